@@ -1,0 +1,114 @@
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+std::filesystem::path BuildBinDirectory() { return std::filesystem::path(TEST_BUILD_BIN_DIR); }
+
+namespace {
+
+std::filesystem::path TempOutputFile(const char* tag) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string("child-") + tag + "-XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = ::mkstemp(buffer.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  ::close(fd);
+  return buffer.data();
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& extraEnvironment)
+    : m_outputFile(TempOutputFile("out")), m_errorFile(TempOutputFile("err")) {
+  std::vector<std::string> argvText;
+  argvText.push_back(program.string());
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, m_outputFile.c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, m_errorFile.c_str(), O_WRONLY | O_TRUNC, 0);
+  int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + program.string());
+}
+
+ChildProcess::~ChildProcess() {
+  if (!m_finished && m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &m_status, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(m_outputFile, ignored);
+  std::filesystem::remove(m_errorFile, ignored);
+}
+
+int ChildProcess::Wait(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!m_finished) {
+    pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
+    if (done == m_pid) {
+      m_finished = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(m_status)) return WEXITSTATUS(m_status);
+  if (WIFSIGNALED(m_status)) return 128 + WTERMSIG(m_status);
+  return -1;
+}
+
+void ChildProcess::Kill(int signal) {
+  if (!m_finished && m_pid > 0) ::kill(m_pid, signal);
+}
+
+bool ChildProcess::Running() {
+  if (m_finished) return false;
+  pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
+  if (done == m_pid) m_finished = true;
+  return !m_finished;
+}
+
+std::string ChildProcess::Output() const { return ReadWhole(m_outputFile); }
+std::string ChildProcess::Errors() const { return ReadWhole(m_errorFile); }
+
+int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               std::chrono::milliseconds timeout) {
+  ChildProcess child(program, arguments);
+  return child.Wait(timeout);
+}
+
+}  // namespace testsupport

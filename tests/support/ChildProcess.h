@@ -1,0 +1,51 @@
+// Runs a built program as a separate process, for tests that need real
+// processes (named objects between processes, a holder that is killed, the
+// telemetry helper's bursts).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The folder that holds the built programs and modules.
+std::filesystem::path BuildBinDirectory();
+
+class ChildProcess {
+ public:
+  // Starts the program with the given arguments (argv[0] is the program).
+  // Its standard output and error go to files that Output() and Errors() read.
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extraEnvironment = {});
+  ~ChildProcess();  // kills the process when it is still running
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+
+  // Waits for the end; answers the exit code, 128 + signal for a signal,
+  // or -1 when the timeout passed first.
+  int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  void Kill(int signal = 9);
+  bool Running();
+
+  std::string Output() const;
+  std::string Errors() const;
+
+ private:
+  pid_t m_pid = -1;
+  int m_status = -1;
+  bool m_finished = false;
+  std::filesystem::path m_outputFile;
+  std::filesystem::path m_errorFile;
+};
+
+// Runs a program to its end and answers its exit code.
+int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+}  // namespace testsupport

@@ -1,0 +1,44 @@
+#include "tests/support/TempMachineDirectory.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/MachineDirectory.h"
+
+namespace testsupport {
+
+TempMachineDirectory::TempMachineDirectory() {
+  std::filesystem::path base = std::filesystem::temp_directory_path() / "machine-XXXXXX";
+  std::string pattern = base.string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  m_root = buffer.data();
+  if (const char* previous = std::getenv(platform::kMachineDirectoryVariable)) {
+    m_hadPrevious = true;
+    m_previous = previous;
+  }
+  ::setenv(platform::kMachineDirectoryVariable, m_root.c_str(), 1);
+}
+
+TempMachineDirectory::~TempMachineDirectory() {
+  if (m_hadPrevious) {
+    ::setenv(platform::kMachineDirectoryVariable, m_previous.c_str(), 1);
+  } else {
+    ::unsetenv(platform::kMachineDirectoryVariable);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(m_root, ignored);
+}
+
+void TempMachineDirectory::WriteFile(const std::string& relative, const std::string& content) const {
+  std::filesystem::path path = m_root / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace testsupport
