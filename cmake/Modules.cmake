@@ -23,3 +23,59 @@ function(add_area_tests target label)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label})
 endfunction()
+
+# Resources compiled into a module or program, found at run time with
+# FindResourceW/LoadResource/LockResource/SizeofResource:
+#
+#   add_module_resources(Pormel PSPROC 101 resources/procset.ps
+#                               RCDATA 7 data/table.bin
+#                               24 2 Pormel.manifest)
+#
+# Arguments come in threes: the type (a name such as PSPROC, a number, or
+# one of the predefined types by name: RCDATA, DIALOG, STRING, HTML,
+# MANIFEST, ...), the id (a number, or a name) and the file (relative to the
+# current source folder). Names are kept in upper case and may hold letters, digits, "_",
+# "." and "-". The bytes are turned into a generated source that is built
+# into the target (which links the platform library); editing a file
+# regenerates it.
+set(PLATFORM_RESOURCE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/GenerateResourceTable.cmake)
+
+function(add_module_resources target)
+  set(arguments ${ARGN})
+  list(LENGTH arguments count)
+  math(EXPR remainder "${count} % 3")
+  if(count EQUAL 0 OR NOT remainder EQUAL 0)
+    message(FATAL_ERROR "add_module_resources(${target}): give TYPE ID FILE for each resource")
+  endif()
+  set(listing "")
+  set(files "")
+  while(arguments)
+    list(POP_FRONT arguments type id file)
+    foreach(key IN ITEMS ${type} ${id})
+      if(NOT key MATCHES "^[A-Za-z0-9_.-]+$")
+        message(FATAL_ERROR "add_module_resources(${target}): '${key}' is not a resource type or id")
+      endif()
+      if(key MATCHES "^[0-9]+$" AND (key EQUAL 0 OR key GREATER 65535))
+        message(FATAL_ERROR "add_module_resources(${target}): number ${key} is not between 1 and 65535")
+      endif()
+    endforeach()
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "add_module_resources(${target}): no file ${path}")
+    endif()
+    string(APPEND listing "${type}|${id}|${path}\n")
+    list(APPEND files ${path})
+  endwhile()
+
+  set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
+  file(WRITE ${listFile}.new "${listing}")
+  configure_file(${listFile}.new ${listFile} COPYONLY)  # touched only when the list changes
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DLIST_FILE=${listFile} -DOUTPUT=${output} -P ${PLATFORM_RESOURCE_GENERATOR}
+    DEPENDS ${files} ${listFile} ${PLATFORM_RESOURCE_GENERATOR}
+    COMMENT "Generating the resource table of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

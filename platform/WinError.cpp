@@ -19,7 +19,11 @@ DWORD Win32ErrorFromErrno(int error) {
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    case EFAULT: return ERROR_NOACCESS;
     case EEXIST: return ERROR_FILE_EXISTS;
     case EBADF: return ERROR_INVALID_HANDLE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;

@@ -1,0 +1,3 @@
+#include "outside/Brannel/OperatingSystem.h"
+
+bool OperatingSystem::IsOkToWriteToHkcu() { return true; }

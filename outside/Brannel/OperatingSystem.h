@@ -1,0 +1,9 @@
+// OperatingSystem: facts about the system the code runs on.
+#pragma once
+
+class OperatingSystem {
+ public:
+  // Whether the running thread may write the user's registry values. Every
+  // process here runs as the user whose values it writes, so: always true.
+  static bool IsOkToWriteToHkcu();
+};

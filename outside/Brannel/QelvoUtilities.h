@@ -1,0 +1,43 @@
+// QelvoUtilities: free helpers of the utility library.
+#pragma once
+
+#include "outside/Brannel/CQString.h"
+
+namespace QelvoUtilities {
+
+// The fixed explanation that replaces a report message that formatted to
+// nothing.
+extern const WCHAR* const EMPTY_FORMATTED_MESSAGE_TEXT;
+// The fixed explanation that replaces a report message whose arguments could
+// not be gathered (building them raised an exception).
+extern const WCHAR* const FAILED_MESSAGE_ARGUMENTS_TEXT;
+
+// Formats a report message. When the result is empty (the format and the
+// arguments did not fit together, or they produced no text) it is
+// EMPTY_FORMATTED_MESSAGE_TEXT; when formatting raises an exception it is
+// FAILED_MESSAGE_ARGUMENTS_TEXT. Never throws.
+template <typename... Args>
+CQString SafeFormatString(brannel::FormatText format, const Args&... args) noexcept {
+  try {
+    CQString text;
+    text.Format(format, args...);
+    if (text.IsEmpty()) text = EMPTY_FORMATTED_MESSAGE_TEXT;
+    return text;
+  } catch (...) {
+    try {
+      return CQString(FAILED_MESSAGE_ARGUMENTS_TEXT);
+    } catch (...) {
+      return CQString();
+    }
+  }
+}
+
+// The name of a machine-wide mutex that belongs to one printer and one use
+// ("PDLEncryption_HandleWritePrinter"): "Global\" followed by the use and an
+// encoding of the printer name. Every process that names the same printer
+// (whatever the letter case of the name) and use gets the same name, and
+// the printer name cannot reach outside the name: it is reduced to letters,
+// digits and "_" and followed by a 64-bit hash of the whole name.
+CQString GetUniqueMutexName(const CQString& printerName, const CQString& use);
+
+}  // namespace QelvoUtilities

@@ -1,0 +1,141 @@
+#include "platform/FormsDatabase.h"
+
+#include <string_view>
+
+#include "platform/Forms.h"
+#include "platform/MachineDirectory.h"
+#include "platform/PrinterTextFile.h"
+#include "platform/RegistryFileStore.h"
+#include "platform/RegistryNames.h"
+
+namespace platform {
+namespace {
+
+struct FlagName {
+  const char* name;
+  DWORD flags;
+};
+constexpr FlagName kFlagNames[] = {{"USER", FORM_USER}, {"BUILTIN", FORM_BUILTIN}, {"PRINTER", FORM_PRINTER}};
+
+bool ParseNumbers(std::string_view text, LONG* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::size_t end = text.find(' ');
+    auto number = ParseTextNumber(text.substr(0, end), 0x7FFFFFFF);
+    if (!number) return false;
+    out[i] = static_cast<LONG>(*number);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end);
+  }
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text.empty();
+}
+
+bool ParseForm(const TextFileSection& section, FormRecord& form) {
+  const TextFileEntry* name = section.Find("Name");
+  const TextFileEntry* flags = section.Find("Flags");
+  const TextFileEntry* size = section.Find("Size");
+  const TextFileEntry* area = section.Find("ImageableArea");
+  if (!name || !flags || !size || !area) return false;
+  auto text = DecodeTextValue(name->value);
+  if (!text || text->empty()) return false;
+  form.name = *text;
+  bool known = false;
+  for (const auto& entry : kFlagNames) {
+    if (flags->value == entry.name) {
+      form.flags = entry.flags;
+      known = true;
+    }
+  }
+  LONG numbers[6];
+  if (!known || !ParseNumbers(size->value, numbers, 2) || !ParseNumbers(area->value, numbers + 2, 4)) return false;
+  form.size = SIZEL{numbers[0], numbers[1]};
+  form.imageableArea = RECTL{numbers[2], numbers[3], numbers[4], numbers[5]};
+  return true;
+}
+
+std::string FormatForms(const std::vector<FormRecord>& forms) {
+  TextFile text;
+  text.AddSection("Forms").Add("Format", "1");
+  for (const auto& form : forms) {
+    TextFileSection& section = text.AddSection("Form");
+    section.Add("Name", QuoteText(form.name));
+    std::string flags = "USER";
+    for (const auto& entry : kFlagNames) {
+      if (entry.flags == form.flags) flags = entry.name;
+    }
+    section.Add("Flags", flags);
+    section.Add("Size", std::to_string(form.size.cx) + " " + std::to_string(form.size.cy));
+    const RECTL& area = form.imageableArea;
+    section.Add("ImageableArea", std::to_string(area.left) + " " + std::to_string(area.top) + " " +
+                                     std::to_string(area.right) + " " + std::to_string(area.bottom));
+  }
+  return FormatTextFile(text, "Forms database");
+}
+
+DWORD ParseForms(const std::vector<BYTE>& bytes, std::vector<FormRecord>& forms) {
+  TextFile text;
+  std::string error;
+  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, error)) {
+    return ERROR_INVALID_DATA;
+  }
+  const TextFileSection* header = text.FindSection("Forms");
+  const TextFileEntry* format = header ? header->Find("Format") : nullptr;
+  if (!format || format->value != "1") return ERROR_INVALID_DATA;
+  std::vector<FormRecord> parsed;
+  for (const auto& section : text.sections) {
+    if (section.name == "Forms") continue;
+    FormRecord form;
+    if (section.name != "Form" || !ParseForm(section, form)) return ERROR_INVALID_DATA;
+    for (const auto& other : parsed) {
+      if (NamesEqual(other.name, form.name)) return ERROR_INVALID_DATA;
+    }
+    parsed.push_back(std::move(form));
+  }
+  forms = std::move(parsed);
+  return ERROR_SUCCESS;
+}
+
+DWORD ReadFormsUnlocked(std::vector<FormRecord>& forms) {
+  std::vector<BYTE> bytes;
+  DWORD error = ReadStoredFile(FormsDatabaseFile(), FileOwnership::Any, bytes);
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    forms = BuiltInForms();
+    return ERROR_SUCCESS;
+  }
+  if (error != ERROR_SUCCESS) return error;
+  return ParseForms(bytes, forms);
+}
+
+}  // namespace
+
+std::filesystem::path FormsDatabaseFile() { return FormsFolder() / "forms.def"; }
+
+DWORD ReadForms(std::vector<FormRecord>& forms) {
+  try {
+    return ReadFormsUnlocked(forms);
+  } catch (const std::runtime_error&) {
+    return ERROR_PATH_NOT_FOUND;
+  }
+}
+
+DWORD ChangeForms(const std::function<DWORD(std::vector<FormRecord>&)>& change) {
+  try {
+    std::filesystem::path folder = FormsFolder();
+    if (DWORD error = EnsureStoreFolder(folder, false); error != ERROR_SUCCESS) return error;
+    ExclusiveFileLock lock;
+    if (DWORD error = lock.Acquire(folder / "forms.lock", 0644, FileOwnership::Any); error != ERROR_SUCCESS) {
+      return error;
+    }
+    std::vector<FormRecord> forms;
+    if (DWORD error = ReadFormsUnlocked(forms); error != ERROR_SUCCESS) return error;
+    if (DWORD error = change(forms); error != ERROR_SUCCESS) return error;
+    std::string content = FormatForms(forms);
+    return ReplaceStoredFile(FormsDatabaseFile(),
+                             std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
+                             0644);
+  } catch (const std::runtime_error&) {
+    return ERROR_PATH_NOT_FOUND;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,337 @@
+#include "platform/Modules.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/MachineDirectory.h"
+#include "platform/ModuleRegistry.h"
+#include "platform/TextConversion.h"
+
+namespace {
+
+// The table never calls into the dynamic loader while holding its lock:
+// loading and unloading run module constructors and destructors under the
+// loader's own lock, and those may call back into this table.
+
+struct ModuleRecord {
+  void* library = nullptr;  // the dlopen handle (RTLD_DEFAULT for the program)
+  const struct link_map* map = nullptr;
+  std::string path;         // native path of the file
+  long loads = 0;           // dlopen references this table holds
+  bool permanent = false;   // never closed: the program, a pinned module or one this table did not load
+};
+
+struct ModuleTable {
+  std::mutex lock;
+  std::map<std::uintptr_t, ModuleRecord> records;
+  std::uintptr_t next = 0x10000;
+  std::uintptr_t program = 0;
+};
+
+ModuleTable& Table() {
+  static ModuleTable* table = new ModuleTable();  // never destroyed: modules are freed during exit
+  return *table;
+}
+
+thread_local std::string t_lastLoadError;
+
+HMODULE AsHandle(std::uintptr_t id) { return reinterpret_cast<HMODULE>(id); }
+std::uintptr_t AsId(HMODULE module) { return reinterpret_cast<std::uintptr_t>(module); }
+
+// The loader lists the program first.
+const struct link_map* ProgramMap() { return _r_debug.r_map; }
+
+std::string ProgramPath() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+const struct link_map* LinkMapOf(void* library) {
+  struct link_map* map = nullptr;
+  if (::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  return map;
+}
+
+const struct link_map* LinkMapHolding(const void* address) {
+  return static_cast<const struct link_map*>(platform::LoaderObjectHolding(address));
+}
+
+std::uintptr_t AddRecord(ModuleTable& table, ModuleRecord record) {
+  const std::uintptr_t id = table.next;
+  table.next += 0x10000;
+  table.records.emplace(id, std::move(record));
+  return id;
+}
+
+// The program's record, made on first use; the table's lock is held.
+std::uintptr_t ProgramId(ModuleTable& table) {
+  if (table.program == 0) {
+    ModuleRecord record;
+    record.library = RTLD_DEFAULT;
+    record.map = ProgramMap();
+    record.path = ProgramPath();
+    record.permanent = true;
+    table.program = AddRecord(table, std::move(record));
+  }
+  return table.program;
+}
+
+// A copy of a module's record (null: the program); false with
+// ERROR_INVALID_HANDLE for a handle that is unknown or freed.
+bool CopyRecord(HMODULE module, ModuleRecord& copy) {
+  ModuleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto it = table.records.find(module ? AsId(module) : ProgramId(table));
+  if (it == table.records.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  copy = it->second;
+  return true;
+}
+
+template <typename Match>
+std::uintptr_t FindRecord(ModuleTable& table, Match match) {
+  for (auto& [key, record] : table.records) {
+    if (match(record)) return key;
+  }
+  return 0;
+}
+
+struct NameSearch {
+  std::u16string fileName;          // compared without case, or
+  std::filesystem::path wholePath;  // compared after resolving links
+  std::string found;
+};
+
+int VisitLoadedObject(struct dl_phdr_info* info, std::size_t, void* context) {
+  auto& search = *static_cast<NameSearch*>(context);
+  if (!info->dlpi_name || !*info->dlpi_name) return 0;
+  bool matches = false;
+  if (!search.wholePath.empty()) {
+    std::error_code error;
+    matches = std::filesystem::weakly_canonical(info->dlpi_name, error) == search.wholePath;
+  } else {
+    matches = platform::EqualsAsciiNoCase(
+        platform::Utf8ToUtf16(std::filesystem::path(info->dlpi_name).filename().string()), search.fileName);
+  }
+  if (matches) search.found = info->dlpi_name;
+  return matches ? 1 : 0;
+}
+
+// The path of the loaded object whose file matches the name, or empty.
+std::string FindLoadedObject(LPCWSTR moduleName) {
+  NameSearch search;
+  const std::filesystem::path native = platform::NativePath(std::u16string_view(moduleName));
+  if (native.has_parent_path()) {
+    std::error_code error;
+    search.wholePath = std::filesystem::weakly_canonical(native, error);
+  } else {
+    search.fileName = platform::Utf8ToUtf16(native.filename().string());
+    if (search.fileName.find(u'.') == std::u16string::npos) search.fileName += u".dll";
+  }
+  ::dl_iterate_phdr(VisitLoadedObject, &search);
+  return search.found;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const std::filesystem::path path = platform::NativePath(std::u16string_view(fileName));
+  struct stat info {};
+  if (!path.is_absolute()) {
+    t_lastLoadError = path.string() + ": not an absolute path; libraries are loaded by absolute path only";
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    t_lastLoadError = path.string() + ": no such file";
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = ::dlerror();
+    t_lastLoadError = reason ? reason : "cannot load";
+    const bool missing = t_lastLoadError.find("cannot open shared object file") != std::string::npos;
+    SetLastError(missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  const struct link_map* map = LinkMapOf(library);
+  bool surplus = false;
+  std::uintptr_t id = 0;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
+    if (id != 0) {
+      ModuleRecord& record = table.records[id];
+      if (record.permanent) {
+        surplus = true;  // the record holds it for good already
+      } else {
+        ++record.loads;
+      }
+    } else {
+      ModuleRecord record;
+      record.library = library;
+      record.map = map;
+      record.path = map && map->l_name && *map->l_name ? std::string(map->l_name) : path.string();
+      record.loads = 1;
+      id = AddRecord(table, std::move(record));
+    }
+  }
+  if (surplus) ::dlclose(library);
+  return AsHandle(id);
+}
+
+HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  ModuleRecord record;
+  if (!CopyRecord(module, record)) return nullptr;
+  if (!procName || (reinterpret_cast<std::uintptr_t>(procName) >> 16) == 0) {
+    SetLastError(ERROR_PROC_NOT_FOUND);  // no name, or an ordinal
+    return nullptr;
+  }
+  void* symbol = ::dlsym(record.library, procName);
+  // dlsym also looks through the module's own dependencies; a Windows module
+  // answers only for what it exports itself.
+  if (!symbol || LinkMapHolding(symbol) != record.map) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  void* library = nullptr;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.records.find(AsId(module));
+    if (it == table.records.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (it->second.permanent) return TRUE;
+    library = it->second.library;
+    if (--it->second.loads == 0) table.records.erase(it);
+  }
+  ::dlclose(library);
+  return TRUE;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, moduleName, &module) ? module : nullptr;
+}
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+  if (!module) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *module = nullptr;
+  // Find the loader's object, and take one reference to it (spare) that a
+  // new record or a counted handle can keep.
+  const struct link_map* map = ProgramMap();
+  void* spare = nullptr;
+  if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
+    map = moduleName ? LinkMapHolding(moduleName) : nullptr;
+    if (map && map != ProgramMap()) spare = ::dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD);
+    if (!map || (map != ProgramMap() && !spare)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+  } else if (moduleName) {
+    const std::string path = FindLoadedObject(moduleName);
+    spare = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    map = spare ? LinkMapOf(spare) : nullptr;
+    if (!map) {
+      if (spare) ::dlclose(spare);
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+  }
+  std::uintptr_t id = 0;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (map == ProgramMap()) {
+      id = ProgramId(table);
+    } else {
+      id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
+      if (id == 0) {
+        ModuleRecord record;
+        record.library = spare;
+        record.map = map;
+        record.path = map->l_name;
+        record.loads = 1;
+        record.permanent = true;
+        id = AddRecord(table, std::move(record));
+        spare = nullptr;
+      }
+    }
+    ModuleRecord& record = table.records[id];
+    if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) {
+      record.permanent = true;
+    } else if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && !record.permanent && spare) {
+      ++record.loads;  // the caller's reference is the spare one
+      spare = nullptr;
+    }
+  }
+  if (spare) ::dlclose(spare);
+  *module = AsHandle(id);
+  return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+  ModuleRecord record;
+  if (!CopyRecord(module, record)) return 0;
+  const std::u16string text = platform::WindowsPath(record.path);
+  if (!fileName || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (text.size() >= size) {
+    text.copy(fileName, size - 1);
+    fileName[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  text.copy(fileName, text.size());
+  fileName[text.size()] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(text.size());
+}
+
+namespace platform {
+
+std::string LastModuleLoadError() { return t_lastLoadError; }
+
+const void* LoaderObjectHolding(const void* address) {
+  Dl_info info{};
+  struct link_map* owner = nullptr;
+  if (::dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0) return nullptr;
+  return owner;
+}
+
+const void* ModuleLinkMap(HMODULE module) {
+  ModuleRecord record;
+  return CopyRecord(module, record) ? record.map : nullptr;
+}
+
+}  // namespace platform

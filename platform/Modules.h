@@ -1,0 +1,65 @@
+// Run-time loading of modules (shared libraries that stand for Windows DLLs)
+// over dlopen.
+//
+// Libraries are loaded by absolute path only (Windows or native form): a
+// bare file name or a relative path fails with ERROR_MOD_NOT_FOUND, never
+// searching anywhere. Each load is dlopen(RTLD_NOW | RTLD_LOCAL) and each
+// FreeLibrary one dlclose, so loads and frees pair up as on Windows. An
+// HMODULE is an opaque value of this layer (not a dlopen handle); one module
+// has one HMODULE for as long as it stays loaded, and a stale one is
+// refused.
+#pragma once
+
+#include <string>
+
+#include "platform/WinError.h"
+#include "platform/WinTypes.h"
+
+// Callers cast it to the function's real type; void (*)() is the function
+// type that such casts may convert to and from without a warning.
+using FARPROC = void (*)();
+
+constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
+constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;
+
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x00000001;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
+
+// Null with ERROR_MOD_NOT_FOUND (not absolute, missing, or a library it
+// needs is missing) or ERROR_BAD_EXE_FORMAT (not a loadable library). The
+// flags are accepted and change nothing: there is no search to alter.
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
+HMODULE LoadLibraryW(LPCWSTR fileName);
+
+// A function or variable the module itself exports (not one of a library it
+// uses); null with ERROR_PROC_NOT_FOUND. Ordinals are not supported.
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+
+BOOL FreeLibrary(HMODULE module);
+
+// Null: the program. Otherwise a module already in the process, matched by
+// file name without letter case (".dll" is added to a name without a dot),
+// or by whole path when the name holds a folder. Does not add a reference.
+HMODULE GetModuleHandleW(LPCWSTR moduleName);
+
+// As GetModuleHandleW, or with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS the
+// module holding the address given in moduleName (a module's own code finds
+// its handle so). Adds a reference (to be freed with FreeLibrary) unless
+// GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT; GET_MODULE_HANDLE_EX_FLAG_PIN
+// keeps the module loaded for good.
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
+
+// The module's file in Windows form (null: the program). When the buffer is
+// too small the path is cut to size - 1 characters, size is answered and
+// the last error is ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+
+namespace platform {
+
+// The loader's own text for the calling thread's last failed LoadLibrary,
+// for messages that should say why.
+std::string LastModuleLoadError();
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// The file handling that the registry and the spooler share: an exclusive
+// lock held on a lock file beside the data, whole-file reads, and whole-file
+// replacement by writing a temporary file and renaming it over the old one,
+// so that a reader always sees either the old or the new file, never a mix.
+//
+// Files that belong to one user (a user's hive) are checked on every open:
+// one owned by another user, or a symbolic link, is refused with
+// ERROR_ACCESS_DENIED.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+enum class FileOwnership {
+  Any,          // any owner (machine-wide files)
+  CurrentUser,  // must belong to the calling user
+};
+
+// An exclusive flock on a lock file, held for the life of the object.
+class ExclusiveFileLock {
+ public:
+  ExclusiveFileLock() = default;
+  ~ExclusiveFileLock();
+  ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+  ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+  // Creates the lock file when missing (with the given mode) and waits for
+  // the lock. Answers a Win32 error number.
+  DWORD Acquire(const std::filesystem::path& lockFile, mode_t mode, FileOwnership ownership);
+
+ private:
+  int m_fd = -1;
+};
+
+// Opens an existing regular file for reading (never through a symbolic
+// link) and checks its owner. ERROR_FILE_NOT_FOUND when it does not exist.
+DWORD OpenStoredFile(const std::filesystem::path& file, FileOwnership ownership, int& fd, struct stat& info);
+
+// Reads a file from its start to its end.
+DWORD ReadStoredFile(int fd, std::vector<BYTE>& bytes);
+
+// Convenience: opens, checks and reads a whole file.
+DWORD ReadStoredFile(const std::filesystem::path& file, FileOwnership ownership, std::vector<BYTE>& bytes);
+
+// Replaces the file's contents: writes a temporary file in the same folder
+// with the given mode, flushes it to disk and renames it over the file.
+// When keptFd is given it receives an open descriptor of the new
+// file (the caller closes it).
+DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE> bytes, mode_t mode,
+                        int* keptFd = nullptr);
+
+// Creates a folder (and its parents) when missing. A shared folder that
+// several users write into is made sticky and world-writable (like /tmp),
+// so that nobody can remove or replace another user's files.
+DWORD EnsureStoreFolder(const std::filesystem::path& folder, bool sharedByUsers);
+
+// Whether the calling user may create and replace files in the folder.
+bool CanWriteFolder(const std::filesystem::path& folder);
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/Resources.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ModuleRegistry.h"
+#include "platform/ResourceTable.h"
+#include "platform/TextConversion.h"
+
+namespace {
+
+using platform::ResourceEntry;
+
+struct Table {
+  const ResourceEntry* entries;
+  std::size_t count;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::map<const void*, std::vector<Table>> byModule;  // keyed by the loader's link map
+};
+
+Registry& GetRegistry() {
+  static Registry* registry = new Registry();  // never destroyed: modules unregister during exit
+  return *registry;
+}
+
+// A resource type or name as the caller gives it: a number, or a text.
+struct Key {
+  std::optional<WORD> number;
+  std::u16string text;  // upper case
+};
+
+Key MakeKey(LPCWSTR value) {
+  Key key;
+  if (IS_INTRESOURCE(value)) {
+    key.number = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(value));
+    return key;
+  }
+  std::u16string_view text(value);
+  if (text.size() > 1 && text[0] == u'#') {
+    unsigned long number = 0;
+    bool digits = true;
+    for (char16_t c : text.substr(1)) {
+      if (c < u'0' || c > u'9' || number > 0xFFFF) {
+        digits = false;
+        break;
+      }
+      number = number * 10 + static_cast<unsigned long>(c - u'0');
+    }
+    if (digits && number <= 0xFFFF) {
+      key.number = static_cast<WORD>(number);
+      return key;
+    }
+  }
+  for (char16_t c : text) key.text.push_back(platform::AsciiUpper(c));
+  return key;
+}
+
+bool Matches(const Key& key, const char16_t* text, WORD number) {
+  if (key.number) return !text && number == *key.number;
+  return text && key.text == text;
+}
+
+}  // namespace
+
+namespace platform {
+
+ModuleResourceRegistration::ModuleResourceRegistration(const ResourceEntry* entries, std::size_t count)
+    : m_entries(entries) {
+  const void* module = LoaderObjectHolding(entries);
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  registry.byModule[module].push_back(Table{entries, count});
+}
+
+ModuleResourceRegistration::~ModuleResourceRegistration() {
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  for (auto it = registry.byModule.begin(); it != registry.byModule.end(); ++it) {
+    auto& tables = it->second;
+    for (auto table = tables.begin(); table != tables.end(); ++table) {
+      if (table->entries == m_entries) {
+        tables.erase(table);
+        if (tables.empty()) registry.byModule.erase(it);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace platform
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  if (!name || !type) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const void* map = platform::ModuleLinkMap(module);
+  if (!map) return nullptr;
+  const Key typeKey = MakeKey(type);
+  const Key nameKey = MakeKey(name);
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  auto it = registry.byModule.find(map);
+  if (it == registry.byModule.end()) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  bool typeFound = false;
+  for (const Table& table : it->second) {
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const ResourceEntry& entry = table.entries[i];
+      if (!Matches(typeKey, entry.typeName, entry.typeId)) continue;
+      typeFound = true;
+      if (Matches(nameKey, entry.name, entry.id)) {
+        return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&entry));
+      }
+    }
+  }
+  SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+  return nullptr;
+}
+
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD) { return FindResourceW(module, name, type); }
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  if (!resource) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  const auto* entry = reinterpret_cast<const ResourceEntry*>(resource);
+  return const_cast<unsigned char*>(entry->data);
+}
+
+LPVOID LockResource(HGLOBAL resourceData) { return resourceData; }
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  if (!resource) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return reinterpret_cast<const ResourceEntry*>(resource)->size;
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }

@@ -1,0 +1,114 @@
+#include "platform/Modules.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/MachineDirectory.h"
+#include "platform/TextConversion.h"
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+std::filesystem::path ModulePath(const char* file) { return testsupport::BuildBinDirectory() / file; }
+std::u16string WindowsForm(const std::filesystem::path& path) { return platform::WindowsPath(path); }
+
+using AnswerFunction = int (*)();
+using HandleFunction = HMODULE (*)();
+
+TEST(Modules, LoadsOnlyByAbsolutePath) {
+  const std::filesystem::path notALibrary =
+      std::filesystem::temp_directory_path() / ("not-a-library-" + std::to_string(::getpid()) + ".dll");
+  std::ofstream(notALibrary) << "text";
+  struct Case {
+    std::u16string name;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {u"PlatformTestModule.dll", ERROR_MOD_NOT_FOUND},           // bare name: never searched for
+      {u"bin\\PlatformTestModule.dll", ERROR_MOD_NOT_FOUND},      // relative
+      {u".\\PlatformTestModule.dll", ERROR_MOD_NOT_FOUND},
+      {WindowsForm(ModulePath("Missing.dll")), ERROR_MOD_NOT_FOUND},
+      {WindowsForm(notALibrary), ERROR_BAD_EXE_FORMAT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadLibraryExW(c.name.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr)
+        << platform::NativePath(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << platform::NativePath(c.name);
+    EXPECT_FALSE(platform::LastModuleLoadError().empty());
+  }
+  std::filesystem::remove(notALibrary);
+
+  HMODULE module = LoadLibraryExW(WindowsForm(ModulePath("PlatformTestModule.dll")).c_str(), nullptr, 0);
+  ASSERT_NE(module, nullptr) << platform::LastModuleLoadError();
+  auto answer = reinterpret_cast<AnswerFunction>(GetProcAddress(module, "TestModuleAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_EQ(GetProcAddress(module, "NoSuchFunction"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Modules, HandlesAreCountedAndStaleOnesRefused) {
+  const std::u16string path = WindowsForm(ModulePath("PlatformTestModule.dll"));
+  HMODULE first = LoadLibraryW(path.c_str());
+  HMODULE second = LoadLibraryW(platform::Utf8ToUtf16(ModulePath("PlatformTestModule.dll").string()).c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);  // one module, one handle, whichever path form
+  EXPECT_EQ(GetModuleHandleW(u"platformtestmodule.DLL"), first);
+  EXPECT_EQ(GetModuleHandleW(u"PlatformTestModule"), first);  // ".dll" is implied
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), first);
+
+  auto ownHandle = reinterpret_cast<HandleFunction>(GetProcAddress(first, "TestModuleOwnHandle"));
+  ASSERT_NE(ownHandle, nullptr);
+  EXPECT_EQ(ownHandle(), first);  // the module's code finds its own handle
+
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_NE(GetProcAddress(first, "TestModuleAnswer"), nullptr);  // still loaded once
+  EXPECT_TRUE(FreeLibrary(second));
+  EXPECT_EQ(GetProcAddress(first, "TestModuleAnswer"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(FreeLibrary(first));
+}
+
+TEST(Modules, LookupsStayInsideTheModuleAsked) {
+  HMODULE plain = LoadLibraryW(WindowsForm(ModulePath("PlatformTestPlainModule.dll")).c_str());
+  ASSERT_NE(plain, nullptr) << platform::LastModuleLoadError();
+  auto plainAnswer = reinterpret_cast<AnswerFunction>(GetProcAddress(plain, "PlainModuleAnswer"));
+  ASSERT_NE(plainAnswer, nullptr);
+  EXPECT_EQ(plainAnswer(), 43);
+  // The module it uses is in the process, but the plain module does not export its function.
+  EXPECT_EQ(GetProcAddress(plain, "TestModuleAnswer"), nullptr);
+  HMODULE used = GetModuleHandleW(u"PlatformTestModule.dll");
+  ASSERT_NE(used, nullptr);
+  EXPECT_NE(GetProcAddress(used, "TestModuleAnswer"), nullptr);
+  EXPECT_TRUE(FreeLibrary(plain));
+  EXPECT_EQ(GetModuleHandleW(u"NotLoadedAtAll.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST(Modules, FileNamesInWindowsForm) {
+  const std::filesystem::path path = ModulePath("PlatformTestModule.dll");
+  HMODULE module = LoadLibraryW(WindowsForm(path).c_str());
+  ASSERT_NE(module, nullptr);
+  WCHAR buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(module, buffer, MAX_PATH);
+  EXPECT_EQ(std::u16string(buffer, length), WindowsForm(path));
+
+  WCHAR small[8];
+  EXPECT_EQ(GetModuleFileNameW(module, small, 8), 8u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(std::u16string(small), WindowsForm(path).substr(0, 7));
+  FreeLibrary(module);
+
+  ASSERT_GT(GetModuleFileNameW(nullptr, buffer, MAX_PATH), 0u);
+  EXPECT_EQ(std::u16string(buffer), WindowsForm(std::filesystem::read_symlink("/proc/self/exe")));
+  HMODULE program = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCWSTR>(&ModulePath), &program));
+  EXPECT_EQ(program, GetModuleHandleW(nullptr));
+}
+
+}  // namespace

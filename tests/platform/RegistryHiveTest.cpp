@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/RegistryHiveFormat.h"
+#include "platform/RegistryHives.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace {
+
+using platform::registry::RegistryKeyNode;
+
+std::vector<BYTE> ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& file, const std::vector<BYTE>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A hive file around a hand-made body, with a correct header and checksum,
+// so that only the body's own checks can find what is wrong with it.
+std::vector<BYTE> WithHeader(const std::vector<BYTE>& body) {
+  std::vector<BYTE> file = {'Q', 'R', 'E', 'G', 'H', 'I', 'V', 'E'};
+  auto put = [&](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) file.push_back(static_cast<BYTE>(value >> (8 * i)));
+  };
+  put(1, 4);
+  put(32, 4);
+  put(body.size(), 8);
+  put(platform::registry::HiveChecksum(body), 4);
+  put(0, 4);
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+// A key record with no values and the given subkey count, its name given.
+void PutKey(std::vector<BYTE>& body, std::u16string_view name, std::uint32_t values, std::uint32_t subkeys) {
+  auto put = [&](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) body.push_back(static_cast<BYTE>(value >> (8 * i)));
+  };
+  put(name.size(), 2);
+  for (char16_t c : name) put(c, 2);
+  put(0, 8);
+  put(values, 4);
+  put(subkeys, 4);
+}
+
+std::vector<BYTE> DeeplyNested(int depth) {
+  std::vector<BYTE> body;
+  PutKey(body, u"", 0, 1);
+  for (int i = 0; i < depth; ++i) PutKey(body, u"k", 0, i + 1 < depth ? 1 : 0);
+  return body;
+}
+
+class RegistryHiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    DWORD value = 42;
+    ASSERT_EQ(RegSetValueExW(key, u"Answer", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    hive = platform::registry::MachineHiveFile();
+    good = ReadFile(hive);
+    ASSERT_FALSE(good.empty());
+  }
+
+  testsupport::TempMachineDirectory machine;
+  std::filesystem::path hive;
+  std::vector<BYTE> good;
+};
+
+TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
+  auto flipped = [&](std::size_t offset) {
+    std::vector<BYTE> bytes = good;
+    bytes[offset] ^= 0x40;
+    return bytes;
+  };
+  auto cut = [&](std::size_t size) { return std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(size)); };
+  std::vector<BYTE> hugeCount;
+  PutKey(hugeCount, u"", 0xFFFFFFFF, 0);
+  std::vector<BYTE> trailing = good;
+  trailing.push_back(0);
+  std::vector<BYTE> newerVersion = good;
+  newerVersion[8] = 2;
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"empty file", {}},
+      {"cut inside the header", cut(10)},
+      {"last byte missing", cut(good.size() - 1)},
+      {"a byte of the body changed", flipped(good.size() - 3)},
+      {"bad magic", flipped(0)},
+      {"a newer format version", newerVersion},
+      {"a byte after the body", trailing},
+      {"a value count past the end", WithHeader(hugeCount)},
+      {"keys nested too deep", WithHeader(DeeplyNested(600))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(hive, c.bytes);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", 0, KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"x", nullptr, nullptr, nullptr, &size), ERROR_REGISTRY_CORRUPT);
+    DWORD one = 1;
+    EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+              ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(ReadFile(hive), c.bytes);  // left as it was for repair
+  }
+  // Nesting up to the limit is fine.
+  WriteFile(hive, WithHeader(DeeplyNested(512)));
+  DWORD subkeys = 0;
+  EXPECT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subkeys, 1u);
+  // Putting the good file back repairs the registry.
+  WriteFile(hive, good);
+  DWORD answer = 0;
+  DWORD size = 4;
+  EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", u"Answer", RRF_RT_DWORD, nullptr, &answer, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(answer, 42u);
+}
+
+TEST_F(RegistryHiveTest, SerializedTreesReadBackEqual) {
+  RegistryKeyNode root;
+  RegistryKeyNode& printer = root.AddSubkey(u"PrinterDriverData");
+  printer.SetLastWriteTime(0x01D9000000000000ull);
+  printer.SetValue(u"qUPDCurrentModel", REG_SZ, {'Q', 0, 0, 0});
+  printer.SetValue(u"", REG_BINARY, {});
+  printer.AddSubkey(u"Ünïcode ключ").SetValue(u"x", 0x99, std::vector<BYTE>(70000, 0x5A));
+  std::vector<BYTE> bytes = platform::registry::SerializeHive(root);
+  RegistryKeyNode read;
+  ASSERT_EQ(platform::registry::ParseHive(bytes, read), ERROR_SUCCESS);
+  EXPECT_EQ(platform::registry::SerializeHive(read), bytes);
+  const RegistryKeyNode* sub = read.Find({u"printerdriverdata", u"ÜNÏCODE КЛЮЧ"});
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub->FindValue(u"X"), nullptr);
+  EXPECT_EQ(sub->FindValue(u"X")->data.size(), 70000u);
+  EXPECT_EQ(read.FindSubkey(u"PrinterDriverData")->LastWriteTime(), 0x01D9000000000000ull);
+}
+
+TEST_F(RegistryHiveTest, AHiveOfAnotherUserOrBehindALinkIsRefused) {
+  // The machine hive through a symbolic link is refused, and so is writing.
+  std::filesystem::path elsewhere = machine.Path("elsewhere.hive");
+  std::filesystem::rename(hive, elsewhere);
+  std::filesystem::create_symlink(elsewhere, hive);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"x", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+  std::filesystem::remove(hive);
+  std::filesystem::rename(elsewhere, hive);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::filesystem::path userHive = platform::registry::CurrentUserHiveFile();
+  ASSERT_EQ(::chown(userHive.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_ACCESS_DENIED);
+  DWORD one = 1;
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            ERROR_ACCESS_DENIED);
+}
+
+}  // namespace

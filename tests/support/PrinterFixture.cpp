@@ -1,0 +1,58 @@
+#include "tests/support/PrinterFixture.h"
+
+#include <stdexcept>
+
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "tests/support/ChildProcess.h"
+
+namespace testsupport {
+
+platform::PrinterDriverDescription TestDriverDescription() {
+  platform::PrinterDriverDescription driver;
+  driver.name = u"Qelvo Universal PS";
+  driver.driverPath = u"PSCORE.DLL";
+  driver.dataFile = u"QUPS.PPD";
+  driver.configFile = u"PSCOREUI.DLL";
+  driver.dependentFiles = {u"Pormel.dll", u"Tesmar.dll", u"Vorlek.dll", u"Dormek.dll",
+                           u"Coldra.dll", u"Rusdel.dll", u"Mivrel.dll"};
+  driver.manufacturer = u"Qelvo";
+  driver.provider = u"Qelvo";
+  driver.driverVersion = 0x0003000000000000ull;
+  driver.capabilities = platform::kDriverPdlPostScript | 0x2;
+  driver.installationState = platform::kDriverInstallationComplete;
+  return driver;
+}
+
+platform::PrinterDefinition TestPrinterDefinition(const std::u16string& name, const std::u16string& port) {
+  platform::PrinterDefinition printer;
+  printer.name = name;
+  printer.port = port;
+  printer.driver = u"Qelvo Universal PS";
+  std::u16string model = u"Qelvo Colour Office 4500";
+  std::vector<BYTE> data((model.size() + 1) * 2, 0);
+  std::copy(reinterpret_cast<const BYTE*>(model.data()), reinterpret_cast<const BYTE*>(model.data() + model.size()),
+            data.begin());
+  printer.printerData.AddSubkey(u"PrinterDriverData").SetValue(u"qUPDCurrentModel", REG_SZ, data);
+  return printer;
+}
+
+void AddPrinter(const platform::PrinterDefinition& printer, const platform::PrinterDriverDescription& driver) {
+  if (platform::WritePrinterDriverDescription(driver) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write the driver description");
+  }
+  if (platform::WritePrinterDefinition(printer) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write the printer definition");
+  }
+}
+
+void InstallBuiltModules(const std::vector<std::string>& fileNames) {
+  std::filesystem::path folder = platform::PrinterDriverFilesFolder();
+  std::filesystem::create_directories(folder);
+  for (const auto& name : fileNames) {
+    std::filesystem::copy_file(BuildBinDirectory() / name, folder / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace testsupport

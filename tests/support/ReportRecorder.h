@@ -1,0 +1,41 @@
+// Collects the reports of the utility library (traces, assertion reports,
+// exception reports) for the life of the object, so a test can look at what
+// code reported. Installing it lets every trace category through.
+#pragma once
+
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "outside/Brannel/ReportHook.h"
+
+namespace testsupport {
+
+class ReportRecorder : public ReportSink {
+ public:
+  explicit ReportRecorder(bool fAllCategories = true);
+  ~ReportRecorder() override;
+  ReportRecorder(const ReportRecorder&) = delete;
+  ReportRecorder& operator=(const ReportRecorder&) = delete;
+
+  void ReceiveReport(const ReportRecord& record) override;
+
+  std::vector<ReportRecord> Records() const;
+  std::vector<ReportRecord> Traces() const { return OfKind(ReportKind::Trace); }
+  std::vector<ReportRecord> Assertions() const { return OfKind(ReportKind::Assertion); }
+  std::vector<ReportRecord> Exceptions() const { return OfKind(ReportKind::Exception); }
+
+  // Whether some trace's message contains the text.
+  bool HasTraceContaining(std::u16string_view text) const;
+  void Clear();
+
+ private:
+  std::vector<ReportRecord> OfKind(ReportKind kind) const;
+
+  mutable std::mutex m_lock;
+  std::vector<ReportRecord> m_records;
+  ReportSink* m_previous = nullptr;
+  bool m_previousAllCategories = true;
+};
+
+}  // namespace testsupport
