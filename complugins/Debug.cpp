@@ -1,0 +1,220 @@
+#include "complugins/Debug.h"
+
+#include <atomic>
+#include <limits>
+#include <string_view>
+
+#include "outside/Brannel/DebugMessageManager.h"
+#include "platform/CriticalSection.h"
+#include "platform/Registry.h"
+#include "platform/Threads.h"
+#include "platform/Time.h"
+
+namespace {
+
+constexpr DWORD CONFIGURATION_TEXT_CHARACTERS = MAX_PATH;
+constexpr DWORD MILLISECOND_FREQUENCY = 1000;
+
+// The module's timing state: the timer lock, the module's own record set and
+// its lock. Made when the module is loaded (see g_moduleTiming below) and
+// never destroyed, so that timings that end in other objects' destructors
+// at unload still find it; its records are cleared at unload.
+struct ModuleTimingState {
+  CRITICAL_SECTION timerLock;
+  CRITICAL_SECTION scopesLock;
+  PerformanceScopes scopes;
+  std::atomic<int> counterSource{0};  // 0 not chosen, 1 high-resolution, 2 tick count
+  std::atomic<LONGLONG> frequency{0};
+
+  ModuleTimingState() {
+    InitializeCriticalSection(&timerLock);
+    InitializeCriticalSection(&scopesLock);
+    scopes.Initialize(&scopesLock);
+    scopes.m_fEnabled = IsPerformanceMeasurementConfigured();
+  }
+};
+
+ModuleTimingState& ModuleTiming() {
+  static ModuleTimingState* state = new ModuleTimingState;
+  return *state;
+}
+
+// Reads the trace configuration when the module is loaded and clears the
+// module's records when it is unloaded.
+struct ModuleTimingLifetime {
+  ModuleTimingLifetime() { ModuleTiming(); }
+  ~ModuleTimingLifetime() { ClearPerformanceScopes(ModuleTiming().scopes); }
+} g_moduleTiming;
+
+bool ReadConfigurationText(HKEY key, const WCHAR* valueName, WCHAR (&buffer)[CONFIGURATION_TEXT_CHARACTERS]) {
+  DWORD type = 0;
+  DWORD size = sizeof buffer;
+  buffer[0] = 0;
+  const LSTATUS status = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  const DWORD characters = size / sizeof(WCHAR);
+  buffer[characters < CONFIGURATION_TEXT_CHARACTERS ? characters : CONFIGURATION_TEXT_CHARACTERS - 1] = 0;
+  return true;
+}
+
+int ChooseCounterSource(ModuleTimingState& state) {
+  int source = state.counterSource.load();
+  if (source != 0) return source;
+  EnterCriticalSection(&state.timerLock);
+  source = state.counterSource.load();
+  if (source == 0) {
+    LARGE_INTEGER frequency{};
+    source = QueryPerformanceFrequency(&frequency) ? 1 : 2;
+    state.counterSource.store(source);
+  }
+  LeaveCriticalSection(&state.timerLock);
+  return source;
+}
+
+void FillRecord(PerformanceScopeDataType& record, const CQString& method, DWORD line, const CQString& description) {
+  record.categories = PLUGIN_MODULE_CATEGORY;
+  record.description = description;
+  record.method = method;
+  record.line = line;
+  record.code = PERFORMANCE_SCOPE_CODE;
+  record.kind = MODULE_TIMING_RECORD_KIND;
+  record.threadId = GetCurrentThreadId();
+}
+
+}  // namespace
+
+bool IsPerformanceMeasurementConfigured() {
+  try {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Qelvo\\QuendalDebugConfig", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    WCHAR text[CONFIGURATION_TEXT_CHARACTERS];
+    bool enabled = false;
+    if (ReadConfigurationText(key, u"LogFileName", text) && text[0] != 0 &&
+        ReadConfigurationText(key, u"IncludedMsgCategories", text)) {
+      const std::u16string_view categories(text);
+      enabled = categories.find(u"perf") != std::u16string_view::npos ||
+                categories.find(u"all") != std::u16string_view::npos;
+    }
+    RegCloseKey(key);
+    return enabled;
+  } catch (...) {
+    // No machine configuration to read: measurement stays off.
+    return false;
+  }
+}
+
+PerformanceScopes& GetPerformanceScopes() {
+  PerformanceScopes& moduleScopes = ModuleTiming().scopes;
+  if (!moduleScopes.m_fHandedOver) PerformanceReporter::ProcessFirstAvailabilityOfUtilitiesDll(moduleScopes);
+  return GetUtilsDllPerformanceScopes();
+}
+
+void ReadPerformanceCounter(LONGLONG& counter) {
+  if (ChooseCounterSource(ModuleTiming()) == 1) {
+    LARGE_INTEGER value{};
+    QueryPerformanceCounter(&value);
+    counter = value.QuadPart;
+  } else {
+    counter = static_cast<LONGLONG>(static_cast<ULONGLONG>(GetTickCount()));
+  }
+}
+
+LONGLONG GetPerformanceCounterValue() {
+  LONGLONG counter = 0;
+  ReadPerformanceCounter(counter);
+  return counter;
+}
+
+LONGLONG GetPerformanceFrequency() {
+  ModuleTimingState& state = ModuleTiming();
+  LONGLONG frequency = state.frequency.load();
+  if (frequency != 0) return frequency;
+  EnterCriticalSection(&state.timerLock);
+  frequency = state.frequency.load();
+  if (frequency == 0) {
+    LARGE_INTEGER answer{};
+    frequency = QueryPerformanceFrequency(&answer) && answer.QuadPart != 0 ? answer.QuadPart : MILLISECOND_FREQUENCY;
+    state.frequency.store(frequency);
+  }
+  LeaveCriticalSection(&state.timerLock);
+  return frequency;
+}
+
+double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency) {
+  // The largest tick count that can be multiplied by 1,000,000 in 64 bits.
+  constexpr LONGLONG LARGEST_EXACT_TICKS = 9223372036854LL;
+  if (ticks < LARGEST_EXACT_TICKS) {
+    return static_cast<double>(ticks * 1000000LL) / static_cast<double>(frequency);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(frequency) * 1000000.0;
+}
+
+void BeginTimingScope(ModuleTimingScope& scope, PerformanceScopes& scopes, const CQString& method, DWORD line) {
+  BeginTimingScope(scope, scopes, method, line, 0, CQString());
+}
+
+void BeginTimingScope(ModuleTimingScope& scope, PerformanceScopes& scopes, const CQString& method, DWORD line,
+                      DWORD /*unused*/, const CQString& description) {
+  scope.pScopes = &scopes;
+  scope.llStartCounter = 0;
+  scope.llEndCounter = 0;
+  scope.pRecord = nullptr;
+
+  auto record = std::make_unique<PerformanceScopeDataType>();
+  FillRecord(*record, method, line, description);
+  GetLocalTime(&record->startTime);
+  scope.pRecord = AddPerformanceRecord(scopes, std::move(record));
+
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  ReadPerformanceCounter(scope.llStartCounter);
+  scope.pRecord->startCounter = scope.llStartCounter;
+  scope.pRecord->startTime = now;
+}
+
+void EndTimingScope(ModuleTimingScope& scope) {
+  if (scope.pScopes == nullptr || scope.pRecord == nullptr) return;
+  ReadPerformanceCounter(scope.llEndCounter);
+  GetLocalTime(&scope.pRecord->endTime);
+  const LONGLONG ticks = scope.llEndCounter - scope.llStartCounter;
+  scope.pRecord->startCounter = scope.llStartCounter;
+  scope.pRecord->endCounter = scope.llEndCounter;
+  scope.pRecord->elapsedTicks = ticks;
+  scope.pRecord->elapsedMicroseconds = ElapsedMicroseconds(ticks, GetPerformanceFrequency());
+  CompletePerformanceRecord(*scope.pScopes, scope.pRecord);
+}
+
+PerformanceScopeDataType* AddPerformanceRecord(PerformanceScopes& scopes,
+                                               std::unique_ptr<PerformanceScopeDataType> record) {
+  return scopes.AddRecord(std::move(record));
+}
+
+void CompletePerformanceRecord(PerformanceScopes& scopes, PerformanceScopeDataType* record) {
+  scopes.CompleteRecord(record);
+}
+
+void WidenPerformanceTimeSpan(PerformanceScopes& scopes, const SYSTEMTIME& time) { scopes.WidenTimeSpan(time); }
+
+void ClearPerformanceScopes(PerformanceScopes& scopes) {
+  scopes.m_fValid = false;
+  scopes.m_fEnabled = false;
+  scopes.m_records.clear();
+  scopes.m_records.shrink_to_fit();
+  scopes.m_openScopes.clear();
+  scopes.m_openScopes.shrink_to_fit();
+}
+
+void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int line, const CQString& method) {
+  DebugMessageManager& manager = GetDebugMessageManager();
+  const DebugMessageCategories timingCategories = PLUGIN_MODULE_CATEGORY | DebugMessageCategory::PERF;
+  DebugMessageCategories allowed = 0;
+  if (!manager.IsActive() || !manager.IsPerformanceMeasurementEnabledByConfiguration() ||
+      !manager.AllowsMessageWithTheseCategories(timingCategories, &allowed)) {
+    return;
+  }
+  scope.InitiateTiming(manager, GetPerformanceScopes(), file, line, method, PERFORMANCE_SCOPE_CODE,
+                       PLUGIN_MODULE_CATEGORY, timingCategories, allowed, CQString(), manager.IsActive(), true);
+}

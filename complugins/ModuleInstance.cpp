@@ -1,0 +1,3 @@
+#include "complugins/ModuleInstance.h"
+
+HINSTANCE ghInstance = nullptr;
