@@ -1,0 +1,336 @@
+#include "TelemetryHelper/QSharedMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "TelemetryHelper/HandoffTurn.h"
+#include "TelemetryHelper/TelemetryTrace.h"
+#include "platform/Events.h"
+#include "platform/Mutexes.h"
+#include "platform/NamedObjects.h"
+#include "platform/Sections.h"
+#include "platform/Waits.h"
+
+HANDLE g_hWriteEvent = nullptr;
+HANDLE g_hReadEvent = nullptr;
+HANDLE g_hSharedMemory = nullptr;
+WCHAR* g_pBuffer = nullptr;
+HANDLE g_hInstanceMutex = nullptr;
+HANDLE g_hTurnSection = nullptr;
+void* g_pTurn = nullptr;
+HANDLE g_hTurnLock = nullptr;
+
+namespace {
+
+using telemetry::HandoffTurn;
+using telemetry::TurnPhase;
+using telemetry::TurnState;
+using WriteOutcome = QSharedMemory::WriteOutcome;
+
+constexpr const char* kInitFailed = "Init failed!!! QSharedMemory object can't be created ";
+
+DWORD Remaining(QSharedMemory::Deadline deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline) return 0;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+  return static_cast<DWORD>(std::min<long long>(left, 0xFFFFFFFELL));
+}
+
+HandoffTurn Turn() { return HandoffTurn(g_pTurn); }
+
+TurnState NextOpen(TurnState state) { return TurnState{state.turn + 1, TurnPhase::Open}; }
+
+[[noreturn]] void FailInitialisation(const char* method, brannel::FormatText message) {
+  TELEMETRY_TRACE(method, message, telemetry::LastErrorText());
+  TELEMETRY_TRACE("QSharedMemory::QSharedMemory", u"++++QelvoException at QSharedMemory::QSharedMemory : %s",
+                  telemetry::LastErrorText());
+  throw std::runtime_error(kInitFailed);
+}
+
+void CloseIfSet(HANDLE& handle) {
+  if (handle) CloseHandle(handle);
+  handle = nullptr;
+}
+
+// The line in a view of the hand-off section, up to its first NUL unit and
+// never past the end of the section.
+std::u16string LineInSection(const WCHAR* view) {
+  const WCHAR* end = std::find(view, view + QSharedMemory::SECTION_BYTES / sizeof(WCHAR), u'\0');
+  return std::u16string(view, end);
+}
+
+}  // namespace
+
+QSharedMemory* QSharedMemory::Initialize(int mode) {
+  try {
+    return new QSharedMemory(mode);
+  } catch (const std::exception& error) {
+    const CQString lastError = telemetry::LastErrorText();
+    Release();
+    TELEMETRY_TRACE("QSharedMemory::Initialize", u"++++QelvoException at QSharedMemory::Initialize : %s %s",
+                    error.what(), lastError);
+    return nullptr;
+  }
+}
+
+QSharedMemory::QSharedMemory(int mode) {
+  EventInitialize(mode);
+  SharedMemInitialize(mode);
+  TurnInitialize(mode);
+}
+
+QSharedMemory::~QSharedMemory() { Release(); }
+
+void QSharedMemory::EventInitialize(int mode) {
+  g_hWriteEvent = CreateEventW(nullptr, FALSE, FALSE, WRITE_EVENT_NAME);
+  if (!g_hWriteEvent) {
+    FailInitialisation("QSharedMemory::EventInitialize",
+                       u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent NULL: %s");
+  }
+  if (mode == SLAVE && GetLastError() != ERROR_ALREADY_EXISTS) {
+    FailInitialisation("QSharedMemory::EventInitialize",
+                       u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent Slave event NOT exists: %s");
+  }
+  g_hReadEvent = CreateEventW(nullptr, FALSE, FALSE, READ_EVENT_NAME);
+  if (!g_hReadEvent) {
+    FailInitialisation("QSharedMemory::EventInitialize",
+                       u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent NULL: %s");
+  }
+  if (mode == SLAVE && GetLastError() != ERROR_ALREADY_EXISTS) {
+    FailInitialisation("QSharedMemory::EventInitialize",
+                       u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent Slave event NOT exists: %s");
+  }
+}
+
+void QSharedMemory::SharedMemInitialize(int) {
+  g_hSharedMemory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, SECTION_BYTES, SECTION_NAME);
+  if (!g_hSharedMemory || g_hSharedMemory == INVALID_HANDLE_VALUE) {
+    g_hSharedMemory = nullptr;
+    FailInitialisation("QSharedMemory::SharedMemInitialize",
+                       u"++++QelvoException at QSharedMemory::SharedMemInitialize g_hSharedMemory NULL: %s");
+  }
+  g_pBuffer = static_cast<WCHAR*>(MapViewOfFile(g_hSharedMemory, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!g_pBuffer) {
+    FailInitialisation("QSharedMemory::SharedMemInitialize",
+                       u"++++QelvoException at QSharedMemory::SharedMemInitialize g_pBuffer NULL: %s");
+  }
+}
+
+void QSharedMemory::TurnInitialize(int mode) {
+  // A writer only joins a master that has made the turn word.
+  g_hTurnSection = mode == SLAVE ? OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, TURN_SECTION_NAME)
+                                 : CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                      HandoffTurn::SECTION_BYTES, TURN_SECTION_NAME);
+  if (!g_hTurnSection) {
+    FailInitialisation("QSharedMemory::TurnInitialize",
+                       u"++++QelvoException at QSharedMemory::TurnInitialize g_hTurnSection NULL: %s");
+  }
+  g_pTurn = MapViewOfFile(g_hTurnSection, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  if (!g_pTurn) {
+    FailInitialisation("QSharedMemory::TurnInitialize",
+                       u"++++QelvoException at QSharedMemory::TurnInitialize g_pTurn NULL: %s");
+  }
+  g_hTurnLock = CreateMutexW(nullptr, FALSE, TURN_LOCK_NAME);
+  if (!g_hTurnLock) {
+    FailInitialisation("QSharedMemory::TurnInitialize",
+                       u"++++QelvoException at QSharedMemory::TurnInitialize g_hTurnLock NULL: %s");
+  }
+}
+
+void QSharedMemory::Release() {
+  if (g_pBuffer) UnmapViewOfFile(g_pBuffer);
+  g_pBuffer = nullptr;
+  if (g_pTurn) UnmapViewOfFile(g_pTurn);
+  g_pTurn = nullptr;
+  CloseIfSet(g_hSharedMemory);
+  CloseIfSet(g_hTurnSection);
+  CloseIfSet(g_hTurnLock);
+  CloseIfSet(g_hWriteEvent);
+  CloseIfSet(g_hReadEvent);
+}
+
+bool QSharedMemory::IsReadEventHandleValid() {
+  HANDLE readEvent = OpenEventW(SYNCHRONIZE, FALSE, READ_EVENT_NAME);
+  if (!readEvent) {
+    TELEMETRY_TRACE("QSharedMemory::IsReadEventHandleValid",
+                    u"++++QelvoException at QSharedMemory::IsReadEventHandleValid  rEvnt NULL: %s",
+                    telemetry::LastErrorText());
+    return false;
+  }
+  CloseHandle(readEvent);
+  return true;
+}
+
+// ---- The writer's side ----
+
+WriteOutcome QSharedMemory::Write(std::u16string_view line, Deadline deadline, std::chrono::milliseconds ackWait) {
+  if (line.size() > LONGEST_LINE) return WriteOutcome::Failed;  // never written past the section
+  if (!IsReadEventHandleValid()) {
+    TELEMETRY_TRACE("QSharedMemory::Write",
+                    u"++++QelvoException at QSharedMemory::Write  IsReadEventHandleValid() is not Valid");
+    return WriteOutcome::Failed;
+  }
+  const DWORD locked = WaitForSingleObject(g_hTurnLock, Remaining(deadline));
+  if (locked == WAIT_ABANDONED) {
+    RepairTurnOfEndedWriter();
+  } else if (locked != WAIT_OBJECT_0) {
+    TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() didn't receive write event in 30 sec wait...");
+    return WriteOutcome::TimedOut;
+  }
+  const WriteOutcome outcome = WriteInTurn(line, deadline, ackWait);
+  ReleaseMutex(g_hTurnLock);
+  return outcome;
+}
+
+WriteOutcome QSharedMemory::WriteInTurn(std::u16string_view line, Deadline deadline,
+                                        std::chrono::milliseconds ackWait) {
+  HandoffTurn turn = Turn();
+  TurnState claimed;
+  for (;;) {
+    if (WaitForSingleObject(g_hReadEvent, Remaining(deadline)) != WAIT_OBJECT_0) {
+      TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() didn't receive write event in 30 sec wait...");
+      return WriteOutcome::TimedOut;
+    }
+    const TurnState state = turn.Load();
+    if (state.phase == TurnPhase::Closed) {
+      SetEvent(g_hReadEvent);  // the next waiter learns it too
+      return WriteOutcome::Closed;
+    }
+    if (state.phase == TurnPhase::Open && turn.Move(state, {state.turn, TurnPhase::Writing})) {
+      claimed = state;
+      break;
+    }
+    // The master is still taking the previous line; it signals again when
+    // the next turn is open.
+  }
+
+  std::memcpy(g_pBuffer, line.data(), line.size() * sizeof(WCHAR));
+  g_pBuffer[line.size()] = u'\0';
+  if (!turn.Move({claimed.turn, TurnPhase::Writing}, {claimed.turn, TurnPhase::Written})) {
+    SetEvent(g_hReadEvent);
+    return WriteOutcome::Closed;  // a later master retired these objects meanwhile
+  }
+  SetEvent(g_hWriteEvent);
+  TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() Writing Complete...");
+
+  // The master answers by opening the next turn; until the line is taken it
+  // stays Written, and only this writer may take it back.
+  const TurnState written{claimed.turn, TurnPhase::Written};
+  const Deadline ackDeadline = std::chrono::steady_clock::now() + ackWait;
+  for (;;) {
+    if (turn.Load() != written) {
+      SetEvent(g_hReadEvent);  // pass on the signal this wait may have taken
+      return WriteOutcome::Taken;
+    }
+    if (WaitForSingleObject(g_hReadEvent, Remaining(ackDeadline)) != WAIT_OBJECT_0 &&
+        std::chrono::steady_clock::now() >= ackDeadline) {
+      if (turn.Move(written, NextOpen(written))) {
+        SetEvent(g_hReadEvent);
+        TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() the line was not taken; taken back");
+        return WriteOutcome::Withdrawn;
+      }
+      return WriteOutcome::Taken;
+    }
+  }
+}
+
+// The turn lock was abandoned: its holder ended in its turn. A turn it had
+// claimed is freed; a line it had finished is left for the master.
+void QSharedMemory::RepairTurnOfEndedWriter() {
+  HandoffTurn turn = Turn();
+  const TurnState state = turn.Load();
+  switch (state.phase) {
+    case TurnPhase::Writing:
+      if (turn.Move(state, NextOpen(state))) SetEvent(g_hReadEvent);
+      break;
+    case TurnPhase::Open:
+      SetEvent(g_hReadEvent);  // it may have taken the signal with it
+      break;
+    case TurnPhase::Written:
+      SetEvent(g_hWriteEvent);
+      break;
+    default:
+      break;
+  }
+  TELEMETRY_TRACE("QSharedMemory::RepairTurnOfEndedWriter", u"A writer ended in its turn; the turn is free again");
+}
+
+// ---- The master's side ----
+
+void QSharedMemory::OpenForLines() {
+  Turn().Store({1, TurnPhase::Open});
+  SetEvent(g_hReadEvent);
+}
+
+std::optional<std::u16string> QSharedMemory::Read() {
+  HandoffTurn turn = Turn();
+  const TurnState state = turn.Load();
+  if (state.phase != TurnPhase::Written || !turn.Move(state, {state.turn, TurnPhase::Taken})) return std::nullopt;
+  std::u16string line = LineInSection(g_pBuffer);
+  turn.Store(NextOpen(state));
+  SetEvent(g_hReadEvent);
+  TELEMETRY_TRACE("QSharedMemory::Read", u"QSharedMemory::Read() Reading Complete...");
+  return line;
+}
+
+bool QSharedMemory::StopTakingLines() {
+  HandoffTurn turn = Turn();
+  const TurnState state = turn.Load();
+  if (state.phase != TurnPhase::Open || !turn.Move(state, {state.turn, TurnPhase::Closed})) return false;
+  SetEvent(g_hReadEvent);
+  return true;
+}
+
+void QSharedMemory::FreeTurnOfEndedWriter() {
+  if (Turn().Load().phase != TurnPhase::Writing) return;
+  const DWORD locked = WaitForSingleObject(g_hTurnLock, 0);
+  if (locked != WAIT_OBJECT_0 && locked != WAIT_ABANDONED) return;  // its writer is alive
+  RepairTurnOfEndedWriter();
+  ReleaseMutex(g_hTurnLock);
+}
+
+std::optional<std::u16string> QSharedMemory::RetireObjectsOfEarlierMaster() {
+  HANDLE turnSection = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, TURN_SECTION_NAME);
+  if (!turnSection) return std::nullopt;  // nobody holds them any more
+  std::optional<std::u16string> pending;
+  void* turnView = MapViewOfFile(turnSection, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  HANDLE lineSection = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SECTION_NAME);
+  auto* lineView = lineSection ? static_cast<WCHAR*>(MapViewOfFile(lineSection, FILE_MAP_ALL_ACCESS, 0, 0, 0))
+                               : nullptr;
+  if (turnView) {
+    HandoffTurn turn(turnView);
+    for (;;) {
+      const TurnState state = turn.Load();
+      if (state.phase == TurnPhase::Closed) break;
+      if (state.phase == TurnPhase::Written) {
+        if (!lineView) break;  // left Written: its writer takes it back in time
+        if (!turn.Move(state, {state.turn, TurnPhase::Taken})) continue;
+        pending = LineInSection(lineView);
+        turn.Store({state.turn, TurnPhase::Closed});
+        break;
+      }
+      if (turn.Move(state, {state.turn, TurnPhase::Closed})) break;
+    }
+    if (HANDLE readEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, READ_EVENT_NAME)) {
+      SetEvent(readEvent);  // a writer waiting there learns that they are closed
+      CloseHandle(readEvent);
+    }
+    UnmapViewOfFile(turnView);
+  }
+  if (lineView) UnmapViewOfFile(lineView);
+  if (lineSection) CloseHandle(lineSection);
+  CloseHandle(turnSection);
+  TELEMETRY_TRACE("QSharedMemory::RetireObjectsOfEarlierMaster",
+                  u"The hand-off objects of an earlier master were closed");
+  return pending;
+}
+
+void QSharedMemory::RemoveObjectNames() {
+  using platform::NamedObjectKind;
+  platform::RemoveNamedObject(NamedObjectKind::Event, WRITE_EVENT_NAME);
+  platform::RemoveNamedObject(NamedObjectKind::Event, READ_EVENT_NAME);
+  platform::RemoveNamedObject(NamedObjectKind::Section, SECTION_NAME);
+  platform::RemoveNamedObject(NamedObjectKind::Section, TURN_SECTION_NAME);
+  platform::RemoveNamedObject(NamedObjectKind::Mutex, TURN_LOCK_NAME);
+}

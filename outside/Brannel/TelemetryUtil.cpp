@@ -1,0 +1,147 @@
+#include "outside/Brannel/TelemetryUtil.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "outside/Brannel/DebugMessageCategories.h"
+#include "outside/Brannel/QelvoTrace.h"
+#include "platform/MachineDirectory.h"
+#include "platform/TextConversion.h"
+
+namespace {
+
+using nlohmann::json;
+
+json StringsObject(const TelemetryStringProperties& strings) {
+  json object = json::object();
+  for (const auto& [key, value] : strings) object[platform::Utf16ToUtf8(key)] = platform::Utf16ToUtf8(value);
+  return object;
+}
+
+json NumbersObject(const TelemetryNumericProperties& numbers) {
+  json object = json::object();
+  for (const auto& [key, value] : numbers) {
+    // JSON has no infinity or NaN.
+    object[platform::Utf16ToUtf8(key)] = std::isfinite(value) ? json(value) : json(nullptr);
+  }
+  return object;
+}
+
+std::string UtcTimestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool FlockWaiting(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Appends one line to the sink under an exclusive lock.
+bool AppendRecord(const json& record) {
+  const std::string path = TelemetryUtil::GetSinkPath();
+  if (path.empty()) {
+    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
+               u"No telemetry sink is configured; the event is not recorded");
+    return false;
+  }
+  std::string line = record.dump(-1, ' ', false, json::error_handler_t::replace);
+  line.push_back('\n');
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
+               u"The telemetry sink cannot be opened: errno %d", errno);
+    return false;
+  }
+  struct stat info {};
+  bool recorded = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && FlockWaiting(fd, LOCK_EX)) {
+    recorded = WriteAll(fd, line);
+    ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  if (!recorded) {
+    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
+               u"The telemetry event could not be written to the sink");
+  }
+  return recorded;
+}
+
+json NewRecord(const char* event) {
+  json record = json::object();
+  record["event"] = event;
+  record["process"] = static_cast<long long>(::getpid());
+  record["time"] = UtcTimestamp();
+  return record;
+}
+
+}  // namespace
+
+TelemetryUtil::TelemetryUtil() = default;
+TelemetryUtil::~TelemetryUtil() = default;
+
+std::string TelemetryUtil::GetSinkPath() {
+  if (const char* configured = std::getenv(SINK_VARIABLE); configured && *configured) return configured;
+  if (platform::MachineRoot().empty()) return std::string();
+  try {
+    const std::filesystem::path folder = platform::CurrentUserFolder() / "telemetry";
+    platform::EnsureFolder(folder, 0700);
+    return (folder / "events.jsonl").string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+bool TelemetryUtil::TrackPrintEvent(const TelemetryStringProperties& strings,
+                                    const TelemetryNumericProperties& numbers) {
+  json record = NewRecord("Print");
+  record["strings"] = StringsObject(strings);
+  record["numbers"] = NumbersObject(numbers);
+  return AppendRecord(record);
+}
+
+bool TelemetryUtil::TrackRunEvent(const TelemetryStringProperties& strings, RunEventType type) {
+  json record = NewRecord("Run");
+  record["runEventType"] = static_cast<int>(type);
+  record["strings"] = StringsObject(strings);
+  return AppendRecord(record);
+}
+
+bool TelemetryUtil::GetPrinterId(const CQString& /*address*/, const CQString& serialNumber, const CQString& dnsName,
+                                 CQString& identity, CQString& identityName) {
+  const CQString name = dnsName.IsBlank() ? CQString() : dnsName;
+  identity = !serialNumber.IsBlank() ? serialNumber : name;
+  identityName = name;
+  return !identity.IsEmpty();
+}

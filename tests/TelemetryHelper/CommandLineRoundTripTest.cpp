@@ -1,0 +1,87 @@
+// The Windows command line rebuilt from an argument vector splits back into
+// the same arguments; and the splitting follows the Windows rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TelemetryHelper/CommandLineBuilder.h"
+#include "platform/ShellCommandLine.h"
+
+namespace {
+
+using Arguments = std::vector<std::u16string>;
+
+Arguments Split(const std::u16string& line) {
+  int count = 0;
+  LPWSTR* list = CommandLineToArgvW(line.c_str(), &count);
+  Arguments arguments;
+  for (int n = 0; n < count; ++n) arguments.emplace_back(list[n]);
+  LocalFree(list);
+  return arguments;
+}
+
+TEST(CommandLineRoundTripTest, EveryArgumentVectorComesBackUnchanged) {
+  const std::vector<Arguments> cases = {
+      {u"Print|PrintEventType:Default", u"1", u"a|1;b|2;", u"n|3;"},
+      {u"Print|PrintEventType:Default", u"", u"", u""},                            // empty arguments
+      {u"Print Event", u"two words", u"\ttab", u"new\nline"},                      // blanks
+      {u"Print|x", u"say \"hi\"", u"\"", u"\"\"", u"a\"b"},                        // quotes
+      {u"Print|x", u"C:\\path\\", u"C:\\path with blank\\", u"\\\\", u"\\"},       // trailing backslashes
+      {u"Print|x", u"\\\"", u"a\\\\\"b", u"\\\\server\\share", u"x\\y z\\\\"},     // backslashes before quotes
+      {u"a\"b", u"1"},                                                             // a quote inside a bare first argument
+      {u""},                                                                       // only an empty first argument
+      {u"", u"x"},
+      {u"Print|PrintEventType:Default", u"\u00e9\u4e2d\U0001F600", u"k|\u00fcml\u00e4ut;"},
+  };
+  for (const Arguments& arguments : cases) {
+    const std::optional<std::u16string> line = telemetry::BuildWindowsCommandLine(arguments);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(Split(*line), arguments);
+  }
+}
+
+TEST(CommandLineRoundTripTest, ArgumentsAreQuotedOnlyWhereTheyMustBe) {
+  EXPECT_EQ(telemetry::BuildWindowsCommandLine({u"Print|PrintEventType:Default", u"1", u"a|1;", u"n|3;"}),
+            u"Print|PrintEventType:Default 1 a|1; n|3;");
+  EXPECT_EQ(telemetry::BuildWindowsCommandLine({u"two words", u"", u"a b", u"q\"", u"tail\\"}),
+            u"\"two words\" \"\" \"a b\" \"q\\\"\" tail\\");
+  EXPECT_EQ(telemetry::QuoteArgument(u"end \\"), u"\"end \\\\\"");
+}
+
+TEST(CommandLineRoundTripTest, AFirstArgumentThatTheProgramNameRuleCannotCarryIsRefused) {
+  EXPECT_FALSE(telemetry::BuildWindowsCommandLine({u"a \"b\""}).has_value());
+  EXPECT_FALSE(telemetry::BuildWindowsCommandLine({u"\"quoted"}).has_value());
+  EXPECT_EQ(telemetry::BuildWindowsCommandLine({}), u"");
+}
+
+TEST(CommandLineRoundTripTest, SplittingFollowsTheWindowsRules) {
+  struct Case {
+    std::u16string line;
+    Arguments arguments;
+  };
+  const std::vector<Case> cases = {
+      // The first argument: to the next quote, or to the first blank;
+      // backslashes mean nothing there.
+      {u"\"C:\\Program Files\\x\" a b", {u"C:\\Program Files\\x", u"a", u"b"}},
+      {u"C:\\a\\\"b c", {u"C:\\a\\\"b", u"c"}},
+      {u"\"abc\"def g", {u"abc", u"def", u"g"}},
+      {u"  lead", {u"", u"lead"}},
+      {u"p \"a b\"c", {u"p", u"a bc"}},
+      {u"p a\\\\\\b", {u"p", u"a\\\\\\b"}},    // backslashes not before a quote stay
+      {u"p a\\\\\"b c\"", {u"p", u"a\\b c"}},  // 2n backslashes: n, and the quote switches
+      {u"p a\\\\\\\"b", {u"p", u"a\\\"b"}},    // 2n+1: n and a literal quote
+      {u"p \"a\"\"b\"", {u"p", u"a\"b"}},      // two quotes inside quotes: one literal quote
+      {u"p \"unclosed blank", {u"p", u"unclosed blank"}},
+      {u"p\t\ta  \t", {u"p", u"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.arguments);
+}
+
+TEST(CommandLineRoundTripTest, AnEmptyLineAnswersTheRunningProgram) {
+  const Arguments arguments = Split(u"");
+  ASSERT_EQ(arguments.size(), 1u);
+  EXPECT_NE(arguments[0].find(u"telemetry_unit_tests"), std::u16string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Tunvik as a program: its command line, long lines, its traces, the end of
+// a lone master, and the launcher that starts it.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "outside/Brannel/TelemetryUtil4Driver.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "tests/TelemetryHelper/TelemetryTestSupport.h"
+
+namespace telemetrytest {
+namespace {
+
+using testsupport::ChildProcess;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(TelemetryProcessTest, AnEmptyCommandLineEndsAtOnceAndMakesNothing) {
+  auto helper = StartHelper({});
+  EXPECT_EQ(helper->Wait(std::chrono::seconds(5)), 0);
+  EXPECT_FALSE(std::filesystem::exists(m_sink));
+  EXPECT_TRUE(!std::filesystem::exists(ObjectsFolder()) || std::filesystem::is_empty(ObjectsFolder()));
+}
+
+TEST_F(TelemetryProcessTest, ALineLongerThanTheSectionIsSentWholeByItsOwnProcess) {
+  const std::string big(40000, 'x');
+  Waits waits;
+  waits.idleMs = 1500;
+  auto master = StartHelper(EventArguments("master"), waits);
+  ASSERT_TRUE(WaitForId("master"));
+  auto longLine = StartHelper(EventArguments("long", "big|" + big + ";"), waits);
+  auto shortLine = StartHelper(EventArguments("short"), waits);
+  EXPECT_EQ(longLine->Wait(), 0);
+  EXPECT_EQ(shortLine->Wait(), 0);
+  EXPECT_EQ(master->Wait(), 0);
+  // Alone, the long line's process is the master and sends it itself.
+  auto alone = StartHelper(EventArguments("long-alone", "big|" + big + ";"), waits);
+  EXPECT_EQ(alone->Wait(), 0);
+
+  const auto records = ReadSink();
+  ExpectEachIdOnce(records, {"master", "long", "short", "long-alone"});
+  for (const auto& record : records) {
+    if (record.Id() == "long" || record.Id() == "long-alone") {
+      EXPECT_EQ(record.strings.at("big"), big);
+      EXPECT_EQ(record.process, record.Id() == "long" ? longLine->Pid() : alone->Pid());
+    }
+  }
+}
+
+TEST_F(TelemetryProcessTest, ALoneMastersSendingThreadEndsAboutSixSecondsAfterItsLastWaitBegan) {
+  Waits waits;
+  waits.idleMs = 300;
+  waits.queueMs = 6000;  // the program's own value
+  const auto start = std::chrono::steady_clock::now();
+  auto master = StartHelper(EventArguments("alone"), waits);
+  EXPECT_EQ(master->Wait(std::chrono::seconds(20)), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The master lets go after 0.3 s; the thread notices at the end of the
+  // 6-second wait that began when it had sent the line, not earlier.
+  EXPECT_GE(seconds, 5.5);
+  EXPECT_LE(seconds, 8.5);
+  ExpectEachIdOnce(ReadSink(), {"alone"});
+}
+
+TEST_F(TelemetryProcessTest, ADescriptorThatNoCommandLineCanCarryIsNotSent) {
+  auto helper = StartHelper({"Print|Print\"Event Type", "1", "id|x;", ""});
+  EXPECT_EQ(helper->Wait(std::chrono::seconds(10)), 0);
+  EXPECT_TRUE(ReadSink().empty());
+}
+
+// Traces name the descriptor, argument counts and lengths, never a
+// property's value.
+TEST_F(TelemetryProcessTest, TracesCarryNoPropertyValues) {
+  const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\QuendalDebugConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string fileName = platform::Utf8ToUtf16(traceFile.string());
+  const std::u16string categories = u"all";
+  RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
+                 static_cast<DWORD>((fileName.size() + 1) * sizeof(WCHAR)));
+  RegSetValueExW(key, u"IncludedMsgCategories", 0, REG_SZ, reinterpret_cast<const BYTE*>(categories.c_str()),
+                 static_cast<DWORD>((categories.size() + 1) * sizeof(WCHAR)));
+  RegCloseKey(key);
+
+  Waits waits;
+  waits.idleMs = 800;
+  auto master = StartHelper(EventArguments("secret-id-1", "printer_Id|192.0.2.77;Owner|SecretOwner;"), waits);
+  ASSERT_TRUE(WaitForId("secret-id-1"));
+  auto slave = StartHelper(EventArguments("secret-id-2", "Owner|SecretOwner;"), waits);
+  auto badNumber = StartHelper({"Print|PrintEventType:Default", "1", "id|secret-id-3;", "n|SecretNumber;"}, waits);
+  EXPECT_EQ(slave->Wait(), 0);
+  EXPECT_EQ(badNumber->Wait(), 0);
+  EXPECT_EQ(master->Wait(), 0);
+
+  const std::string trace = ReadFile(traceFile);
+  EXPECT_NE(trace.find("START : TelemetryHelper::WinMain"), std::string::npos) << "tracing was on";
+  EXPECT_NE(trace.find("Writing Complete"), std::string::npos);
+  EXPECT_NE(trace.find("Print|PrintEventType:Default"), std::string::npos) << "the descriptor is traced";
+  for (const char* value : {"secret-id", "SecretOwner", "192.0.2.77", "SecretNumber"}) {
+    EXPECT_EQ(trace.find(value), std::string::npos) << value << " reached the trace";
+  }
+}
+
+// The driver's launcher starts Tunvik with an argument vector; the helper
+// rebuilds the command line and the event arrives with its properties.
+TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
+  ::setenv("QELVO_TELEMETRY_SINK", m_sink.c_str(), 1);
+  ::setenv("TUNVIK_IDLE_WAIT_MS", "300", 1);
+  ::setenv("TUNVIK_QUEUE_WAIT_MS", "100", 1);
+  const TelemetryStringProperties strings = {
+      {u"id", u"launched"},
+      {u"DriverName", u"Qelvo \"Office\" Driver \\ PS\\"},
+      {u"JobAttr", u"{\\\"1\\\":\\\"1\\\"}"},
+      {u"Empty", u""},
+      {u"Bad;Key", u"left out"},
+  };
+  const TelemetryNumericProperties numbers = {{u"NumberCopies", 3}, {u"Tenth", 0.1}, {u"Huge", -1.5e300}};
+  const bool launched = TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default",
+                                                                       strings, numbers);
+  ::unsetenv("QELVO_TELEMETRY_SINK");
+  ::unsetenv("TUNVIK_IDLE_WAIT_MS");
+  ::unsetenv("TUNVIK_QUEUE_WAIT_MS");
+  ASSERT_TRUE(launched);
+  ASSERT_TRUE(WaitForId("launched"));
+
+  const auto records = ReadSink();
+  ASSERT_EQ(records.size(), 1u);
+  const std::map<std::string, std::string> expected = {
+      {"id", "launched"},
+      // Each double quote reaches the library with a backslash before it.
+      {"DriverName", "Qelvo \\\"Office\\\" Driver \\ PS\\"},
+      {"JobAttr", "{\\\\\"1\\\\\":\\\\\"1\\\\\"}"},
+      {"Empty", ""},
+  };
+  EXPECT_EQ(records[0].strings, expected);
+  EXPECT_EQ(records[0].numbers.at("NumberCopies").get<double>(), 3.0);
+  EXPECT_EQ(records[0].numbers.at("Tenth").get<double>(), 0.1);
+  EXPECT_EQ(records[0].numbers.at("Huge").get<double>(), -1.5e300);
+
+  // Let the helper end before its machine directory goes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::filesystem::exists(ObjectsFolder()) && !std::filesystem::is_empty(ObjectsFolder()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace
+}  // namespace telemetrytest

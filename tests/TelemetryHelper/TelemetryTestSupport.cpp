@@ -1,0 +1,98 @@
+#include "tests/TelemetryHelper/TelemetryTestSupport.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace telemetrytest {
+
+std::filesystem::path TunvikPath() { return testsupport::BuildBinDirectory() / "Tunvik"; }
+
+std::string SinkRecord::Id() const {
+  auto found = strings.find("id");
+  return found == strings.end() ? std::string() : found->second;
+}
+
+TelemetryProcessTest::TelemetryProcessTest() : m_sink(m_machine.Root() / "sink.jsonl") {}
+
+std::vector<std::string> TelemetryProcessTest::EventArguments(const std::string& id, const std::string& extraStrings) {
+  return {"Print|PrintEventType:Default", "1", "id|" + id + ";" + extraStrings, "NumberPages|2;"};
+}
+
+std::unique_ptr<testsupport::ChildProcess> TelemetryProcessTest::StartHelper(const std::vector<std::string>& arguments,
+                                                                             const Waits& waits) const {
+  const std::vector<std::string> environment = {
+      "QELVO_TELEMETRY_SINK=" + m_sink.string(),
+      "TUNVIK_HANDOFF_WAIT_MS=" + std::to_string(waits.handoffMs),
+      "TUNVIK_IDLE_WAIT_MS=" + std::to_string(waits.idleMs),
+      "TUNVIK_QUEUE_WAIT_MS=" + std::to_string(waits.queueMs),
+      "TUNVIK_THREAD_JOIN_MS=" + std::to_string(waits.joinMs),
+  };
+  return std::make_unique<testsupport::ChildProcess>(TunvikPath(), arguments, environment);
+}
+
+std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> TelemetryProcessTest::StartBurst(
+    const std::string& prefix, int count, const Waits& waits) const {
+  std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> started;
+  for (int n = 0; n < count; ++n) {
+    const std::string id = prefix + "-" + std::to_string(n);
+    started.emplace_back(StartHelper(EventArguments(id), waits), id);
+  }
+  return started;
+}
+
+std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
+  std::vector<SinkRecord> records;
+  std::ifstream in(m_sink);
+  std::string line;
+  while (std::getline(in, line)) {
+    const nlohmann::json object = nlohmann::json::parse(line);  // throws on a broken line
+    SinkRecord record;
+    record.event = object.at("event").get<std::string>();
+    record.process = object.at("process").get<long long>();
+    record.strings = object.at("strings").get<std::map<std::string, std::string>>();
+    if (object.contains("numbers")) record.numbers = object.at("numbers");
+    if (object.contains("runEventType")) record.runEventType = object.at("runEventType").get<int>();
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+bool TelemetryProcessTest::WaitForId(const std::string& id, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const auto& record : ReadSink()) {
+      if (record.Id() == id) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void TelemetryProcessTest::ExpectEachIdOnce(const std::vector<SinkRecord>& records,
+                                            const std::vector<std::string>& ids) {
+  std::map<std::string, int> seen;
+  for (const auto& record : records) ++seen[record.Id()];
+  for (const auto& id : ids) EXPECT_EQ(seen[id], 1) << "event " << id;
+  EXPECT_EQ(records.size(), ids.size());
+}
+
+int TelemetryProcessTest::ExpectSendersSendOwnLineFirst(const std::vector<SinkRecord>& records,
+                                                        const std::map<long long, std::string>& idOfProcess) {
+  std::set<long long> senders;
+  for (const auto& record : records) {
+    if (!senders.insert(record.process).second) continue;
+    auto own = idOfProcess.find(record.process);
+    EXPECT_TRUE(own != idOfProcess.end() && own->second == record.Id())
+        << "process " << record.process << " first sent " << record.Id();
+  }
+  return static_cast<int>(senders.size());
+}
+
+std::filesystem::path TelemetryProcessTest::ObjectsFolder() const {
+  return m_machine.Root() / "users" / std::to_string(::geteuid()) / "objects";
+}
+
+}  // namespace telemetrytest

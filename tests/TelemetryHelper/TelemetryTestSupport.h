@@ -1,0 +1,71 @@
+// What the process tests of the telemetry helper share: a machine directory
+// and a sink of their own, Tunvik started with short waits, and the sink's
+// records.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace telemetrytest {
+
+struct Waits {
+  int handoffMs = 20000;
+  int idleMs = 1000;
+  int queueMs = 100;
+  int joinMs = 30000;
+};
+
+// One event the sink recorded.
+struct SinkRecord {
+  std::string event;
+  long long process = 0;
+  std::map<std::string, std::string> strings;
+  nlohmann::json numbers;
+  int runEventType = -1;
+  std::string Id() const;
+};
+
+class TelemetryProcessTest : public ::testing::Test {
+ protected:
+  TelemetryProcessTest();
+
+  // The arguments of a print event whose "id" property is id; extraStrings
+  // ("key|value;" items) follow it.
+  static std::vector<std::string> EventArguments(const std::string& id, const std::string& extraStrings = "");
+
+  std::unique_ptr<testsupport::ChildProcess> StartHelper(const std::vector<std::string>& arguments,
+                                                         const Waits& waits = Waits()) const;
+  // Starts one helper per id, all at once; answers them with their ids.
+  std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> StartBurst(
+      const std::string& prefix, int count, const Waits& waits = Waits()) const;
+
+  std::vector<SinkRecord> ReadSink() const;
+  // Waits (at most timeout) until the sink holds the id.
+  bool WaitForId(const std::string& id, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+  // Each id exactly once, and nothing else.
+  static void ExpectEachIdOnce(const std::vector<SinkRecord>& records, const std::vector<std::string>& ids);
+  // Every process that sent events sent its own line first; answers the
+  // number of such senders.
+  static int ExpectSendersSendOwnLineFirst(const std::vector<SinkRecord>& records,
+                                           const std::map<long long, std::string>& idOfProcess);
+
+  std::filesystem::path ObjectsFolder() const;
+
+  testsupport::TempMachineDirectory m_machine;
+  std::filesystem::path m_sink;
+};
+
+std::filesystem::path TunvikPath();
+
+}  // namespace telemetrytest
