@@ -1,0 +1,165 @@
+#include "outside/Brannel/ProductDataContent.h"
+
+#include <algorithm>
+
+#include "platform/TextConversion.h"
+
+namespace {
+
+using Entry = JsonDataFile::Entry;
+
+int KeyNumber(const Entry& owner, const std::string& key) {
+  try {
+    std::size_t used = 0;
+    const int number = std::stoi(key, &used);
+    if (used == key.size()) return number;
+  } catch (const std::exception&) {
+  }
+  owner.Fail("\"" + key + "\" is not a number");
+}
+
+// A relative path inside the model file's folder: no drive, no root, no
+// "..", so a model file cannot point outside the driver's files.
+std::u16string RelativePath(const Entry& entry) {
+  std::u16string path = entry.AsText();
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  if (path.empty() || path.front() == u'\\' || path.find(u':') != std::u16string::npos)
+    entry.Fail("expected a path inside the driver's folder");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find(u'\\', start), path.size());
+    if (path.compare(start, end - start, u"..") == 0 || end == start)
+      entry.Fail("expected a path inside the driver's folder");
+    start = end + 1;
+  }
+  return path;
+}
+
+void ReadFlags(const Entry& flags, ProductDataContent& content) {
+  if (!flags.IsObject()) flags.Fail("expected an object of switches");
+  const std::vector<std::string>& known = ProductDataContent::FlagNames();
+  for (const auto& member : flags.Json().items()) {
+    const Entry value = flags.Member(member.key().c_str());
+    if (std::find(known.begin(), known.end(), member.key()) == known.end()) value.Fail("not a known switch");
+    content.flags[member.key()] = value.AsBool();
+  }
+}
+
+void ReadPdlCommands(const Entry& list, ProductDataContent& content) {
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    const Entry command = list.Element(i);
+    ProductPdlCommand read;
+    read.name = command.Member("name").AsText();
+    if (read.name.empty()) command.Member("name").Fail("a command needs a name");
+    read.option = command.TextOr("option", std::u16string());
+    read.pdlType = command.Member("pdl").AsInt();
+    read.context = command.TextOr("context", std::u16string());
+    read.text = command.Member("command").AsUtf8();
+    content.pdlCommands.push_back(std::move(read));
+  }
+}
+
+DeviceSettingDefault ReadDeviceSetting(const Entry& entry) {
+  DeviceSettingDefault setting;
+  setting.feature = entry.Member("id").AsInt();
+  int kinds = 0;
+  if (auto value = entry.OptionalMember("option")) {
+    setting.kind = DeviceSettingDefault::Kind::Option;
+    setting.number = value->AsInt();
+    ++kinds;
+  }
+  if (auto value = entry.OptionalMember("boolean")) {
+    setting.kind = DeviceSettingDefault::Kind::Boolean;
+    setting.number = value->AsBool() ? 1 : 0;
+    ++kinds;
+  }
+  if (auto value = entry.OptionalMember("integer")) {
+    setting.kind = DeviceSettingDefault::Kind::Integer;
+    setting.number = value->AsInt();
+    ++kinds;
+  }
+  if (auto value = entry.OptionalMember("string")) {
+    setting.kind = DeviceSettingDefault::Kind::String;
+    setting.text = value->AsText();
+    ++kinds;
+  }
+  if (auto value = entry.OptionalMember("dimension")) {
+    setting.kind = DeviceSettingDefault::Kind::Dimension;
+    setting.tenthsOfMillimetre = value->AsNumber();
+    ++kinds;
+  }
+  if (auto value = entry.OptionalMember("collection")) {
+    setting.kind = DeviceSettingDefault::Kind::Collection;
+    for (std::size_t i = 0; i < value->Size(); ++i) setting.members.push_back(ReadDeviceSetting(value->Element(i)));
+    ++kinds;
+  }
+  if (kinds != 1) entry.Fail("expected exactly one of option, boolean, integer, string, dimension, collection");
+  return setting;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ProductDataContent::FlagNames() {
+  static const std::vector<std::string> names = {
+      "qcptSupported",        "usesZavovarApi",      "pcl4mmMargins",     "sefOnly",
+      "requiresDriverCollation", "driverCollationSupported", "deviceFonts", "jobTrackerTroubleshooting",
+      "colorCapable",         "mediaTypeInTrays",    "mediaLefOnly",      "finisherType",
+      "colorChangeOnDocument", "pcl5CustomHalftoning"};
+  return names;
+}
+
+bool ProductDataContent::Flag(const char* name, bool fallback) const {
+  auto it = flags.find(name);
+  return it == flags.end() ? fallback : it->second;
+}
+
+std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDataFile& file,
+                                                                   const CQString& dataFilePath) {
+  auto content = std::make_shared<ProductDataContent>();
+  content->dataFilePath = dataFilePath;
+  const Entry root = file.Root();
+  const Entry product = root.Member("productData");
+
+  content->modelName = CQString(product.Member("modelName").AsText());
+  if (content->modelName.IsEmpty()) product.Member("modelName").Fail("a model needs a name");
+  if (auto names = product.OptionalMember("deviceModelNames"))
+    for (std::size_t i = 0; i < names->Size(); ++i) content->deviceModelNames.push_back(names->Element(i).AsText());
+  content->companyName = CQString(product.TextOr("companyName", std::u16string()));
+  content->productCode = CQString(product.Member("productCode").AsText());
+  if (content->productCode.GetLength() != 4) product.Member("productCode").Fail("a product code has four characters");
+  content->controllerFamily = product.Member("controllerFamily").AsInt();
+  content->platformVersion = product.NumberOr("platformVersion", 0);
+
+  if (auto info = product.OptionalMember("info")) {
+    if (!info->IsObject()) info->Fail("expected an object of texts by key");
+    for (const auto& member : info->Json().items())
+      content->info[platform::Utf8ToUtf16(member.key())] = info->Member(member.key().c_str()).AsText();
+  }
+  if (auto info = product.OptionalMember("infoNumbers")) {
+    if (!info->IsObject()) info->Fail("expected an object of texts by number");
+    for (const auto& member : info->Json().items())
+      content->infoNumbers[KeyNumber(*info, member.key())] = info->Member(member.key().c_str()).AsText();
+  }
+  if (auto flags = product.OptionalMember("flags")) ReadFlags(*flags, *content);
+  if (auto paths = product.OptionalMember("paths")) {
+    if (!paths->IsObject()) paths->Fail("expected an object of paths by kind");
+    for (const auto& member : paths->Json().items())
+      content->paths[KeyNumber(*paths, member.key())] = RelativePath(paths->Member(member.key().c_str()));
+  }
+  if (auto commands = product.OptionalMember("pdlCommands")) ReadPdlCommands(*commands, *content);
+  if (auto strings = product.OptionalMember("strings")) {
+    if (!strings->IsObject()) strings->Fail("expected an object of texts by number");
+    for (const auto& member : strings->Json().items())
+      content->strings[static_cast<UINT>(KeyNumber(*strings, member.key()))] =
+          strings->Member(member.key().c_str()).AsText();
+  }
+  if (auto names = product.OptionalMember("valueNames")) {
+    if (!names->IsObject()) names->Fail("expected an object of texts by value number");
+    for (const auto& member : names->Json().items())
+      content->valueNames[KeyNumber(*names, member.key())] = names->Member(member.key().c_str()).AsText();
+  }
+  if (auto settings = root.OptionalMember("deviceSettings"))
+    for (std::size_t i = 0; i < settings->Size(); ++i)
+      content->deviceSettings.push_back(ReadDeviceSetting(settings->Element(i)));
+  return content;
+}

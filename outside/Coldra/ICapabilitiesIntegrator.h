@@ -1,0 +1,65 @@
+// ICapabilitiesIntegrator: what a data source may declare while the data
+// model integrates its sources - the features the device has (under a
+// collection, [2] being the job's settings), which of them the user
+// chooses, the option values a setting offers, integer and dimension ranges,
+// string limits, resolutions and whether a setting is required.
+//
+// A feature that a source declares without a kind takes its kind from the
+// first capability or typed value given to it (values: option, integer
+// range: integer, and so on). Every change is announced to the observers of
+// the capabilities instance (23004): 22007 when a setting comes or goes,
+// 22003 when what it offers changes.
+#pragma once
+
+#include <vector>
+
+#include "outside/Brannel/CQString.h"
+#include "outside/Brannel/Dimension.h"
+#include "outside/Coldra/ColdraApi.h"
+#include "outside/Coldra/ColdraNumbers.h"
+#include "outside/Coldra/FeatureId.h"
+#include "outside/Coldra/Resolution.h"
+#include "outside/Coldra/SettingIdentifier.h"
+#include "outside/Coldra/ValueId.h"
+
+namespace coldra::detail {
+class ModelState;
+}
+
+class COLDRA_API ICapabilitiesIntegrator {
+ public:
+  explicit ICapabilitiesIntegrator(coldra::detail::ModelState* pModel);
+  ICapabilitiesIntegrator(const ICapabilitiesIntegrator&) = delete;
+  ICapabilitiesIntegrator& operator=(const ICapabilitiesIntegrator&) = delete;
+
+  // The integer range of a setting; false when it has none.
+  bool GetIntegerRange(const SettingIdentifier& setting, int& lower, int& upper) const;
+  // Declares features inside a collection as supported (fSupported false:
+  // declared, not supported). The collection is made when missing.
+  void AddSupportedFeatures(const SettingIdentifier& collection, const std::vector<FeatureId>& features,
+                            bool fSupported = true);
+  // Marks features inside a collection as chosen by the user.
+  void AddSelectableFeatures(const SettingIdentifier& collection, const std::vector<FeatureId>& features,
+                             bool fSelectable = true);
+  void SetIntegerRange(const SettingIdentifier& setting, int lower, int upper);
+  // Whether the setting is present (see SettingsServices::IsSettingSupported
+  // for the two flags).
+  bool IsSettingPresent(const SettingIdentifier& setting, bool fMustBeSupported = true,
+                        bool fAncestorsMustBeSupported = true) const;
+  // The option values the setting offers, in this order (replacing what it
+  // offered). fNotify tells the capability observers.
+  void SetSupportedValues(const SettingIdentifier& setting, const std::vector<ValueId>& values, bool fNotify = true);
+  void SetDimensionRange(const SettingIdentifier& setting, const Dimension& lower, const Dimension& upper);
+  // For string (or bytes) settings; maxCharacters -1 is no limit, empty
+  // characters allow any.
+  void SetStringCapabilities(const SettingIdentifier& setting, int minCharacters, int maxCharacters,
+                             const CQString& supportedCharacters);
+  void SetSupportedResolutions(const SettingIdentifier& setting, const std::vector<Resolution>& resolutions);
+  void SetRequired(const SettingIdentifier& setting, bool fRequired);
+  void SetFeatureKind(const SettingIdentifier& setting, FeatureKind kind);
+  // The device no longer has the setting.
+  void RemoveSupportedFeature(const SettingIdentifier& setting);
+
+ private:
+  coldra::detail::ModelState* m_pModel;
+};

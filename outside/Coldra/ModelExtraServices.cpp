@@ -1,0 +1,14 @@
+#include "outside/Coldra/ModelExtraServices.h"
+
+#include "outside/Coldra/detail/ModelState.h"
+
+SpecialPagesServices::SpecialPagesServices(coldra::detail::ModelState* pModel) : m_pModel(pModel) {}
+
+void SpecialPagesServices::MakePrintInstructionAdjustments() {
+  // No special pages: the job's print instructions stay as they are.
+  static_cast<void>(m_pModel);
+}
+
+CbrServices::CbrServices(coldra::detail::ModelState* pModel) : m_pModel(pModel) {}
+
+bool CbrServices::IsCBRConfigured() const { return m_pModel->Definition().cbrConfigured; }

@@ -1,0 +1,214 @@
+// Product data and product strings from the printer models' model files:
+// which model a printer has, the facts and switches of a model, its PDL
+// commands and paths, and the refusal of malformed product data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outside/Brannel/ExceptionInvalidDataFile.h"
+#include "outside/Brannel/ModelFiles.h"
+#include "outside/Brannel/ProductData.h"
+#include "outside/Brannel/ProductStringLoader.h"
+#include "platform/Spooler.h"
+#include "tests/support/PrinterFixture.h"
+#include "tests/support/SampleMachine.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace {
+
+class PrinterHandle {
+ public:
+  explicit PrinterHandle(const char16_t* name) { OpenPrinterW(name, &m_handle, nullptr); }
+  ~PrinterHandle() {
+    if (m_handle != nullptr) ClosePrinter(m_handle);
+  }
+  HANDLE Get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle = nullptr;
+};
+
+constexpr std::string_view PRODUCT = R"json({
+  "format": "qelvo-model",
+  "formatVersion": 1,
+  "productData": {
+    "modelName": "Test Model",
+    "productCode": "M199",
+    "controllerFamily": 8434,
+    "info": { "QCPT_SUPPORT": "1.5" },
+    "flags": { "sefOnly": true },
+    "paths": { "16": "margins/TestModel.ini" },
+    "pdlCommands": [
+      { "name": "halvern-jobpatch-cmd", "pdl": 3, "command": "<< /JobPatch true >> setpagedevice\n" },
+      { "name": "OutputBin", "option": "Top", "pdl": 3, "context": "booklet-job-body", "command": "booklet top" },
+      { "name": "OutputBin", "option": "Top", "pdl": 3, "command": "plain top" },
+      { "name": "OutputBin", "option": "Top", "pdl": 0, "command": "@PJL SET OUTBIN=UPPER" }
+    ],
+    "strings": { "1311": "Custom (%s)" },
+    "valueNames": { "6430": "US Letter" }
+  }
+})json";
+
+std::string WithProductPart(const std::string& from, const std::string& to) {
+  std::string text(PRODUCT);
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(ProductDataTest, APrinterHasTheModelItsPrinterDataNames) {
+  testsupport::TempMachineDirectory machine;
+  testsupport::CopySampleMachine(machine);
+
+  PrinterHandle colour(u"Qelvo Office Colour");
+  ProductData office;
+  ASSERT_TRUE(office.Initialize(colour.Get(), CQString(), 2, CQString()));
+  EXPECT_EQ(office.GetModelName(), CQString(u"Qelvo Colour Office 4500"));
+  EXPECT_EQ(office.GetControllerFamily(true), 8430);
+  EXPECT_EQ(office.GetPrinterProductUniqueId(), CQString(u"M130"));
+  EXPECT_DOUBLE_EQ(office.GetPlatformVersion(), 3.8);
+  EXPECT_TRUE(office.IsColorCapable());
+  EXPECT_FALSE(office.IsQCPTSupported());
+  EXPECT_EQ(office.GetInfo(CQString(u"KVDVERSION")), CQString(u"4.5.2"));
+  CQString colourInfo;
+  EXPECT_TRUE(office.GetInfo(ProductData::INFO_COLOR_CAPABILITY, colourInfo));
+  EXPECT_EQ(colourInfo, CQString(u"Color"));
+  EXPECT_NE(office.GetDataFilePath().Find(u"QelvoColourOffice4500.qmodel.json"), -1);
+
+  PrinterHandle mono(u"Qelvo Mono Compact");
+  ProductData compact;
+  ASSERT_TRUE(compact.Initialize(mono.Get()));
+  EXPECT_EQ(compact.GetControllerFamily(), 11322);
+  EXPECT_FALSE(compact.IsColorCapable());
+  EXPECT_TRUE(compact.IsDriverCollationSupported());
+  EXPECT_FALSE(office.IsDriverCollationSupported());
+}
+
+TEST(ProductDataTest, WithoutAModelInThePrinterDataTheDeviceIdentificationDecides) {
+  testsupport::TempMachineDirectory machine;
+  testsupport::CopySampleMachine(machine);
+  platform::PrinterDefinition printer = testsupport::TestPrinterDefinition(u"Unnamed Model Printer");
+  printer.printerData = platform::registry::RegistryKeyNode();
+  testsupport::AddPrinter(printer);
+  PrinterHandle handle(u"Unnamed Model Printer");
+
+  ProductData fromDevice;
+  EXPECT_TRUE(fromDevice.Initialize(handle.Get(), CQString(u"MFG:Qelvo;MDL:Mono Compact 2100;CMD:PS;")));
+  EXPECT_EQ(fromDevice.GetModelName(), CQString(u"Qelvo Mono Compact 2100"));
+
+  ProductData unknown;
+  EXPECT_FALSE(unknown.Initialize(handle.Get(), CQString(u"MFG:Other;MDL:Laser 1;")));
+  EXPECT_FALSE(unknown.IsInitialized());
+  EXPECT_EQ(unknown.GetControllerFamily(), 5001);
+  EXPECT_EQ(ModelFiles::ModelNameFromIdentification(CQString(u"MANUFACTURER:Qelvo; MODEL: Office 9 ;")),
+            CQString(u"Office 9"));
+}
+
+TEST(ProductDataTest, PdlCommandsAreFoundByNameOptionTypeAndContext) {
+  ProductData product;
+  ASSERT_TRUE(product.InitializeFromText(PRODUCT, u"test.qmodel.json"));
+  struct Case {
+    const char16_t* name;
+    const char16_t* option;
+    int pdl;
+    const char16_t* context;
+    const char* expected;  // null: no command
+  };
+  const Case cases[] = {
+      {u"halvern-jobpatch-cmd", u"", 3, u"", "<< /JobPatch true >> setpagedevice\n"},
+      {u"HALVERN-JOBPATCH-CMD", u"", 3, u"", "<< /JobPatch true >> setpagedevice\n"},
+      {u"OutputBin", u"Top", 3, u"", "plain top"},
+      {u"OutputBin", u"Top", 3, u"booklet-job-body", "booklet top"},
+      {u"OutputBin", u"Top", 3, u"non-booklet-job-body", nullptr},
+      {u"OutputBin", u"Top", 0, u"", "@PJL SET OUTBIN=UPPER"},
+      {u"OutputBin", u"Bottom", 3, u"", nullptr},
+      {u"lumbra-jobpatch-cmd", u"", 3, u"", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(CQString(test.name).ToUtf8() + "/" + CQString(test.context).ToUtf8());
+    ByteBuffer command;
+    const bool found = product.GetPDLCommand(CQString(test.name), CQString(test.option), test.pdl, command, nullptr,
+                                             CQString(test.context), true);
+    EXPECT_EQ(found, test.expected != nullptr);
+    if (test.expected != nullptr) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(command.getLpbyte()), command.getDword()), test.expected);
+    }
+  }
+  ByteBuffer wide;
+  ASSERT_TRUE(product.GetPDLCommand(CQString(u"OutputBin"), CQString(u"Top"), 3, wide, nullptr, CQString(), false));
+  EXPECT_EQ(wide.getAsStringValue(), CQString(u"plain top"));
+}
+
+TEST(ProductDataTest, FactsSwitchesPathsAndStrings) {
+  ProductData product;
+  ASSERT_TRUE(product.InitializeFromText(PRODUCT, u"test.qmodel.json"));
+  EXPECT_TRUE(product.IsQCPTSupported()) << "level 1.5 without a switch";
+  EXPECT_TRUE(product.IsAcceptableMinimumQCPTLevel(1.5));
+  EXPECT_FALSE(product.IsAcceptableMinimumQCPTLevel(2.0));
+  EXPECT_TRUE(product.IsSEFOnlyProduct());
+  EXPECT_FALSE(product.UsesZavovarAPI());
+  EXPECT_TRUE(product.GetInfo(CQString(u"QBDS_SUPPORT")).IsEmpty());
+
+  testsupport::TempMachineDirectory machine;
+  testsupport::CopySampleMachine(machine);
+  CQString margins;
+  ASSERT_TRUE(product.GetPath(ProductData::PATH_MARGINS_FILE, margins));
+  EXPECT_EQ(margins, ModelFiles::GetDriverFilesFolder() + CQString(u"\\margins\\TestModel.ini"));
+  EXPECT_FALSE(product.GetPath(ProductData::PATH_HELP_PAGES, margins));
+
+  ProductStringLoader strings(product);
+  EXPECT_EQ(strings.LoadStringW(1311), CQString(u"Custom (%s)"));
+  EXPECT_TRUE(strings.LoadStringW(1312).IsEmpty());
+  EXPECT_EQ(strings.GetStringForValue(6430), CQString(u"US Letter"));
+  EXPECT_TRUE(ProductStringLoader().LoadStringW(1311).IsEmpty());
+}
+
+TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {WithProductPart(R"("productCode": "M199",)", ""), "test.qmodel.json: productData: \"productCode\" is missing"},
+      {WithProductPart(R"("productCode": "M199")", R"("productCode": "M19")"),
+       "test.qmodel.json: productData.productCode: a product code has four characters"},
+      {WithProductPart(R"("sefOnly": true)", R"("sefonly": true)"), "productData.flags.sefonly: not a known switch"},
+      {WithProductPart(R"("margins/TestModel.ini")", R"("../../etc/passwd")"),
+       "productData.paths.16: expected a path inside the driver's folder"},
+      {WithProductPart(R"("margins/TestModel.ini")", R"("C:\\Windows\\win.ini")"),
+       "productData.paths.16: expected a path inside the driver's folder"},
+      {WithProductPart(R"("pdl": 0,)", R"("pdl": "PJL",)"), "productData.pdlCommands[3].pdl: expected a whole number"},
+      {WithProductPart(R"x("1311": "Custom (%s)")x", R"x("x1311": "Custom (%s)")x"),
+       "productData.strings: \"x1311\" is not a number"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.expected);
+    ProductData product;
+    try {
+      product.InitializeFromText(test.text, u"test.qmodel.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const ExceptionInvalidDataFile& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find(test.expected), std::string::npos) << refusal.what();
+    }
+    EXPECT_FALSE(product.IsInitialized());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProductDataTest, AMalformedModelFileKeepsNoOtherModelFromBeingFound) {
+  testsupport::TempMachineDirectory machine;
+  testsupport::CopySampleMachine(machine);
+  machine.WriteFile("spool/drivers/x64/3/Broken.qmodel.json", "{ \"format\": \"qelvo-model\"");
+  EXPECT_FALSE(ModelFiles::FindModelFile(CQString(u"Qelvo Mono Compact 2100")).IsEmpty());
+  try {
+    ModelFiles::FindModelFile(CQString(u"Qelvo Laser 9"));
+    ADD_FAILURE() << "the malformed file was not reported";
+  } catch (const ExceptionInvalidDataFile& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("Broken.qmodel.json: the text is not valid JSON"), std::string::npos)
+        << refusal.what();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Model files: the two sample models load and answer from their files, and
+// a file with a missing or malformed entry is refused with a message that
+// names the file and the entry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "outside/Brannel/ExceptionInvalidDataFile.h"
+#include "outside/Coldra/DataModelManager.h"
+#include "outside/Coldra/FeatureServices.h"
+#include "outside/Coldra/FinisherDatabase.h"
+#include "outside/Coldra/MediaHandler.h"
+#include "outside/Coldra/ModelExtraServices.h"
+#include "platform/TextConversion.h"
+#include "tests/outside/Coldra/TestModel.h"
+#include "tests/support/SampleMachine.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace {
+
+CQString SampleModel(const char* fileName) {
+  const auto path = testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3" / fileName;
+  return CQString(path.string().c_str());
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The message of the ExceptionInvalidDataFile that loading the text raises.
+std::string RefusalOf(const std::string& text) {
+  try {
+    DataModelDefinition::LoadFromText(text, u"broken.qmodel.json");
+  } catch (const ExceptionInvalidDataFile& refusal) {
+    return refusal.what();
+  }
+  return "(accepted)";
+}
+
+TEST(ModelFileTest, TheColourSampleModelAnswersFromItsFile) {
+  DataModelManager model(1, SampleModel("QelvoColourOffice4500.qmodel.json"), nullptr, nullptr, false, false);
+  FeatureServices& services = model.GetFeatureServices();
+  EXPECT_EQ(services.GetContextKind(), 1);
+  EXPECT_TRUE(services.IsFeatureSupported(SettingIdentifier(2, 46), true));
+  EXPECT_TRUE(services.GetOptionFeature(SettingIdentifier(46)).GetOptionCapabilities().ValueIsSupported(ValueId(5421)))
+      << "duplex";
+  EXPECT_TRUE(services.GetOptionFeature(SettingIdentifier(36)).GetOptionCapabilities().ValueIsSupported(ValueId(7891)))
+      << "secure print";
+  EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(477, 210, 168)).GetValue(), ValueId(6436));
+  EXPECT_EQ(services.GetListOfValues(SettingIdentifier(192)).GetNumItems(), 5u);
+  SettingIdentifier secondTrayPaper(FeatureId(192), 1u);
+  secondTrayPaper.PushFeature(210);
+  secondTrayPaper.PushFeature(168);
+  EXPECT_EQ(services.GetOptionFeature(secondTrayPaper).GetValue(), ValueId(6437));
+  EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(926, 263)).GetValue(), ValueId(9401));
+  EXPECT_EQ(model.GetMediaHandler().GetMsTrayId(ValueId(7151), true), 4u);
+  EXPECT_EQ(model.GetMediaHandler().GetTrayValueId(11), ValueId(7124));
+  EXPECT_EQ(model.GetMediaHandler().GetTrayMediaType(ValueId(7149)), ValueId(6801));
+  EXPECT_FALSE(model.GetCbrServices().IsCBRConfigured());
+
+  FinisherDatabase finishers;
+  EXPECT_TRUE(finishers.initialize(DataModelDefinition::LoadFromFile(SampleModel("QelvoColourOffice4500.qmodel.json"))));
+  const FinisherDBEntry* booklet = finishers.getFinisher(ValueId(9401));
+  ASSERT_NE(booklet, nullptr);
+  EXPECT_EQ(booklet->getSupportedStaplingValues(), (std::vector<int>{6254, 6258}));
+  EXPECT_EQ(booklet->getSupportedBindFoldValues(), std::vector<int>{6273});
+  EXPECT_TRUE(booklet->doesSupportValue(6254));
+  EXPECT_FALSE(finishers.getFinisher(9400)->doesSupportValue(6254));
+  EXPECT_EQ(finishers.getPuncher(9421)->getSupportedHolePunchValues(), (std::vector<int>{6270, 6271}));
+  EXPECT_EQ(finishers.getFinisher(12345), nullptr);
+}
+
+TEST(ModelFileTest, TheMonochromeSampleModelIsSmaller) {
+  DataModelManager model(1, SampleModel("QelvoMonoCompact2100.qmodel.json"), nullptr, nullptr, false, false);
+  FeatureServices& services = model.GetFeatureServices();
+  EXPECT_FALSE(services.GetOptionFeature(SettingIdentifier(46)).GetOptionCapabilities().ValueIsSupported(ValueId(5421)));
+  bool color = true;
+  EXPECT_TRUE(services.GetBooleanFeature(SettingIdentifier(247)).GetValue(color));
+  EXPECT_FALSE(color);
+  EXPECT_FALSE(services.IsFeatureSupported(SettingIdentifier(144), true)) << "no finisher";
+  EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(210, 168)).GetValue(), ValueId(6430));
+}
+
+TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
+  const std::string good(coldratest::SMALL_MODEL);
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{ not json", "broken.qmodel.json: the text is not valid JSON"},
+      {Replaced(good, R"("format": "qelvo-model")", R"("format": "something-else")"),
+       "broken.qmodel.json: format: expected \"qelvo-model\""},
+      {Replaced(good, R"("dataModel": {)", R"("dataModelX": {)"), "broken.qmodel.json: \"dataModel\" is missing"},
+      {Replaced(good, R"("id": 46, "name": "sides", "kind": "option",)", R"("id": 46, "name": "sides",)"),
+       "broken.qmodel.json: dataModel.features[0] (\"sides\"): \"kind\" is missing"},
+      {Replaced(good, R"("kind": "integer", "range": [1, 999])", R"("kind": "integer", "range": "1-999")"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").range: expected a list"},
+      {Replaced(good, R"("kind": "integer", "range": [1, 999], "default": 1)",
+                R"("kind": "integer", "range": [1, 999], "default": 1000)"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").default: the default lies outside the range"},
+      {Replaced(good, R"("default": "one-sided")", R"("default": "three-sided")"),
+       "broken.qmodel.json: dataModel.features[0] (\"sides\").default: no value is named \"three-sided\""},
+      {Replaced(good, R"("kind": "boolean", "default": true)", R"("kind": "flag", "default": true)"),
+       "broken.qmodel.json: dataModel.features[2] (\"color-print\").kind: \"flag\" is not a kind of feature"},
+      {Replaced(good, R"({ "id": 43, "name": "copies")", R"({ "id": 46, "name": "copies")"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").id: the feature appears twice in this list"},
+      {Replaced(good, R"({ "id": 5201, "name": "negative-on" })", R"({ "id": 5201, "name": "negative-off" })"),
+       "broken.qmodel.json: dataModel.features[8] (\"negative-image\").values[1]: the name \"negative-off\" already "
+       "names value 5200"},
+      {Replaced(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
+                R"({ "value": "tray-1", "bin": 70000, "name": "Tray 1" })"),
+       "broken.qmodel.json: dataModel.trays[1].bin: a Windows bin number is from 1 to 65535"},
+      {Replaced(good, R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270, 12000] })",
+                R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270] })"),
+       "dataModel.features[9] (\"media-col\").features[1] (\"media-custom-size\").features[1] (\"y-dimension\")"
+       ".range: expected [shortest, longest]"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.expected);
+    EXPECT_NE(RefusalOf(test.text).find(test.expected), std::string::npos) << RefusalOf(test.text);
+  }
+}
+
+TEST(ModelFileTest, AFileThatCannotBeReadIsNamed) {
+  testsupport::TempMachineDirectory machine;
+  const std::string path = machine.Path("missing.qmodel.json").string();
+  try {
+    DataModelDefinition::LoadFromFile(CQString(path.c_str()));
+    FAIL() << "a missing file was accepted";
+  } catch (const ExceptionInvalidDataFile& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find(path + ": the file cannot be read"), std::string::npos)
+        << refusal.what();
+  }
+}
+
+}  // namespace
