@@ -6,4 +6,7 @@ class OperatingSystem {
   // Whether the running thread may write the user's registry values. Every
   // process here runs as the user whose values it writes, so: always true.
   static bool IsOkToWriteToHkcu();
+  // Whether windows are drawn with visual styles (the window layer's themes
+  // are on for the application).
+  static bool IsUiThemeEnabled();
 };

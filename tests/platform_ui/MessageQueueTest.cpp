@@ -1,0 +1,123 @@
+// Sending and posting within a thread and between threads, the message loop
+// and quitting.
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "tests/platform_ui/support/UiTestSupport.h"
+#include "platform/Threads.h"
+
+namespace uitest {
+namespace {
+
+class MessageQueueTest : public UiTest {};
+
+// A thread that owns one window and runs a message loop until WM_QUIT.
+class WindowThread {
+ public:
+  explicit WindowThread(Handler handler) {
+    std::promise<std::pair<HWND, DWORD>> ready;
+    auto future = ready.get_future();
+    m_thread = std::thread([&ready, handler] {
+      HWND window = MakeTestWindow(handler, nullptr, WS_POPUP);
+      ready.set_value({window, GetCurrentThreadId()});
+      MSG message{};
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      DestroyWindow(window);
+    });
+    std::tie(window, threadId) = future.get();
+  }
+  ~WindowThread() { Stop(); }
+  void Stop() {
+    if (!m_thread.joinable()) return;
+    PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+
+  HWND window = nullptr;
+  DWORD threadId = 0;
+
+ private:
+  std::thread m_thread;
+};
+
+TEST_F(MessageQueueTest, SameThreadSendRunsAtOncePostWaitsForTheLoop) {
+  HWND window = MakeTestWindow([](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    return message == WM_USER ? static_cast<LRESULT>(wParam * 2) : kDefault;
+  });
+  ForgetReceived(window);
+  EXPECT_EQ(SendMessageW(window, WM_USER, 21, 0), 42);
+  EXPECT_EQ(MessagesReceivedBy(window), (std::vector<UINT>{WM_USER}));
+  PostMessageW(window, WM_USER + 1, 1, 0);
+  PostMessageW(window, WM_USER + 2, 2, 0);
+  EXPECT_EQ(MessagesReceivedBy(window).size(), 1u) << "posted messages wait for the loop";
+  platform::ui::test::PumpUntilIdle();
+  auto received = MessagesReceivedBy(window);
+  ASSERT_GE(received.size(), 3u);
+  EXPECT_EQ(received[1], WM_USER + 1u);
+  EXPECT_EQ(received[2], WM_USER + 2u);
+}
+
+TEST_F(MessageQueueTest, QuitEndsTheLoopAfterThePostedMessages) {
+  HWND window = MakeTestWindow();
+  PostMessageW(window, WM_USER, 0, 0);
+  PostQuitMessage(7);
+  MSG message{};
+  EXPECT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.message, WM_USER);
+  EXPECT_FALSE(GetMessageW(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.message, WM_QUIT);
+  EXPECT_EQ(message.wParam, 7u);
+}
+
+TEST_F(MessageQueueTest, CrossThreadSendRunsOnTheOwnerThreadAndWaits) {
+  std::atomic<DWORD> ranOn{0};
+  WindowThread owner([&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message != WM_USER) return kDefault;
+    ranOn = GetCurrentThreadId();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return static_cast<LRESULT>(wParam + 1);
+  });
+  EXPECT_EQ(SendMessageW(owner.window, WM_USER, 41, 0), 42);
+  EXPECT_EQ(ranOn.load(), owner.threadId);
+  EXPECT_NE(ranOn.load(), GetCurrentThreadId());
+}
+
+TEST_F(MessageQueueTest, CrossThreadSendsInBothDirectionsDoNotDeadlock) {
+  // The owner thread, while handling the main thread's send, sends back to a
+  // window of the main thread; the main thread must run that send while it
+  // waits for its own.
+  HWND mainWindow = MakeTestWindow([](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    return message == WM_USER + 5 ? static_cast<LRESULT>(wParam * 10) : kDefault;
+  });
+  WindowThread owner([mainWindow](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message != WM_USER) return kDefault;
+    return SendMessageW(mainWindow, WM_USER + 5, wParam, 0) + 1;
+  });
+  EXPECT_EQ(SendMessageW(owner.window, WM_USER, 4, 0), 41);
+}
+
+TEST_F(MessageQueueTest, PostFromAnotherThreadReachesTheLoop) {
+  HWND window = MakeTestWindow();
+  ForgetReceived(window);
+  std::thread poster([window] { PostMessageW(window, WM_APP + 3, 9, 0); });
+  poster.join();
+  platform::ui::test::PumpUntilIdle();
+  EXPECT_EQ(ReceivedBy(window), (std::vector<Received>{{WM_APP + 3, 9, 0}}));
+}
+
+TEST_F(MessageQueueTest, SendToAWindowWhoseThreadEndedAnswersZero) {
+  HWND orphan = nullptr;
+  {
+    WindowThread owner({});
+    orphan = owner.window;
+  }
+  EXPECT_FALSE(IsWindow(orphan));
+  EXPECT_EQ(SendMessageW(orphan, WM_USER, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace uitest
