@@ -79,3 +79,6 @@ function(add_module_resources target)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# Lazy binding of libraries: add_delay_load_imports(target LIB...).
+include(${CMAKE_CURRENT_LIST_DIR}/DelayLoadImports.cmake)

@@ -1,0 +1,48 @@
+// What the delay-load tests share: copies of built modules in a folder of
+// the test's own, a consumer module loaded from there, and whether the
+// process has a given file loaded.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Modules.h"
+
+namespace delaytest {
+
+// Copies a built module (from the build's bin folder) to the path, creating
+// its folder; asName stays the built file's name when empty.
+void InstallModule(const std::string& builtFile, const std::filesystem::path& folder,
+                   const std::string& asName = std::string());
+
+// Whether the process has this very file loaded.
+bool IsLoadedFromFile(const std::filesystem::path& file);
+
+// Runs call(0) and call(1) on two threads that start them at the same
+// moment, and answers their results in that order.
+std::array<int, 2> CallOnTwoThreadsAtOnce(const std::function<int(int)>& call);
+
+// A module loaded by full path (LoadLibraryW) for the life of the object.
+class LoadedModule {
+ public:
+  explicit LoadedModule(const std::filesystem::path& file);
+  ~LoadedModule();
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  HMODULE Handle() const { return m_module; }
+  // The module's export (null when it has none).
+  template <typename Function>
+  Function Export(const char* name) const {
+    return reinterpret_cast<Function>(GetProcAddress(m_module, name));
+  }
+  // Frees the module now.
+  void Free();
+
+ private:
+  HMODULE m_module = nullptr;
+};
+
+}  // namespace delaytest

@@ -1,0 +1,312 @@
+// The delay loader, through DelayConsumer.dll: a module that links it and
+// binds DelayLibA.dll and DelayLibB.dll lazily. Each test installs a fresh
+// copy of the module in a "plugin" folder of its own machine directory, and
+// the libraries where the case needs them: beside the module, in the
+// printer-driver folder's subfolder "3", or nowhere.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "outside/Brannel/DebugMessageManager.h"
+#include "outside/Brannel/QelvoException.h"
+#include "outside/Brannel/RegistryKey.h"
+#include "outside/Brannel/TraceConfiguration.h"
+#include "platform/MachineDirectory.h"
+#include "platform/PrinterDriver.h"
+#include "platform/TextConversion.h"
+#include "tests/platform/delayload/DelayTestModules.h"
+#include "tests/support/ReportRecorder.h"
+#include "tests/support/TempMachineDirectory.h"
+#include "tests/utilitiesstaticlib/module/DelayConsumer.h"
+
+namespace {
+
+using delaytest::IsLoadedFromFile;
+
+constexpr const char* LOADER_FILE = "utilitiesstaticlib\\DllDelayLoader";
+
+// The manager reads the configuration again once the test's machine
+// directory is gone, so later tests see tracing as it was.
+struct ReloadTraceConfigurationWhenDone {
+  ~ReloadTraceConfigurationWhenDone() { GetDebugMessageManager().ReloadConfiguration(); }
+};
+
+class DllDelayLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WCHAR folder[MAX_PATH + 1];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder,
+                                           &needed));
+    m_driverFolder = platform::NativePath(folder) / "3";
+  }
+
+  void TearDown() override { m_consumer.reset(); }
+
+  // Installs the module in the plug-in folder and loads it.
+  void LoadConsumer() {
+    delaytest::InstallModule("DelayConsumer.dll", m_pluginFolder);
+    m_consumer = std::make_unique<delaytest::LoadedModule>(m_pluginFolder / "DelayConsumer.dll");
+    auto getApi = m_consumer->Export<const DelayConsumerApi* (*)()>("DelayConsumerGetApi");
+    ASSERT_NE(getApi, nullptr);
+    m_api = getApi();
+    m_calls = m_api->calls;
+  }
+
+  // Turns on tracing with performance measurement, which the loader's load
+  // and release messages need.
+  void TraceWithPerformanceMeasurement() {
+    RegistryKey key;
+    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY)));
+    key.SetStringValue(CQString(TraceConfiguration::LOG_FILE_VALUE),
+                       CQString(platform::Utf8ToUtf16(m_machine.Path("trace.log").string())));
+    key.SetStringValue(CQString(TraceConfiguration::CATEGORIES_VALUE), CQString(u"perf, delayload"));
+    GetDebugMessageManager().ReloadConfiguration();
+  }
+
+  std::vector<ReportRecord> Traces(std::u16string_view text) const {
+    std::vector<ReportRecord> found;
+    for (const ReportRecord& record : m_reports.Traces()) {
+      if (record.message.Str().find(text) != std::u16string::npos) found.push_back(record);
+    }
+    return found;
+  }
+
+  // What a failed call threw.
+  struct Failure {
+    std::string className;
+    std::u16string message;
+    int line;
+    std::string method;
+  };
+
+  // Calls DelayLibA and answers what the call failed with.
+  std::optional<Failure> FailedCall() {
+    try {
+      m_calls->add(1, 2);
+    } catch (const QelvoException& exception) {
+      return Failure{exception.GetExceptionClassName(), exception.GetExceptionMesage().Str(), exception.GetLine(),
+                     exception.GetMethod()};
+    }
+    return std::nullopt;
+  }
+
+  ReloadTraceConfigurationWhenDone m_reload;
+  testsupport::TempMachineDirectory m_machine;
+  testsupport::ReportRecorder m_reports;
+  std::filesystem::path m_pluginFolder = m_machine.Path("plugin");
+  std::filesystem::path m_driverFolder;
+  std::unique_ptr<delaytest::LoadedModule> m_consumer;
+  const DelayConsumerApi* m_api = nullptr;
+  const DelayLibraryCalls* m_calls = nullptr;
+};
+
+TEST_F(DllDelayLoaderTest, SearchesThePluginFolderThenTheDriverFolder) {
+  struct Case {
+    const char* name;
+    bool besidePlugin;
+    bool inDriverFolder;
+    bool longPluginPath;  // the plug-in's folder path is too long to be searched
+    bool fromDriverFolder;
+  } cases[] = {
+      {"beside the plug-in", true, true, false, false},
+      {"only in the driver folder", false, true, false, true},
+      {"beside a plug-in whose path is too long", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_pluginFolder);
+    std::filesystem::remove_all(m_driverFolder);
+    m_pluginFolder = m_machine.Path(c.longPluginPath ? "plugin/" + std::string(250, 'p') : "plugin");
+    if (c.besidePlugin) delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+    if (c.inDriverFolder) delaytest::InstallModule("DelayLibA.dll", m_driverFolder);
+    LoadConsumer();
+    m_api->attach();
+
+    const std::filesystem::path expected = (c.fromDriverFolder ? m_driverFolder : m_pluginFolder) / "DelayLibA.dll";
+    EXPECT_EQ(std::filesystem::weakly_canonical(m_calls->loadedFrom()), std::filesystem::weakly_canonical(expected));
+    EXPECT_EQ(m_calls->add(2, 3), 5);
+    EXPECT_EQ(m_calls->countFrom(1, 1), 2);
+    EXPECT_EQ(m_api->loadedNames(), std::vector<std::string>{"DelayLibA.dll"});
+    EXPECT_TRUE(m_reports.Assertions().empty());
+    m_consumer.reset();
+  }
+}
+
+TEST_F(DllDelayLoaderTest, RecordsEachLibraryOnceAndUnloadsThemAtModuleEnd) {
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  LoadConsumer();
+  m_api->attach();
+  EXPECT_EQ(m_calls->multiply(3, 3), 9);
+  EXPECT_EQ(m_calls->add(1, 1), 2);
+  EXPECT_DOUBLE_EQ(m_calls->scale(1.0, 2, 0.5f), 2.5);
+  EXPECT_EQ(m_calls->subtract(3, 1), 2);
+  EXPECT_EQ(m_api->loadedNames(), (std::vector<std::string>{"DelayLibB.dll", "DelayLibA.dll"}));
+  ASSERT_TRUE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  ASSERT_TRUE(IsLoadedFromFile(m_driverFolder / "DelayLibB.dll"));
+
+  m_consumer.reset();
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayConsumer.dll"));
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  EXPECT_FALSE(IsLoadedFromFile(m_driverFolder / "DelayLibB.dll"));
+  EXPECT_TRUE(m_reports.Assertions().empty());
+}
+
+TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldLoadIt) {
+  TraceWithPerformanceMeasurement();
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  delaytest::InstallModule("DelayLibA.dll", m_machine.Path("elsewhere"));
+  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  // Another component has loaded a DelayLibA of its own and the one beside
+  // the plug-in, and the driver folder's DelayLibB.
+  delaytest::LoadedModule foreignA(m_machine.Path("elsewhere") / "DelayLibA.dll");
+  delaytest::LoadedModule libraryB(m_driverFolder / "DelayLibB.dll");
+  LoadConsumer();
+  m_api->attach();
+
+  EXPECT_EQ(std::filesystem::weakly_canonical(m_calls->loadedFrom()),
+            std::filesystem::weakly_canonical(m_pluginFolder / "DelayLibA.dll"));
+  EXPECT_EQ(m_calls->multiply(2, 4), 8);
+  EXPECT_EQ(m_api->loadedNames(), (std::vector<std::string>{"DelayLibA.dll", "DelayLibB.dll"}));
+  // DelayLibA was loaded (from beside the plug-in), DelayLibB taken.
+  const std::vector<ReportRecord> loads = Traces(u"Delay loading DLL");
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].message,
+            CQString(u"@@@>> DelayConsumer.dll: Delay loading DLL: DelayLibA.dll (") +
+                CQString(platform::WindowsPath(m_pluginFolder / "DelayLibA.dll")) + CQString(u")"));
+  EXPECT_EQ(loads[0].categories, 0x20u | 0x18u | 0x4000000u);
+  EXPECT_EQ(loads[0].method, "QDliNotifyHook2");
+
+  // At module end both are released, and the one taken stays with the
+  // component that loaded it.
+  m_consumer.reset();
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  EXPECT_TRUE(IsLoadedFromFile(m_driverFolder / "DelayLibB.dll"));
+  EXPECT_TRUE(IsLoadedFromFile(m_machine.Path("elsewhere") / "DelayLibA.dll"));
+  const std::vector<ReportRecord> releases = Traces(u"Released Delay Loaded dll");
+  ASSERT_EQ(releases.size(), 2u);
+  EXPECT_EQ(releases[0].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibA.dll"));
+  EXPECT_EQ(releases[1].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibB.dll"));
+  EXPECT_EQ(releases[0].categories, 0x20u | 0x18u | 0x4000000u);
+  EXPECT_EQ(releases[0].method, "DllDelayLoader::~DllDelayLoader");
+}
+
+TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
+  LoadConsumer();
+  m_api->attach();
+  const std::optional<Failure> failure = FailedCall();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
+  const std::u16string& message = failure->message;
+  EXPECT_EQ(message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u) << platform::Utf16ToUtf8(message);
+  EXPECT_NE(message.find(u"\r\n\r\nThe specified module could not be found."), std::u16string::npos)
+      << platform::Utf16ToUtf8(message);
+  EXPECT_EQ(failure->line, 303);
+  EXPECT_EQ(failure->method, "ThrowDelayLoadDllLoadFailureException");
+
+  const std::vector<ReportRecord> assertions = m_reports.Assertions();
+  ASSERT_EQ(assertions.size(), 1u);
+  EXPECT_EQ(assertions[0].header, CQString(u"Q_ASSERT...() Failure!"));
+  EXPECT_EQ(assertions[0].expression, CQString(u"(0 != hLib)"));
+  EXPECT_EQ(assertions[0].line, 602);
+  EXPECT_EQ(assertions[0].file, LOADER_FILE);
+  EXPECT_EQ(assertions[0].method, "QDliNotifyHook2");
+  EXPECT_EQ(assertions[0].categories, 0x20u | 0x1u | 0x4000000u);
+  const std::u16string expectedStart = u"Delay load of DLL failed during LoadLibrary for: " +
+                                       platform::WindowsPath(m_driverFolder / "DelayLibA.dll") + u".\n\n";
+  EXPECT_EQ(assertions[0].message.Str().rfind(expectedStart, 0), 0u)
+      << platform::Utf16ToUtf8(assertions[0].message.Str());
+
+  const std::vector<ReportRecord> throwing = Traces(u"*Throwing* ExceptionDelayLoadDllLoadFailure: Failed to load");
+  ASSERT_EQ(throwing.size(), 1u);
+  EXPECT_EQ(throwing[0].line, 303);
+  EXPECT_EQ(throwing[0].categories, 0x20u | 0x4000000u);
+  EXPECT_TRUE(m_api->loadedNames().empty());
+
+  // Installed later, the library is found by the next call.
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  EXPECT_EQ(m_calls->add(5, 6), 11);
+  EXPECT_EQ(m_api->loadedNames(), std::vector<std::string>{"DelayLibA.dll"});
+}
+
+TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading) {
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  LoadConsumer();
+  const std::optional<Failure> failure = FailedCall();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
+  EXPECT_EQ(failure->message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u);
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+
+  // One report for each notification of the binding: its start and the
+  // library's load.
+  const std::vector<ReportRecord> assertions = m_reports.Assertions();
+  ASSERT_EQ(assertions.size(), 2u);
+  for (const ReportRecord& report : assertions) {
+    EXPECT_EQ(report.header, CQString(u"Q_UNREACHABLE...() Failure!"));
+    EXPECT_EQ(report.line, 322);
+    EXPECT_EQ(report.file, LOADER_FILE);
+    EXPECT_EQ(report.method, "QDliNotifyHook2");
+    EXPECT_EQ(report.message.Str().rfind(
+                  u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed before "
+                  u"DllMain(DLL_PROCESS_ATTACH) has completed or SafeToDelayLoadNow() was not called at that point.",
+                  0),
+              0u);
+  }
+  EXPECT_TRUE(m_api->loadedNames().empty());
+
+  m_api->attach();
+  EXPECT_EQ(m_calls->add(1, 2), 3);
+}
+
+TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports) {
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  LoadConsumer();
+  m_api->attach();
+  EXPECT_EQ(m_calls->add(1, 2), 3);
+  m_api->endLoader();
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  EXPECT_TRUE(m_reports.Assertions().empty());
+
+  const std::optional<Failure> failure = FailedCall();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  std::vector<ReportRecord> assertions = m_reports.Assertions();
+  ASSERT_EQ(assertions.size(), 2u);
+  EXPECT_EQ(assertions[0].line, 334);
+  EXPECT_EQ(assertions[0].message.Str().rfind(
+                u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed after the "
+                u"DllDelayLoader's destructor had been callled.  This could occur if an object at global scope "
+                u"accessed a delay loaded dll in its destructor.",
+                0),
+            0u);
+
+  m_reports.Clear();
+  m_consumer.reset();  // the module's end enters the loader's end again
+  assertions = m_reports.Assertions();
+  ASSERT_EQ(assertions.size(), 1u);
+  EXPECT_EQ(assertions[0].header, CQString(u"Q_UNREACHABLE...() Failure!"));
+  EXPECT_EQ(assertions[0].message,
+            CQString(u"~DllDelayLoader has been reentered. This should not be possible. Skipping processing and "
+                     u"returning."));
+  EXPECT_EQ(assertions[0].line, 747);
+  EXPECT_EQ(assertions[0].file, LOADER_FILE);
+  EXPECT_EQ(assertions[0].method, "DllDelayLoader::~DllDelayLoader");
+}
+
+TEST_F(DllDelayLoaderTest, TwoThreadsCallingFirstRecordAndHoldTheLibraryOnce) {
+  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  LoadConsumer();
+  m_api->attach();
+  EXPECT_EQ(delaytest::CallOnTwoThreadsAtOnce([&](int index) { return m_calls->add(index, 10); }),
+            (std::array<int, 2>{10, 11}));
+  EXPECT_EQ(m_api->loadedNames(), std::vector<std::string>{"DelayLibA.dll"});
+  m_consumer.reset();
+  EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+}
+
+}  // namespace
