@@ -1,6 +1,7 @@
 // PrintDriver: facts about the driver of a printer.
 #pragma once
 
+#include "outside/Brannel/CQString.h"
 #include "platform/WinTypes.h"
 
 class PrintDriver {
@@ -20,4 +21,17 @@ class PrintDriver {
   // description states them, masked. A printer handle that does not name a
   // printer, or a driver without a description, answers 0 (and traces why).
   static ULONGLONG GetDriverCapability(HANDLE hPrinter, ULONGLONG mask);
+
+  // Kinds of the driver's files, for GetDriverFiles (combine them with |).
+  static constexpr DWORD DRIVER_FILE_DRIVER = 0x1;
+  static constexpr DWORD DRIVER_FILE_DATA = 0x2;
+  static constexpr DWORD DRIVER_FILE_CONFIG = 0x4;
+  static constexpr DWORD DRIVER_FILE_DEPENDENT = 0x8;
+  static constexpr DWORD DRIVER_FILE_HELP = 0x10;
+
+  // The full paths of the printer's driver files of the kinds asked for, in
+  // the order driver, data, config, help, dependent, each followed by ";".
+  // reserved is kept for the callers' form. Empty when the printer's driver
+  // cannot be read (traced).
+  static CQString GetDriverFiles(HANDLE hPrinter, DWORD fileTypes, const CQString& reserved);
 };

@@ -40,4 +40,16 @@ CQString SafeFormatString(brannel::FormatText format, const Args&... args) noexc
 // digits and "_" and followed by a 64-bit hash of the whole name.
 CQString GetUniqueMutexName(const CQString& printerName, const CQString& use);
 
+// The full path of a loaded module's file (GetModuleFileNameW), in Windows
+// form; empty when the handle names no loaded module. A null handle names
+// the program.
+CQString getModulePath(HMODULE hModule);
+// The folder part of a file path up to and with its last path separator
+// ("\" or "/"); empty when the path has none.
+CQString getPathFromFileName(const CQString& path);
+
+// The system's text for a Win32 error number ("The specified module could
+// not be found."); with fIncludeErrorNumber followed by " (error N)".
+CQString FormatLastErrorDisplayString(DWORD dwError, bool fIncludeErrorNumber);
+
 }  // namespace QelvoUtilities

@@ -1,0 +1,52 @@
+#include "complugins/WorkflowModuleSlot.h"
+
+#include "complugins/ModuleStartupOrder.h"
+#include "platform/Modules.h"
+
+namespace {
+
+// Types 1, 2, 3 in order; ended in the reverse order at unload, first of
+// the module's static objects to be made and last to end.
+WorkflowModuleSlot g_aWorkflowModuleSlots[3] MODULE_STARTUP_ORDER(MODULE_STARTUP_WORKFLOW_SLOTS);
+
+}  // namespace
+
+WorkflowModuleSlot::WorkflowModuleSlot() { InitializeCriticalSection(&m_lock); }
+
+WorkflowModuleSlot::~WorkflowModuleSlot() {
+  EnterCriticalSection(&m_lock);
+  if (m_hModule != nullptr) FreeLibrary(m_hModule);
+  m_hModule = nullptr;
+  LeaveCriticalSection(&m_lock);
+  DeleteCriticalSection(&m_lock);
+}
+
+HMODULE WorkflowModuleSlot::GetModule() {
+  EnterCriticalSection(&m_lock);
+  HMODULE hModule = m_hModule;
+  LeaveCriticalSection(&m_lock);
+  return hModule;
+}
+
+void WorkflowModuleSlot::SetModule(HMODULE hModule) {
+  EnterCriticalSection(&m_lock);
+  if (m_hModule != nullptr) FreeLibrary(m_hModule);
+  m_hModule = hModule;
+  LeaveCriticalSection(&m_lock);
+}
+
+bool WorkflowModuleSlot::ReleaseModuleIfHeld(HMODULE hModule) {
+  EnterCriticalSection(&m_lock);
+  const bool held = hModule != nullptr && m_hModule == hModule;
+  if (held) {
+    FreeLibrary(m_hModule);
+    m_hModule = nullptr;
+  }
+  LeaveCriticalSection(&m_lock);
+  return held;
+}
+
+WorkflowModuleSlot* GetWorkflowModuleSlot(DWORD dwWorkflowType) {
+  if (dwWorkflowType < 1 || dwWorkflowType > 3) return nullptr;
+  return &g_aWorkflowModuleSlots[dwWorkflowType - 1];
+}

@@ -1,0 +1,122 @@
+// Library files the loader refuses or cannot use: nothing is made of them,
+// the failure is reported and no module stays loaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "complugins/ModuleInstance.h"
+#include "complugins/Utility.h"
+#include "complugins/WorkflowModuleSlot.h"
+#include "outside/WorkflowLibrary/WorkflowBase.h"
+#include "tests/complugins/workflow/WorkflowTestMachine.h"
+
+namespace {
+
+using workflowtest::StoredType;
+using workflowtest::WorkflowTestMachine;
+namespace fs = std::filesystem;
+
+constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
+
+void SetMode(const fs::path& file, fs::perms mode) { fs::permissions(file, mode, fs::perm_options::replace); }
+
+struct LibraryFileCase {
+  const char* label;
+  std::function<void(WorkflowTestMachine&, const fs::path&)> prepare;
+  const char16_t* expression;  // of the failure report
+  const char16_t* lastError;   // the text of the last error in it
+};
+
+const fs::perms kOwnerOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+
+const LibraryFileCase kLibraryFileCases[] = {
+    {"missing", [](WorkflowTestMachine&, const fs::path& file) { fs::remove(file); }, u"rhModule",
+     u"The specified module could not be found."},
+    {"folder",
+     [](WorkflowTestMachine&, const fs::path& file) {
+       fs::remove(file);
+       fs::create_directory(file);
+     },
+     u"rhModule", u"Access is denied."},
+    {"link to a library",
+     [](WorkflowTestMachine& machine, const fs::path& file) {
+       fs::remove(file);
+       fs::create_symlink(machine.DriverFile("Vorlek.dll"), file);
+     },
+     u"rhModule", u"Access is denied."},
+    {"not a library",
+     [](WorkflowTestMachine&, const fs::path& file) {
+       std::ofstream(file, std::ios::trunc) << "MZ this is not a library\n";
+       SetMode(file, kOwnerOnly);
+     },
+     u"rhModule", u"The file is not a valid application."},
+    {"not executable",
+     [](WorkflowTestMachine&, const fs::path& file) {
+       SetMode(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+     },
+     u"rhModule", u"Access is denied."},
+    {"writable by the group",
+     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::group_write); },
+     u"rhModule", u"Access is denied."},
+    {"writable by others",
+     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::others_write); },
+     u"rhModule", u"Access is denied."},
+    {"without GetWorkflowObject",
+     [](WorkflowTestMachine& machine, const fs::path&) {
+       machine.InstallModuleAs("WorkflowTestNoFactory.dll", "Tesmar.dll");
+     },
+     u"GetWorkflowObj", u"The specified procedure could not be found."},
+};
+
+TEST(WorkflowLibraryFile, UnusableLibraryGivesNoObjectAndStaysUnloaded) {
+  for (const LibraryFileCase& testCase : kLibraryFileCases) {
+    SCOPED_TRACE(testCase.label);
+    WorkflowTestMachine machine;
+    HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+    const fs::path file = machine.DriverFile("Tesmar.dll");
+    testCase.prepare(machine, file);
+
+    HMODULE module = nullptr;
+    WorkflowBase* workflow = nullptr;
+    GetWorkflowObject(printer, module, workflow);
+    EXPECT_EQ(workflow, nullptr);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), nullptr);
+    EXPECT_FALSE(workflowtest::IsModuleLoaded(file));
+
+    const auto assertions = machine.Reports().Assertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions[0].expression, testCase.expression);
+    const std::u16string message(assertions[0].message.View());
+    if (std::u16string_view(testCase.expression) == u"rhModule") {
+      EXPECT_EQ(message.find(u"Unable to load the workflow DLL: " + machine.DriverFileWindowsPath("Tesmar.dll") +
+                             u".\n\t"),
+                0u)
+          << assertions[0].message.ToUtf8();
+    }
+    EXPECT_NE(message.find(testCase.lastError), std::u16string::npos) << assertions[0].message.ToUtf8();
+  }
+}
+
+TEST(WorkflowLibraryFile, LibrariesComeOnlyFromThePluginsFolder) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+  // Without the plug-in's own module the folder is not known; the program's
+  // folder (which holds the built libraries) is not a stand-in for it.
+  HMODULE plugin = ghInstance;
+  ghInstance = nullptr;
+  HMODULE module = nullptr;
+  WorkflowBase* workflow = nullptr;
+  GetWorkflowObject(printer, module, workflow);
+  ghInstance = plugin;
+  EXPECT_EQ(workflow, nullptr);
+  EXPECT_EQ(module, nullptr);
+  const auto reports = machine.AssertionsOn(u"rhModule");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.View().find(u"Unable to load the workflow DLL: Tesmar.dll.\n\t"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// WorkflowObject, the holder of the printer's workflow library object.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "complugins/Utility.h"
+#include "complugins/WorkflowModuleSlot.h"
+#include "complugins/WorkflowObject.h"
+#include "outside/Brannel/ProductData.h"
+#include "outside/Brannel/QelvoExceptionTypes.h"
+#include "platform/Modules.h"
+#include "tests/complugins/workflow/WorkflowTestMachine.h"
+
+namespace {
+
+using workflowtest::StoredType;
+using workflowtest::WorkflowTestMachine;
+
+constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
+constexpr char16_t kNotInitialized[] = u"Attempted to us a WorkflowObject that has not been successfully initialized.";
+
+struct HolderOperation {
+  const char* method;
+  std::function<void(WorkflowObject&)> call;
+};
+
+const HolderOperation kOperationsNeedingTheObject[] = {
+    {"WorkflowObject::GetWorkflowPtr", [](WorkflowObject& holder) { holder.GetWorkflowPtr(); }},
+    {"WorkflowObject::GetProductDataObj", [](WorkflowObject& holder) { holder.GetProductDataObj(); }},
+    {"WorkflowObject::GetWorkFlowType", [](WorkflowObject& holder) { holder.GetWorkFlowType(); }},
+    {"WorkflowObject::UpdateRegistryWithDataModelData",
+     [](WorkflowObject& holder) { holder.UpdateRegistryWithDataModelData(nullptr); }},
+    {"WorkflowObject::CacheDeviceSettingWithDatamodelData",
+     [](WorkflowObject& holder) { holder.CacheDeviceSettingWithDatamodelData(nullptr); }},
+    {"WorkflowObject::UpdatePublicAndPrivateDevmodeWithDataModelData",
+     [](WorkflowObject& holder) { holder.UpdatePublicAndPrivateDevmodeWithDataModelData(nullptr, nullptr); }},
+    {"WorkflowObject::SetApplicationFeatureServicesBase",
+     [](WorkflowObject& holder) { holder.SetApplicationFeatureServicesBase(nullptr); }},
+    {"WorkflowObject::SetDataSourceProviderPtr",
+     [](WorkflowObject& holder) { holder.SetDataSourceProviderPtr(nullptr); }},
+};
+
+TEST(WorkflowObject, UseBeforeInitialisationThrowsAfterItsTrace) {
+  testsupport::ReportRecorder reports;
+  for (const HolderOperation& operation : kOperationsNeedingTheObject) {
+    SCOPED_TRACE(operation.method);
+    reports.Clear();
+    WorkflowObject holder;
+    try {
+      operation.call(holder);
+      ADD_FAILURE() << "no exception";
+    } catch (const ExceptionWorkflowObjectNotInitialized& exception) {
+      EXPECT_EQ(exception.GetExceptionMesage(), kNotInitialized);
+      EXPECT_EQ(exception.GetMethod(), operation.method);
+    }
+    const auto traces = reports.Traces();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].message,
+              CQString(u"*Throwing* ExceptionWorkflowObjectNotInitialized: ") + CQString(kNotInitialized));
+    EXPECT_EQ(traces[0].method, operation.method);
+    // Nothing was asked of any library.
+    EXPECT_TRUE(reports.Assertions().empty());
+  }
+}
+
+TEST(WorkflowObject, InitialisesOnceAndHandsOutTheLibraryObject) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+  WorkflowObject holder;
+  EXPECT_FALSE(holder.IsWorkflowInitialized());
+  ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_TRUE(holder.IsWorkflowInitialized());
+  WorkflowBase* workflow = holder.GetWorkflowPtr();
+  ASSERT_NE(workflow, nullptr);
+
+  // A second call loads nothing: it holds even with the library file gone.
+  std::filesystem::remove(machine.DriverFile("Tesmar.dll"));
+  EXPECT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_EQ(holder.GetWorkflowPtr(), workflow);
+
+  EXPECT_EQ(holder.GetWorkFlowType(), 1u);
+  EXPECT_EQ(holder.GetProductDataObj(), workflow->GetProductDataObj());
+  EXPECT_EQ(holder.GetProductDataObj()->GetModelName(), u"Qelvo Colour Office 4500");
+  EXPECT_TRUE(machine.Reports().Assertions().empty());
+}
+
+TEST(WorkflowObject, ForwardsToTheLibraryObject) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(2));
+  WorkflowObject holder;
+  ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_EQ(holder.UpdateRegistryWithDataModelData(printer), E_NOTIMPL);
+  machine.SetPrinterDword(kPrinter, u"PrinterDriverData\\WorkflowLibrary", u"DataModelResult", S_FALSE);
+  EXPECT_EQ(holder.UpdateRegistryWithDataModelData(printer), S_FALSE);
+  EXPECT_EQ(holder.CacheDeviceSettingWithDatamodelData(printer), S_FALSE);
+  EXPECT_EQ(holder.UpdatePublicAndPrivateDevmodeWithDataModelData(printer, nullptr), S_FALSE);
+
+  // The two pointers go into the library object; a null one is reported and
+  // stored all the same.
+  auto* services = reinterpret_cast<ApplicationFeatureServicesBase*>(&holder);
+  auto* provider = reinterpret_cast<DataSourceProvider*>(&machine);
+  holder.SetApplicationFeatureServicesBase(services);
+  holder.SetDataSourceProviderPtr(provider);
+  EXPECT_EQ(holder.GetWorkflowPtr()->m_pApplicationFeatureServicesBase, services);
+  EXPECT_EQ(holder.GetWorkflowPtr()->m_pDataSourceProvider, provider);
+  EXPECT_TRUE(machine.Reports().Assertions().empty());
+  holder.SetDataSourceProviderPtr(nullptr);
+  EXPECT_EQ(holder.GetWorkflowPtr()->m_pDataSourceProvider, nullptr);
+  holder.SetApplicationFeatureServicesBase(nullptr);
+  EXPECT_EQ(holder.GetWorkflowPtr()->m_pApplicationFeatureServicesBase, nullptr);
+  EXPECT_EQ(machine.AssertionsOn(u"pDataSourceProvider").size(), 1u);
+  EXPECT_EQ(machine.AssertionsOn(u"pApplicationFeatureServicesBase").size(), 1u);
+}
+
+TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {
+  WorkflowTestMachine machine({u"Pormel.dll"});
+  HANDLE printer = machine.AddPrinter(kPrinter);
+  WorkflowObject holder;
+  EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_FALSE(holder.IsWorkflowInitialized());
+  const size_t reportsOfOneTry = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size();
+  EXPECT_EQ(reportsOfOneTry, 2u);
+  EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_EQ(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size(), 2 * reportsOfOneTry);
+  EXPECT_THROW(holder.GetWorkflowPtr(), ExceptionWorkflowObjectNotInitialized);
+}
+
+TEST(WorkflowObject, NullPrinterHandleIsReportedAndTheLoaderStillAsked) {
+  WorkflowTestMachine machine;
+  WorkflowObject holder;
+  EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(nullptr));
+  const auto reports = machine.AssertionsOn(u"hPrinter");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].hasMessage && !reports[0].message.IsEmpty());
+  EXPECT_FALSE(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").empty());
+}
+
+// The counting library, installed as Tesmar: what it made and released.
+void Counts(long& made, long& released) {
+  using CountsFunction = void (*)(long*, long*);
+  HMODULE module = GetWorkflowModuleSlot(1)->GetModule();
+  ASSERT_NE(module, nullptr);
+  auto counts = reinterpret_cast<CountsFunction>(GetProcAddress(module, "WorkflowTestCounts"));
+  ASSERT_NE(counts, nullptr);
+  counts(&made, &released);
+}
+
+TEST(WorkflowObject, LibraryObjectIsReleasedExactlyOnce) {
+  WorkflowTestMachine machine;
+  machine.InstallModuleAs("WorkflowTestCounting.dll", "Tesmar.dll");
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+  long made = 0;
+  long released = 0;
+  {
+    WorkflowObject holder;
+    ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+    ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+    Counts(made, released);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(released, 0);
+  }
+  Counts(made, released);
+  EXPECT_EQ(released, 1);
+
+  {
+    WorkflowObject holder;
+    ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+    holder.UninitializeWorkflow();
+    EXPECT_FALSE(holder.IsWorkflowInitialized());
+    Counts(made, released);
+    EXPECT_EQ(released, 2);
+    holder.UninitializeWorkflow();
+  }
+  {
+    WorkflowObject neverInitialised;
+  }
+  Counts(made, released);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(released, 2);
+  // The library stays loaded in its slot.
+  EXPECT_TRUE(workflowtest::IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_TRUE(machine.Reports().Assertions().empty());
+}
+
+TEST(WorkflowObject, LibraryWithoutReleaseExportIsReported) {
+  WorkflowTestMachine machine;
+  machine.InstallModuleAs("WorkflowTestNoRelease.dll", "Tesmar.dll");
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+  WorkflowObject holder;
+  ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  WorkflowBase* workflow = holder.GetWorkflowPtr();
+
+  holder.UninitializeWorkflow();
+  EXPECT_FALSE(holder.IsWorkflowInitialized());
+  const auto reports = machine.AssertionsOn(u"ReleaseWorkflowObj");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.View().find(u"GetProcAddress() failed for ReleaseWorkflowObject().\n\n"), 0u);
+
+  using ReleaseFunction = void (*)(WorkflowBase*);
+  auto release = reinterpret_cast<ReleaseFunction>(
+      GetProcAddress(GetWorkflowModuleSlot(1)->GetModule(), "TestReleaseWorkflowObject"));
+  ASSERT_NE(release, nullptr);
+  release(workflow);
+}
+
+}  // namespace

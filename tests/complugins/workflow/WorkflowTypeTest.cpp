@@ -1,0 +1,182 @@
+// Which workflow library a printer gets: the type cached in "QWorkflowDLL",
+// and the search of the driver's files when the cache holds none.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "complugins/Utility.h"
+#include "outside/WorkflowLibrary/WorkflowBase.h"
+#include "platform/Registry.h"
+#include "platform/Spooler.h"
+#include "tests/complugins/workflow/WorkflowTestMachine.h"
+
+namespace {
+
+using workflowtest::StoredType;
+using workflowtest::WorkflowTestMachine;
+
+constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
+const std::u16string kFailedReading = u"GetWorkflowObject: Failed reading QWorkflowDLL from PrinterDriverData.";
+const std::u16string kFirstTry = u"GetWorkflowObject: 1st try: QWorkflowDLL reg entry not of type REG_DWORD!";
+
+platform::registry::RegistryValue StoredText(const std::u16string& text) {
+  std::vector<BYTE> bytes((text.size() + 1) * 2, 0);
+  std::memcpy(bytes.data(), text.data(), text.size() * 2);
+  return {u"QWorkflowDLL", REG_SZ, bytes};
+}
+
+struct StoredTypeCase {
+  const char* label;
+  std::optional<platform::registry::RegistryValue> stored;
+  DWORD expectedType;       // the library loaded, and what "QWorkflowDLL" holds afterwards
+  bool expectFirstTry;      // the stored value was not a REG_DWORD
+  bool expectRecalculated;  // the type came from the driver's files
+};
+
+// The driver's files name Vorlek and Dormek: a recalculation gives type 2.
+const StoredTypeCase kStoredTypeCases[] = {
+    {"missing", std::nullopt, 2, false, true},
+    {"text", StoredText(u"1"), 2, true, true},
+    {"zero", StoredType(0), 2, false, true},
+    {"one", StoredType(1), 1, false, false},
+    {"two", StoredType(2), 2, false, false},
+    {"three", StoredType(3), 3, false, false},
+    // No library is named by 7: no path is made of it; the type is found
+    // again like a missing one.
+    {"seven", StoredType(7), 2, false, true},
+};
+
+TEST(WorkflowType, StoredValueChoosesOrRecalculatesTheLibrary) {
+  for (const StoredTypeCase& testCase : kStoredTypeCases) {
+    SCOPED_TRACE(testCase.label);
+    WorkflowTestMachine machine;
+    HANDLE printer = testCase.stored ? machine.AddPrinter(kPrinter, *testCase.stored) : machine.AddPrinter(kPrinter);
+
+    HMODULE module = nullptr;
+    WorkflowBase* workflow = nullptr;
+    GetWorkflowObject(printer, module, workflow);
+    ASSERT_NE(workflow, nullptr);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(workflow->GetWorkFlowType(), testCase.expectedType);
+    EXPECT_EQ(workflowtest::ModuleFileName(module), WorkflowLibraryFileName(testCase.expectedType));
+
+    const auto unknown = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN");
+    ASSERT_EQ(unknown.size(), testCase.expectRecalculated ? 1u : 0u);
+    if (testCase.expectRecalculated) {
+      EXPECT_EQ(unknown[0].message.View().find(kFailedReading), 0u);
+    }
+    const auto firstTry = machine.AssertionsOn(u"0");
+    ASSERT_EQ(firstTry.size(), testCase.expectFirstTry ? 1u : 0u);
+    if (testCase.expectFirstTry) {
+      EXPECT_EQ(firstTry[0].message, kFirstTry.c_str());
+    }
+    EXPECT_TRUE(machine.AssertionsOn(u"rhModule").empty());
+
+    DWORD stored = 0;
+    DWORD storedType = 0;
+    ASSERT_TRUE(machine.ReadStoredType(kPrinter, stored, storedType));
+    EXPECT_EQ(storedType, REG_DWORD);
+    EXPECT_EQ(stored, testCase.expectedType);
+    ReleaseWorkflowObject(module, workflow);
+
+    // The next object for the printer takes the cached type: no report, no search.
+    machine.Reports().Clear();
+    HMODULE second = nullptr;
+    WorkflowBase* again = nullptr;
+    GetWorkflowObject(printer, second, again);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetWorkFlowType(), testCase.expectedType);
+    EXPECT_TRUE(machine.Reports().Assertions().empty());
+    ReleaseWorkflowObject(second, again);
+  }
+}
+
+TEST(WorkflowType, RecalculatedTypeIsWrittenThroughAUseOnlyHandle) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter);
+  // A print job's handle may not change printer data itself.
+  const DWORD probe = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, u"Probe", REG_DWORD, reinterpret_cast<const BYTE*>(&probe), sizeof(probe)),
+            ERROR_ACCESS_DENIED);
+
+  EXPECT_EQ(CacheWorkflowDllName(printer), 2u);
+  DWORD stored = 0;
+  DWORD storedType = 0;
+  ASSERT_TRUE(machine.ReadStoredType(kPrinter, stored, storedType));
+  EXPECT_EQ(storedType, REG_DWORD);
+  EXPECT_EQ(stored, 2u);
+}
+
+struct DriverFilesCase {
+  const char* label;
+  std::vector<std::u16string> dependentFiles;
+  DWORD expectedType;
+};
+
+const DriverFilesCase kDriverFilesCases[] = {
+    // Windows file names do not depend on case.
+    {"upper case", {u"Pormel.dll", u"TESMAR.DLL"}, 1},
+    {"lower case", {u"pormel.dll", u"vorlek.dll"}, 2},
+    // The lowest type named wins, whatever the order of the list.
+    {"Tesmar and Dormek", {u"Dormek.dll", u"Pormel.dll", u"Tesmar.dll"}, 1},
+    {"Vorlek and Dormek", {u"Dormek.dll", u"Vorlek.dll"}, 2},
+    {"Dormek only", {u"Pormel.dll", u"DorMek.Dll"}, 3},
+    {"none", {u"Pormel.dll", u"Coldra.dll"}, 0},
+};
+
+TEST(WorkflowType, DriverFilesNameTheType) {
+  for (const DriverFilesCase& testCase : kDriverFilesCases) {
+    SCOPED_TRACE(testCase.label);
+    WorkflowTestMachine machine(testCase.dependentFiles);
+    HANDLE printer = machine.AddPrinter(kPrinter);
+    EXPECT_EQ(CacheWorkflowDllName(printer), testCase.expectedType);
+    DWORD stored = 0;
+    DWORD storedType = 0;
+    const bool written = machine.ReadStoredType(kPrinter, stored, storedType);
+    EXPECT_EQ(written, testCase.expectedType != 0);
+    if (written) {
+      EXPECT_EQ(stored, testCase.expectedType);
+    }
+  }
+}
+
+TEST(WorkflowType, DriverWithoutWorkflowLibraryGivesNoObject) {
+  WorkflowTestMachine machine({u"Pormel.dll", u"Coldra.dll"});
+  HANDLE printer = machine.AddPrinter(kPrinter);
+  HMODULE module = nullptr;
+  WorkflowBase* workflow = nullptr;
+  GetWorkflowObject(printer, module, workflow);
+  EXPECT_EQ(workflow, nullptr);
+  EXPECT_EQ(module, nullptr);
+
+  const auto unknown = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN");
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[1].message, u"GetWorkflowObject: Unknown workflow type.\n\n\t(Assertion added 12-NOV-08.)");
+  DWORD stored = 0;
+  DWORD storedType = 0;
+  EXPECT_FALSE(machine.ReadStoredType(kPrinter, stored, storedType));
+  for (const char* library : {"Tesmar.dll", "Vorlek.dll", "Dormek.dll"}) {
+    EXPECT_FALSE(workflowtest::IsModuleLoaded(machine.DriverFile(library))) << library;
+  }
+}
+
+TEST(WorkflowType, CallerHoldingAnObjectIsLeftAlone) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter);
+  HMODULE module = nullptr;
+  WorkflowBase* workflow = nullptr;
+  GetWorkflowObject(printer, module, workflow);
+  ASSERT_NE(workflow, nullptr);
+  machine.Reports().Clear();
+
+  WorkflowBase* const held = workflow;
+  HMODULE heldModule = module;
+  GetWorkflowObject(printer, module, workflow);
+  EXPECT_EQ(workflow, held);
+  EXPECT_EQ(module, heldModule);
+  EXPECT_TRUE(machine.Reports().Records().empty());
+  ReleaseWorkflowObject(module, workflow);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Our workflow libraries, loaded as the plug-in loads them: their two
+// exports, and what their object answers for a printer from its model file
+// and its settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "complugins/QOemPdev.h"
+#include "outside/Brannel/ByteBuffer.h"
+#include "outside/Brannel/ProductData.h"
+#include "outside/Brannel/ProductStringLoader.h"
+#include "outside/Brannel/RegistryKey.h"
+#include "outside/WorkflowLibrary/WorkflowBase.h"
+#include "outside/WorkflowLibrary/WorkflowLibraryExports.h"
+#include "platform/MachineDirectory.h"
+#include "platform/Modules.h"
+#include "platform/PrinterDriverDescription.h"
+#include "platform/Spooler.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PrinterFixture.h"
+#include "tests/support/SampleMachine.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
+constexpr char16_t kSettingsKey[] = u"PrinterDriverData\\WorkflowLibrary";
+
+// One of the built libraries, loaded from the build's folder.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::string& fileName) {
+    const std::u16string path = platform::WindowsPath(testsupport::BuildBinDirectory() / fileName);
+    m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (m_hModule == nullptr) return;
+    m_create = reinterpret_cast<PFN_GetWorkflowObject>(GetProcAddress(m_hModule, WORKFLOW_EXPORT_GET_OBJECT));
+    m_release = reinterpret_cast<PFN_ReleaseWorkflowObject>(GetProcAddress(m_hModule, WORKFLOW_EXPORT_RELEASE_OBJECT));
+  }
+  ~LoadedLibrary() {
+    if (m_hModule != nullptr) FreeLibrary(m_hModule);
+  }
+  bool IsUsable() const { return m_create != nullptr && m_release != nullptr; }
+  WorkflowBase* Create(HANDLE hPrinter) const {
+    WorkflowBase* workflow = m_create(nullptr);
+    if (workflow != nullptr) workflow->SetPrinterHandle(hPrinter);
+    return workflow;
+  }
+  void Release(WorkflowBase* workflow) const { m_release(workflow); }
+
+ private:
+  HMODULE m_hModule = nullptr;
+  PFN_GetWorkflowObject m_create = nullptr;
+  PFN_ReleaseWorkflowObject m_release = nullptr;
+};
+
+class PrinterWorkflowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::AddPrinter(testsupport::TestPrinterDefinition(kPrinter));
+    InstallModel("");
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &m_hPrinter, &defaults));
+    ASSERT_TRUE(m_library.IsUsable());
+    m_workflow = m_library.Create(m_hPrinter);
+    ASSERT_NE(m_workflow, nullptr);
+  }
+  void TearDown() override {
+    if (m_workflow != nullptr) m_library.Release(m_workflow);
+    ClosePrinter(m_hPrinter);
+  }
+
+  // The sample model of the test printer, with extra product data members.
+  void InstallModel(const std::string& extraProductData) {
+    std::ifstream sample(testsupport::SourceDirectory() /
+                         "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json");
+    std::stringstream text;
+    text << sample.rdbuf();
+    std::string model = text.str();
+    const std::string anchor = "\"productData\": {";
+    model.insert(model.find(anchor) + anchor.size(), extraProductData);
+    std::filesystem::create_directories(platform::PrinterDriverFilesFolder());
+    std::ofstream(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", std::ios::trunc) << model;
+  }
+
+  void SetSetting(const std::u16string& key, const std::u16string& name, DWORD value) {
+    ASSERT_EQ(SetPrinterDataExW(m_hPrinter, key.c_str(), name.c_str(), REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+  }
+  void SetSetting(const std::u16string& name, DWORD value) { SetSetting(kSettingsKey, name, value); }
+
+  testsupport::TempMachineDirectory m_machine;
+  LoadedLibrary m_library{"Tesmar.dll"};
+  HANDLE m_hPrinter = nullptr;
+  WorkflowBase* m_workflow = nullptr;
+};
+
+TEST_F(PrinterWorkflowTest, WithoutSettingsLeavesEverythingToThePlugin) {
+  DWORD result = 77;
+  EXPECT_EQ(m_workflow->Command(nullptr, 1, nullptr, 0, nullptr, nullptr, &result), E_NOTIMPL);
+  EXPECT_EQ(result, 77u);
+  QOemPdev pdev;
+  ByteBuffer devmode;
+  EXPECT_EQ(m_workflow->GetJobDevmode(&pdev, devmode), E_NOTIMPL);
+  CQString path(u"C:\\job.tmp");
+  EXPECT_EQ(m_workflow->ProcessRedirectedJobFile(m_hPrinter, &pdev, m_workflow->GetProductDataObj(), &path), E_NOTIMPL);
+  EXPECT_EQ(m_workflow->UpdateRegistryWithDataModelData(m_hPrinter), E_NOTIMPL);
+  EXPECT_EQ(m_workflow->CacheDeviceSettingWithDatamodelData(m_hPrinter), E_NOTIMPL);
+  EXPECT_EQ(m_workflow->UpdatePublicAndPrivateDevmodeWithDataModelData(m_hPrinter, nullptr), E_NOTIMPL);
+
+  CQString text(u"left over");
+  bool found = true;
+  EXPECT_EQ(m_workflow->QueryWorkflowValue(m_hPrinter, 11, text, &found), WorkflowBase::VALUE_UNSPECIFIED);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(text.IsEmpty());
+  bool handled = true;
+  EXPECT_FALSE(m_workflow->IsCoverPageAttributeHandledByWorkflow(m_hPrinter, true, &handled));
+  EXPECT_FALSE(handled);
+  EXPECT_FALSE(m_workflow->LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(1043));
+  EXPECT_EQ(m_workflow->GetWorkFlowType(), 1u);
+}
+
+TEST_F(PrinterWorkflowTest, SettingsChooseTheAnswers) {
+  SetSetting(u"CommandResult", S_OK);
+  SetSetting(u"RedirectedJobFileResult", S_OK);
+  SetSetting(u"HandlesCoverPageAttributes", 1);
+  SetSetting(u"LoadsCommonlyUsedDeviceFeatures", 1);
+  SetSetting(u"WorkflowType", 2);
+  SetSetting(u"PrinterDriverData\\WorkflowLibrary\\Values", u"8", 7165);
+
+  DWORD result = 77;
+  EXPECT_EQ(m_workflow->Command(nullptr, 1, nullptr, 0, nullptr, nullptr, &result), S_OK);
+  EXPECT_EQ(result, 0u);
+  // A file the workflow takes is left where it is.
+  const std::filesystem::path job = m_machine.Path("job.tmp");
+  m_machine.WriteFile("job.tmp", "%!PS\n");
+  CQString path(platform::WindowsPath(job));
+  EXPECT_EQ(m_workflow->ProcessRedirectedJobFile(m_hPrinter, nullptr, m_workflow->GetProductDataObj(), &path), S_OK);
+  EXPECT_TRUE(std::filesystem::exists(job));
+
+  bool handled = false;
+  EXPECT_TRUE(m_workflow->IsCoverPageAttributeHandledByWorkflow(m_hPrinter, true, &handled));
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(m_workflow->LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(1043));
+  EXPECT_EQ(m_workflow->GetWorkFlowType(), 2u);
+
+  CQString text;
+  bool found = false;
+  EXPECT_EQ(m_workflow->QueryWorkflowValue(m_hPrinter, 8, text, &found), 7165u);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(m_workflow->QueryWorkflowValue(m_hPrinter, 9, text, &found), WorkflowBase::VALUE_UNSPECIFIED);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(m_workflow->GetDeviceSetting(m_hPrinter, 8, text, &found), 7165u);
+}
+
+TEST_F(PrinterWorkflowTest, JobDevmodeComesFromThePdevState) {
+  SetSetting(u"JobDevmodeResult", S_OK);
+  QOemPdev pdev;
+  ByteBuffer devmode;
+  // Without a job devmode the workflow has nothing to give.
+  EXPECT_EQ(m_workflow->GetJobDevmode(&pdev, devmode), E_FAIL);
+  ByteBuffer job;
+  job.appendAscii(std::string_view("job devmode bytes"));
+  pdev.SetItem(QOEMPDEV_ITEM_JOB_DEVMODE, job);
+  ASSERT_EQ(m_workflow->GetJobDevmode(&pdev, devmode), S_OK);
+  EXPECT_EQ(devmode.getDword(), job.getDword());
+  EXPECT_EQ(std::memcmp(devmode.getLpbyte(), job.getLpbyte(), job.getDword()), 0);
+}
+
+TEST_F(PrinterWorkflowTest, ProductDataAndStringsComeFromThePrintersModel) {
+  ProductData* productData = m_workflow->GetProductDataObj();
+  ASSERT_NE(productData, nullptr);
+  EXPECT_EQ(productData->GetModelName(), u"Qelvo Colour Office 4500");
+  EXPECT_EQ(productData->GetPrinterProductUniqueId(), u"M130");
+  EXPECT_EQ(productData->GetControllerFamily(), 8430);
+  ProductStringLoader* strings = m_workflow->GetProductStringLoader();
+  ASSERT_NE(strings, nullptr);
+  EXPECT_EQ(strings->LoadStringW(1311), u"Custom size (%s)");
+  // The sample model names no help pages.
+  EXPECT_TRUE(m_workflow->GetHelpLocation(nullptr).IsEmpty());
+}
+
+TEST_F(PrinterWorkflowTest, HelpLocationIsAFormatForTheTopic) {
+  InstallModel(R"( "paths": { "9": "help\\100%pages" },)");
+  WorkflowBase* workflow = m_library.Create(m_hPrinter);
+  ASSERT_NE(workflow, nullptr);
+  const CQString location = workflow->GetHelpLocation(nullptr);
+  m_library.Release(workflow);
+  CQString page;
+  ASSERT_TRUE(page.Format(brannel::FormatText::Trusted(location), u"index.htm")) << location.ToUtf8();
+  EXPECT_NE(page.View().find(u"help\\100%pages\\index.htm"), std::u16string_view::npos) << page.ToUtf8();
+}
+
+TEST_F(PrinterWorkflowTest, UnreadableModelLeavesTheProductDataEmpty) {
+  InstallModel(R"( "paths": "not an object",)");
+  WorkflowBase* workflow = m_library.Create(m_hPrinter);
+  ASSERT_NE(workflow, nullptr);
+  EXPECT_FALSE(workflow->GetProductDataObj()->IsInitialized());
+  EXPECT_FALSE(workflow->GetProductStringLoader()->IsInitialized());
+  m_library.Release(workflow);
+}
+
+TEST(WorkflowLibraries, EachReportsItsOwnTypeAndCanBeSwitchedOff) {
+  testsupport::TempMachineDirectory machine;
+  testsupport::AddPrinter(testsupport::TestPrinterDefinition(kPrinter));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  {
+    RegistryKey key;
+    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\WorkflowLibraries\\Vorlek"));
+    ASSERT_EQ(key.SetLongValue(u"CreateWorkflowObjects", 0), ERROR_SUCCESS);
+  }
+  const struct {
+    const char* file;
+    DWORD type;
+    bool creates;
+  } libraries[] = {{"Tesmar.dll", 1, true}, {"Vorlek.dll", 2, false}, {"Dormek.dll", 3, true}};
+  for (const auto& entry : libraries) {
+    SCOPED_TRACE(entry.file);
+    LoadedLibrary library(entry.file);
+    ASSERT_TRUE(library.IsUsable());
+    SetLastError(ERROR_SUCCESS);
+    WorkflowBase* workflow = library.Create(printer);
+    if (!entry.creates) {
+      EXPECT_EQ(workflow, nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+      continue;
+    }
+    ASSERT_NE(workflow, nullptr);
+    EXPECT_EQ(workflow->GetWorkFlowType(), entry.type);
+    library.Release(workflow);
+  }
+  ClosePrinter(printer);
+}
+
+}  // namespace
