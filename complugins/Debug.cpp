@@ -4,8 +4,11 @@
 #include <limits>
 #include <string_view>
 
+#include "complugins/ModuleStartupOrder.h"
 #include "outside/Brannel/DebugMessageManager.h"
+#include "outside/Brannel/QelvoTrace.h"
 #include "platform/CriticalSection.h"
+#include "platform/PrinterPluginModel.h"
 #include "platform/Registry.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -16,9 +19,11 @@ constexpr DWORD CONFIGURATION_TEXT_CHARACTERS = MAX_PATH;
 constexpr DWORD MILLISECOND_FREQUENCY = 1000;
 
 // The module's timing state: the timer lock, the module's own record set and
-// its lock. Made when the module is loaded (see g_moduleTiming below) and
-// never destroyed, so that timings that end in other objects' destructors
-// at unload still find it; its records are cleared at unload.
+// its lock, and the trace configuration read into the set. Made early in the
+// module's start-up order (ModuleStartupOrder.h), after the workflow-library
+// slots, so it is there for every other object of the module and ends after
+// all of them: timings that end in other objects' destructors at unload
+// still find it. At its end the records are cleared and both locks deleted.
 struct ModuleTimingState {
   CRITICAL_SECTION timerLock;
   CRITICAL_SECTION scopesLock;
@@ -32,19 +37,17 @@ struct ModuleTimingState {
     scopes.Initialize(&scopesLock);
     scopes.m_fEnabled = IsPerformanceMeasurementConfigured();
   }
+  ~ModuleTimingState() {
+    ClearPerformanceScopes(scopes);
+    scopes.m_pLock = nullptr;
+    DeleteCriticalSection(&scopesLock);
+    DeleteCriticalSection(&timerLock);
+  }
 };
 
-ModuleTimingState& ModuleTiming() {
-  static ModuleTimingState* state = new ModuleTimingState;
-  return *state;
-}
+ModuleTimingState g_moduleTiming MODULE_STARTUP_ORDER(MODULE_STARTUP_TIMING);
 
-// Reads the trace configuration when the module is loaded and clears the
-// module's records when it is unloaded.
-struct ModuleTimingLifetime {
-  ModuleTimingLifetime() { ModuleTiming(); }
-  ~ModuleTimingLifetime() { ClearPerformanceScopes(ModuleTiming().scopes); }
-} g_moduleTiming;
+ModuleTimingState& ModuleTiming() { return g_moduleTiming; }
 
 bool ReadConfigurationText(HKEY key, const WCHAR* valueName, WCHAR (&buffer)[CONFIGURATION_TEXT_CHARACTERS]) {
   DWORD type = 0;
@@ -208,6 +211,11 @@ void ClearPerformanceScopes(PerformanceScopes& scopes) {
 }
 
 void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int line, const CQString& method) {
+  InitiatePluginTimingScope(scope, file, line, method, PERFORMANCE_SCOPE_CODE, CQString());
+}
+
+void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int line, const CQString& method,
+                               DWORD code, const CQString& description) {
   DebugMessageManager& manager = GetDebugMessageManager();
   const DebugMessageCategories timingCategories = PLUGIN_MODULE_CATEGORY | DebugMessageCategory::PERF;
   DebugMessageCategories allowed = 0;
@@ -215,6 +223,51 @@ void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int li
       !manager.AllowsMessageWithTheseCategories(timingCategories, &allowed)) {
     return;
   }
-  scope.InitiateTiming(manager, GetPerformanceScopes(), file, line, method, PERFORMANCE_SCOPE_CODE,
-                       PLUGIN_MODULE_CATEGORY, timingCategories, allowed, CQString(), manager.IsActive(), true);
+  scope.InitiateTiming(manager, GetPerformanceScopes(), file, line, method, code, PLUGIN_MODULE_CATEGORY,
+                       timingCategories, allowed, description, manager.IsActive(), true);
+}
+
+ScopedModuleTiming::ScopedModuleTiming(const WCHAR* method, DWORD line, const WCHAR* description) {
+  PerformanceScopes& scopes = GetPerformanceScopes();
+  if (!scopes.m_fEnabled) return;
+  BeginTimingScope(m_scope, scopes, CQString(method), line, 0, CQString(description));
+  m_fActive = true;
+}
+
+ScopedModuleTiming::~ScopedModuleTiming() {
+  if (!m_fActive) return;
+  try {
+    EndTimingScope(m_scope);
+  } catch (...) {
+    // Timing never disturbs the work it times.
+  }
+}
+
+void Dump(const PUBLISHERINFO* pPublisherInfo) {
+  if (!GetDebugMessageManager().IsActive()) return;
+  Q_TRACE_IN("Dump", DebugMessageCategory::NONE, u"pPublisherInfo:");
+  if (pPublisherInfo == nullptr) {
+    Q_TRACE_IN("Dump", DebugMessageCategory::NONE, u"\tpPublisherInfo is NULL!");
+    return;
+  }
+  Q_TRACE_IN("Dump", DebugMessageCategory::NONE, u"\tdwMode           =   %#x", pPublisherInfo->dwMode);
+  Q_TRACE_IN("Dump", DebugMessageCategory::NONE, u"\twMinoutlinePPEM  =   %d", pPublisherInfo->wMinoutlinePPEM);
+  Q_TRACE_IN("Dump", DebugMessageCategory::NONE, u"\twMaxbitmapPPEM   =   %d", pPublisherInfo->wMaxbitmapPPEM);
+}
+
+DWORD GetPagesPerSheet(DWORD dwNupValue) {
+  switch (dwNupValue) {
+    case 7241:
+      return 2;
+    case 7242:
+      return 4;
+    case 7243:
+      return 6;
+    case 7244:
+      return 9;
+    case 7245:
+      return 16;
+    default:
+      return 1;
+  }
 }

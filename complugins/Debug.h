@@ -83,5 +83,36 @@ bool IsPerformanceMeasurementConfigured();
 // Opens the utility library's timing scope in the plug-in's form: only when
 // tracing is on, performance measurement is configured and the manager
 // allows timing messages of the plug-in; otherwise the scope stays empty.
-// The timing ends with the scope object.
+// The timing ends with the scope object. The second form gives the scope's
+// code and description.
 void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int line, const CQString& method);
+void InitiatePluginTimingScope(QelvoTimingScope& scope, const char* file, int line, const CQString& method,
+                               DWORD code, const CQString& description);
+
+// Times the enclosing block with one of the module's timing scopes when
+// measurement is on. When it is off this costs the call of
+// GetPerformanceScopes and one flag test, and allocates nothing: the texts
+// are turned into strings only for a timing that runs.
+class ScopedModuleTiming {
+ public:
+  ScopedModuleTiming(const WCHAR* method, DWORD line, const WCHAR* description = nullptr);
+  ~ScopedModuleTiming();
+  ScopedModuleTiming(const ScopedModuleTiming&) = delete;
+  ScopedModuleTiming& operator=(const ScopedModuleTiming&) = delete;
+
+  bool IsTiming() const { return m_fActive; }
+
+ private:
+  ModuleTimingScope m_scope;
+  bool m_fActive = false;
+};
+
+struct PUBLISHERINFO;
+
+// Traces the driver's PUBLISHERINFO (a null pointer is said so), only while
+// tracing is on.
+void Dump(const PUBLISHERINFO* pPublisherInfo);
+
+// Pages per sheet of an N-up value of the data model: 7241 -> 2, 7242 -> 4,
+// 7243 -> 6, 7244 -> 9, 7245 -> 16, every other value 1.
+DWORD GetPagesPerSheet(DWORD dwNupValue);

@@ -25,9 +25,11 @@
 #include "outside/Brannel/QlvSharedPtr.h"
 #include "platform/DeviceObject.h"
 #include "platform/Devmode.h"
+#include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
 class QOemPdev;
+struct OEMDMPARAM;
 
 // Item ids of the bag. The bag is open: any id may be stored and is carried.
 enum QDevmodeItemId : WORD {
@@ -100,6 +102,16 @@ class QDevmode : public AttributeBytesReader {
   // the incoming devmode's private data); a header that claims more is
   // bounded by it. FALSE only for null pointers.
   static BOOL ConvertOEMDevmode(const QPrivateDevmode* pOemDevmodeIn, QPrivateDevmode* pOemDevmodeOut, DWORD cbIn);
+
+  // The plug-in's DevMode modes on its private block (QDevmodeOemDevMode.cpp).
+  // OEMDM_SIZE: the block's size into cbBufSize. OEMDM_DEFAULT: an empty
+  // block, and the user's country's default paper (Letter or A4) in the
+  // incoming public devmode. S_OK.
+  static HRESULT handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam);
+  // OEMDM_CONVERT: the incoming block converted into the outgoing one.
+  // OEMDM_MERGE: the same, then the outgoing block's header set to this
+  // block's size, signature, version and region size. S_OK.
+  static HRESULT handleOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam);
 
  private:
   using ItemMap = std::map<WORD, QlvSharedPtr<ByteBuffer>>;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,10 @@ struct ModuleRecord {
   std::string path;         // native path of the file
   long loads = 0;           // dlopen references this table holds
   bool permanent = false;   // never closed: the program, a pinned module or one this table did not load
+  // Non-zero for a record that a module's own start-up code made (asking
+  // for its own handle) while LoadLibraryExW was loading it: the load that
+  // is running takes the record over as its own when it returns.
+  std::uint64_t loadToken = 0;
 };
 
 struct ModuleTable {
@@ -42,6 +47,33 @@ ModuleTable& Table() {
 }
 
 thread_local std::string t_lastLoadError;
+
+// The LoadLibraryExW call that is running on this thread (0: none), so that
+// records made during it can be handed to it.
+thread_local std::uint64_t t_loadToken = 0;
+std::atomic<std::uint64_t> g_nextLoadToken{1};
+
+// A module's constructors run inside dlopen and may ask for the module's own
+// handle before the load has recorded it; the record they made holds a
+// reference of its own and counts as permanent. When the load returns, such a
+// record of the module just loaded becomes the load's counted record (its
+// extra reference is answered for closing), so the module can be unloaded as
+// usual; records made during the load for other modules simply stay
+// permanent. The table's lock is held.
+void* AdoptRecordsMadeDuringLoad(ModuleTable& table, std::uint64_t token, const struct link_map* map) {
+  void* surplus = nullptr;
+  for (auto& [key, record] : table.records) {
+    if (record.loadToken != token) continue;
+    record.loadToken = 0;
+    if (record.map == map && record.permanent) {
+      surplus = record.library;
+      record.library = nullptr;
+      record.permanent = false;
+      record.loads = 0;
+    }
+  }
+  return surplus;
+}
 
 HMODULE AsHandle(std::uintptr_t id) { return reinterpret_cast<HMODULE>(id); }
 std::uintptr_t AsId(HMODULE module) { return reinterpret_cast<std::uintptr_t>(module); }
@@ -162,7 +194,11 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  const std::uint64_t token = g_nextLoadToken.fetch_add(1);
+  const std::uint64_t outerToken = t_loadToken;
+  t_loadToken = token;
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  t_loadToken = outerToken;
   if (!library) {
     const char* reason = ::dlerror();
     t_lastLoadError = reason ? reason : "cannot load";
@@ -172,16 +208,19 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
   }
   const struct link_map* map = LinkMapOf(library);
   bool surplus = false;
+  void* adopted = nullptr;
   std::uintptr_t id = 0;
   {
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
+    adopted = AdoptRecordsMadeDuringLoad(table, token, map);
     id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
     if (id != 0) {
       ModuleRecord& record = table.records[id];
       if (record.permanent) {
         surplus = true;  // the record holds it for good already
       } else {
+        if (record.library == nullptr) record.library = library;
         ++record.loads;
       }
     } else {
@@ -194,6 +233,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     }
   }
   if (surplus) ::dlclose(library);
+  if (adopted) ::dlclose(adopted);
   return AsHandle(id);
 }
 
@@ -281,6 +321,7 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
         record.path = map->l_name;
         record.loads = 1;
         record.permanent = true;
+        record.loadToken = t_loadToken;
         id = AddRecord(table, std::move(record));
         spare = nullptr;
       }
@@ -288,6 +329,7 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
     ModuleRecord& record = table.records[id];
     if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) {
       record.permanent = true;
+      record.loadToken = 0;  // pinned for good, even during its own load
     } else if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && !record.permanent && spare) {
       ++record.loads;  // the caller's reference is the spare one
       spare = nullptr;

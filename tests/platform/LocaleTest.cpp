@@ -1,0 +1,94 @@
+// The user's country as GetLocaleInfoW answers it from the process's
+// locale, and the run-time's _wtoi that reads the answer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Locale.h"
+#include "platform/WideNumbers.h"
+#include "platform/WinError.h"
+
+namespace {
+
+// Sets the locale variables for the life of the object and puts back what
+// was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* previous = std::getenv(name);
+      m_saved.push_back({name, previous != nullptr, previous != nullptr ? previous : ""});
+      if (value != nullptr) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const Saved& saved : m_saved) {
+      if (saved.present) {
+        setenv(saved.name, saved.value.c_str(), 1);
+      } else {
+        unsetenv(saved.name);
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool present;
+    std::string value;
+  };
+  std::vector<Saved> m_saved;
+};
+
+std::u16string Country() {
+  WCHAR text[8] = {};
+  EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 8), 0);
+  return text;
+}
+
+TEST(Locale, TheCountryComesFromTheTerritoryOfTheProcessLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    std::u16string country;
+  };
+  for (const Case& c : {Case{"en_US.UTF-8", nullptr, nullptr, u"1"}, Case{"de_DE.UTF-8@euro", nullptr, nullptr, u"49"},
+                        Case{"fr_CA", nullptr, nullptr, u"2"}, Case{"", "pt_BR.UTF-8", "de_DE", u"55"},
+                        Case{nullptr, nullptr, "en_GB.UTF-8", u"44"}, Case{nullptr, nullptr, "C", u"1"},
+                        Case{nullptr, nullptr, nullptr, u"1"}, Case{"sv_SE.utf8", nullptr, "en_US", u"46"}}) {
+    ScopedEnvironment environment{{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}};
+    EXPECT_EQ(Country(), c.country) << (c.lcAll ? c.lcAll : "") << "/" << (c.lang ? c.lang : "");
+  }
+}
+
+TEST(Locale, BuffersAndRequestsAreChecked) {
+  ScopedEnvironment environment{{"LC_ALL", "de_DE.UTF-8"}};
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, nullptr, 0), 3) << "the size with the terminator";
+  WCHAR small[2] = {u'x', u'x'};
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, small, 2), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  WCHAR text[8];
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x1234, text, 8), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  EXPECT_EQ(GetLocaleInfoW(0x0409, LOCALE_ICOUNTRY, text, 8), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(WideNumbers, WtoiReadsLikeTheRunTime) {
+  struct Case {
+    const WCHAR* text;
+    int value;
+  };
+  for (const Case& c : {Case{u"49", 49}, Case{u"  -12x", -12}, Case{u"+7", 7}, Case{u"", 0}, Case{u"abc", 0},
+                        Case{u"99999999999", 2147483647}, Case{u"-99999999999", -2147483647 - 1}, Case{nullptr, 0}}) {
+    EXPECT_EQ(_wtoi(c.text), c.value);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "tools/DriverHost/CoreDriverServices.h"
+
+#include "platform/Interlocked.h"
+
+namespace driverhost {
+
+HRESULT STDMETHODCALLTYPE DriverServicePS::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintOemDriverPS)) {
+    *ppvObject = static_cast<IPrintOemDriverPS*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppvObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE DriverServicePS::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+
+// The host owns the object; the count only tells whether the plug-in gave
+// its references back.
+ULONG STDMETHODCALLTYPE DriverServicePS::Release() { return static_cast<ULONG>(InterlockedDecrement(&m_cRef)); }
+
+HRESULT STDMETHODCALLTYPE DriverServicePS::DrvGetDriverSetting(PVOID, LPCSTR, PVOID, DWORD, PDWORD, PDWORD) {
+  return E_NOTIMPL;
+}
+
+HRESULT STDMETHODCALLTYPE DriverServicePS::DrvWriteSpoolBuf(PDEVOBJ, PVOID pBuffer, DWORD cbSize,
+                                                            DWORD* pdwBytesWritten) {
+  if (pBuffer == nullptr && cbSize != 0) return E_INVALIDARG;
+  const auto* bytes = static_cast<const BYTE*>(pBuffer);
+  m_deviceStream.insert(m_deviceStream.end(), bytes, bytes + cbSize);
+  if (pdwBytesWritten != nullptr) *pdwBytesWritten = cbSize;
+  return S_OK;
+}
+
+DriverCoreHelper::DriverCoreHelper()
+    : m_options{{"PageSize", "Letter"},         {"InputSlot", "AutoSelect"},  {"Duplex", "None"},
+                {"Collate", "True"},            {"ColorModel", "CMYK"},       {"Resolution", "600dpi"},
+                {"%Orientation", "Portrait"},   {"%PagePerSheet", "1"},       {"%PageOrder", "FrontToBack"},
+                {"%MetafileSpooling", "True"}} {}
+
+HRESULT STDMETHODCALLTYPE DriverCoreHelper::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintCoreHelper)) {
+    *ppvObject = static_cast<IPrintCoreHelper*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppvObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE DriverCoreHelper::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+
+ULONG STDMETHODCALLTYPE DriverCoreHelper::Release() { return static_cast<ULONG>(InterlockedDecrement(&m_cRef)); }
+
+HRESULT STDMETHODCALLTYPE DriverCoreHelper::GetOption(const DEVMODEW*, DWORD, LPCSTR pszFeatureRequested,
+                                                      LPCSTR* ppszOption) {
+  if (pszFeatureRequested == nullptr || ppszOption == nullptr) return E_INVALIDARG;
+  auto it = m_options.find(pszFeatureRequested);
+  if (it == m_options.end()) return E_INVALIDARG;
+  *ppszOption = it->second.c_str();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DriverCoreHelper::SetOptions(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION* pFOPairs,
+                                                       DWORD cPairs, DWORD* pcPairsWritten, DWORD* pdwResult) {
+  if (pFOPairs == nullptr && cPairs != 0) return E_INVALIDARG;
+  DWORD written = 0;
+  for (DWORD i = 0; i < cPairs; ++i) {
+    const PRINT_FEATURE_OPTION& pair = pFOPairs[i];
+    if (pair.pszFeature == nullptr || pair.pszOption == nullptr) continue;
+    auto it = m_options.find(pair.pszFeature);
+    if (it == m_options.end()) continue;
+    it->second = pair.pszOption;
+    ++written;
+  }
+  if (pcPairsWritten != nullptr) *pcPairsWritten = written;
+  if (pdwResult != nullptr) *pdwResult = SETOPTIONS_RESULT_NO_CONFLICT;
+  return written == cPairs ? S_OK : E_FAIL;
+}
+
+}  // namespace driverhost

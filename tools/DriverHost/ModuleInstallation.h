@@ -1,0 +1,20 @@
+// Installing the driver's modules: copying the built .dll files into the
+// driver directory's "3" folder, which is all that installing them takes.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace driverhost {
+
+// The modules of the driver package that the build makes.
+inline constexpr const char* BUILT_DRIVER_MODULES[] = {"Pormel.dll", "Coldra.dll", "Mivrel.dll",
+                                                       "Tesmar.dll", "Vorlek.dll", "Dormek.dll"};
+
+// Copies each module from the folder into the driver files folder,
+// replacing what is there. Throws HostError naming the first module that
+// is missing or cannot be copied. Answers the files written.
+std::vector<std::filesystem::path> InstallDriverModules(const std::filesystem::path& from,
+                                                        const std::filesystem::path& driverFilesFolder);
+
+}  // namespace driverhost
