@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "TelemetryHelper/QSharedMemory.h"
 #include "TelemetryHelper/TelemetryMaster.h"
 #include "TelemetryHelper/TelemetryTrace.h"
 

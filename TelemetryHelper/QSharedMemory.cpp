@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "TelemetryHelper/HandoffTurn.h"
+#include "TelemetryHelper/TelemetrySettings.h"
 #include "TelemetryHelper/TelemetryTrace.h"
 #include "platform/Events.h"
 #include "platform/Mutexes.h"
@@ -31,10 +32,8 @@ using WriteOutcome = QSharedMemory::WriteOutcome;
 constexpr const char* kInitFailed = "Init failed!!! QSharedMemory object can't be created ";
 
 DWORD Remaining(QSharedMemory::Deadline deadline) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= deadline) return 0;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-  return static_cast<DWORD>(std::min<long long>(left, 0xFFFFFFFELL));
+  return telemetry::WaitMilliseconds(
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
 }
 
 HandoffTurn Turn() { return HandoffTurn(g_pTurn); }
@@ -48,6 +47,18 @@ TurnState NextOpen(TurnState state) { return TurnState{state.turn + 1, TurnPhase
   throw std::runtime_error(kInitFailed);
 }
 
+// Creates (or opens) an auto-reset hand-off event into handle. A slave only
+// opens the events of a master: one it had to create is a failure, and is
+// closed by Release like every handle already set.
+void CreateHandoffEvent(HANDLE& handle, int mode, const WCHAR* name, brannel::FormatText noHandle,
+                        brannel::FormatText notExisting) {
+  handle = CreateEventW(nullptr, FALSE, FALSE, name);
+  if (!handle) FailInitialisation("QSharedMemory::EventInitialize", noHandle);
+  if (mode == QSharedMemory::SLAVE && GetLastError() != ERROR_ALREADY_EXISTS) {
+    FailInitialisation("QSharedMemory::EventInitialize", notExisting);
+  }
+}
+
 void CloseIfSet(HANDLE& handle) {
   if (handle) CloseHandle(handle);
   handle = nullptr;
@@ -58,6 +69,45 @@ void CloseIfSet(HANDLE& handle) {
 std::u16string LineInSection(const WCHAR* view) {
   const WCHAR* end = std::find(view, view + QSharedMemory::SECTION_BYTES / sizeof(WCHAR), u'\0');
   return std::u16string(view, end);
+}
+
+// The writer's wait after writing: the master answers by opening the next
+// turn; until the line is taken it stays Written, and only its writer may
+// take it back, once ackWait has passed.
+WriteOutcome AwaitTaking(HandoffTurn turn, TurnState written, std::chrono::milliseconds ackWait) {
+  const QSharedMemory::Deadline ackDeadline = std::chrono::steady_clock::now() + ackWait;
+  for (;;) {
+    if (turn.Load() != written) {
+      SetEvent(g_hReadEvent);  // pass on the signal this wait may have taken
+      return WriteOutcome::Taken;
+    }
+    const bool woken = WaitForSingleObject(g_hReadEvent, Remaining(ackDeadline)) == WAIT_OBJECT_0;
+    if (woken || std::chrono::steady_clock::now() < ackDeadline) continue;
+    if (!turn.Move(written, NextOpen(written))) return WriteOutcome::Taken;
+    SetEvent(g_hReadEvent);
+    TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() the line was not taken; taken back");
+    return WriteOutcome::Withdrawn;
+  }
+}
+
+// Closes the turn word of objects whose master died, so their writers learn
+// it. A line written there and not yet taken is taken out and answered;
+// without a view of the line it stays Written, and its writer takes it back
+// in time.
+std::optional<std::u16string> CloseTurnOfEarlierMaster(HandoffTurn turn, const WCHAR* lineView) {
+  for (;;) {
+    const TurnState state = turn.Load();
+    if (state.phase == TurnPhase::Closed) return std::nullopt;
+    if (state.phase != TurnPhase::Written) {
+      if (turn.Move(state, {state.turn, TurnPhase::Closed})) return std::nullopt;
+      continue;
+    }
+    if (!lineView) return std::nullopt;
+    if (!turn.Move(state, {state.turn, TurnPhase::Taken})) continue;
+    std::u16string line = LineInSection(lineView);
+    turn.Store({state.turn, TurnPhase::Closed});
+    return line;
+  }
 }
 
 }  // namespace
@@ -76,34 +126,22 @@ QSharedMemory* QSharedMemory::Initialize(int mode) {
 
 QSharedMemory::QSharedMemory(int mode) {
   EventInitialize(mode);
-  SharedMemInitialize(mode);
+  SharedMemInitialize();
   TurnInitialize(mode);
 }
 
 QSharedMemory::~QSharedMemory() { Release(); }
 
 void QSharedMemory::EventInitialize(int mode) {
-  g_hWriteEvent = CreateEventW(nullptr, FALSE, FALSE, WRITE_EVENT_NAME);
-  if (!g_hWriteEvent) {
-    FailInitialisation("QSharedMemory::EventInitialize",
-                       u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent NULL: %s");
-  }
-  if (mode == SLAVE && GetLastError() != ERROR_ALREADY_EXISTS) {
-    FailInitialisation("QSharedMemory::EventInitialize",
-                       u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent Slave event NOT exists: %s");
-  }
-  g_hReadEvent = CreateEventW(nullptr, FALSE, FALSE, READ_EVENT_NAME);
-  if (!g_hReadEvent) {
-    FailInitialisation("QSharedMemory::EventInitialize",
-                       u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent NULL: %s");
-  }
-  if (mode == SLAVE && GetLastError() != ERROR_ALREADY_EXISTS) {
-    FailInitialisation("QSharedMemory::EventInitialize",
-                       u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent Slave event NOT exists: %s");
-  }
+  CreateHandoffEvent(g_hWriteEvent, mode, WRITE_EVENT_NAME,
+                     u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent NULL: %s",
+                     u"++++QelvoException at QSharedMemory::EventInitialize g_hWriteEvent Slave event NOT exists: %s");
+  CreateHandoffEvent(g_hReadEvent, mode, READ_EVENT_NAME,
+                     u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent NULL: %s",
+                     u"++++QelvoException at QSharedMemory::EventInitialize g_hReadEvent Slave event NOT exists: %s");
 }
 
-void QSharedMemory::SharedMemInitialize(int) {
+void QSharedMemory::SharedMemInitialize() {
   g_hSharedMemory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, SECTION_BYTES, SECTION_NAME);
   if (!g_hSharedMemory || g_hSharedMemory == INVALID_HANDLE_VALUE) {
     g_hSharedMemory = nullptr;
@@ -213,26 +251,7 @@ WriteOutcome QSharedMemory::WriteInTurn(std::u16string_view line, Deadline deadl
   }
   SetEvent(g_hWriteEvent);
   TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() Writing Complete...");
-
-  // The master answers by opening the next turn; until the line is taken it
-  // stays Written, and only this writer may take it back.
-  const TurnState written{claimed.turn, TurnPhase::Written};
-  const Deadline ackDeadline = std::chrono::steady_clock::now() + ackWait;
-  for (;;) {
-    if (turn.Load() != written) {
-      SetEvent(g_hReadEvent);  // pass on the signal this wait may have taken
-      return WriteOutcome::Taken;
-    }
-    if (WaitForSingleObject(g_hReadEvent, Remaining(ackDeadline)) != WAIT_OBJECT_0 &&
-        std::chrono::steady_clock::now() >= ackDeadline) {
-      if (turn.Move(written, NextOpen(written))) {
-        SetEvent(g_hReadEvent);
-        TELEMETRY_TRACE("QSharedMemory::Write", u"QSharedMemory::Write() the line was not taken; taken back");
-        return WriteOutcome::Withdrawn;
-      }
-      return WriteOutcome::Taken;
-    }
-  }
+  return AwaitTaking(turn, {claimed.turn, TurnPhase::Written}, ackWait);
 }
 
 // The turn lock was abandoned: its holder ended in its turn. A turn it had
@@ -299,19 +318,7 @@ std::optional<std::u16string> QSharedMemory::RetireObjectsOfEarlierMaster() {
   auto* lineView = lineSection ? static_cast<WCHAR*>(MapViewOfFile(lineSection, FILE_MAP_ALL_ACCESS, 0, 0, 0))
                                : nullptr;
   if (turnView) {
-    HandoffTurn turn(turnView);
-    for (;;) {
-      const TurnState state = turn.Load();
-      if (state.phase == TurnPhase::Closed) break;
-      if (state.phase == TurnPhase::Written) {
-        if (!lineView) break;  // left Written: its writer takes it back in time
-        if (!turn.Move(state, {state.turn, TurnPhase::Taken})) continue;
-        pending = LineInSection(lineView);
-        turn.Store({state.turn, TurnPhase::Closed});
-        break;
-      }
-      if (turn.Move(state, {state.turn, TurnPhase::Closed})) break;
-    }
+    pending = CloseTurnOfEarlierMaster(HandoffTurn(turnView), lineView);
     if (HANDLE readEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, READ_EVENT_NAME)) {
       SetEvent(readEvent);  // a writer waiting there learns that they are closed
       CloseHandle(readEvent);

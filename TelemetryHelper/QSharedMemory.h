@@ -23,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -104,7 +103,7 @@ class QSharedMemory {
  private:
   explicit QSharedMemory(int mode);
   static void EventInitialize(int mode);
-  static void SharedMemInitialize(int mode);
+  static void SharedMemInitialize();
   static void TurnInitialize(int mode);
   static void RepairTurnOfEndedWriter();
   WriteOutcome WriteInTurn(std::u16string_view line, Deadline deadline, std::chrono::milliseconds ackWait);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/ShellCommandLine.h"
+
 namespace telemetry {
 
 namespace {
@@ -42,6 +44,16 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 [[noreturn]] void NoNumber() { throw std::invalid_argument("invalid stod argument"); }
 
 }  // namespace
+
+std::optional<std::vector<std::u16string>> SplitArguments(std::u16string_view line) {
+  const std::u16string text(line);
+  int count = 0;
+  LPWSTR* list = CommandLineToArgvW(text.c_str(), &count);
+  if (!list) return std::nullopt;
+  std::vector<std::u16string> arguments(list, list + count);
+  LocalFree(list);
+  return arguments;
+}
 
 std::vector<std::u16string> CutDescriptor(std::u16string_view descriptor) {
   std::vector<std::u16string> tokens;

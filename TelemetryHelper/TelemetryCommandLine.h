@@ -1,5 +1,9 @@
-// Reading one telemetry command line: the event descriptor (argument 0), the
-// string properties (argument 2) and the numeric properties (argument 3).
+// Reading one telemetry command line: its arguments, the event descriptor
+// (argument 0), the string properties (argument 2) and the numeric
+// properties (argument 3).
+//
+// Arguments: as CommandLineToArgvW splits the line (up to its first NUL
+// unit); an empty line answers the running program as its one argument.
 //
 // Descriptor: tokens cut at every '|', ':' and ';' (runs of separators and
 // separators at either end give no empty token); an event needs exactly
@@ -21,6 +25,7 @@
 // ("stod argument out of range").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +33,9 @@
 #include "outside/Brannel/TelemetryUtil.h"
 
 namespace telemetry {
+
+// Nothing when the line cannot be split (no memory for the list).
+std::optional<std::vector<std::u16string>> SplitArguments(std::u16string_view line);
 
 std::vector<std::u16string> CutDescriptor(std::u16string_view descriptor);
 

@@ -7,22 +7,10 @@
 #include "TelemetryHelper/TelemetryMaster.h"
 #include "TelemetryHelper/TelemetryTrace.h"
 #include "outside/Brannel/TelemetryUtil.h"
-#include "platform/ShellCommandLine.h"
 
 namespace {
 
 constexpr const char* kMethod = "Master::SendTelemetryImpl";
-
-// The arguments of a line, as CommandLineToArgvW splits it.
-std::optional<std::vector<std::u16string>> SplitLine(const std::u16string& line) {
-  int count = 0;
-  LPWSTR* list = CommandLineToArgvW(line.c_str(), &count);
-  if (!list) return std::nullopt;
-  std::vector<std::u16string> arguments;
-  for (int n = 0; n < count; ++n) arguments.emplace_back(list[n]);
-  LocalFree(list);
-  return arguments;
-}
 
 // Argument n, or empty when the line has fewer arguments.
 std::u16string_view ArgumentOrEmpty(const std::vector<std::u16string>& arguments, std::size_t n) {
@@ -40,7 +28,7 @@ std::optional<RunEventType> RunEventTypeOf(const std::u16string& type) {
 }  // namespace
 
 bool Master::SendTelemetry(const std::u16string& line) {
-  const std::optional<std::vector<std::u16string>> arguments = SplitLine(line);
+  const std::optional<std::vector<std::u16string>> arguments = telemetry::SplitArguments(line);
   if (!arguments || arguments->empty()) {
     TELEMETRY_TRACE(kMethod, u"Master::SendTelemetryImpl CommandLine argument list is empty, so something wrong here...");
     return false;

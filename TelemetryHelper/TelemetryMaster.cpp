@@ -32,6 +32,39 @@ HANDLE CreateInstanceMutex(const CQString& name) {
   return mutex;
 }
 
+// A process's own lines, sent here without a sending thread: its line and
+// one it inherited from a master that died.
+void SendOwnLines(const std::u16string& line, const std::optional<std::u16string>& inherited) {
+  telemetry::SendLineGuarded(line);
+  if (inherited) telemetry::SendLineGuarded(*inherited);
+}
+
+// The master's loop: queues each line handed over and ends once a wait of
+// idle found nothing to take, nothing queued and no writer in its turn.
+void TakeLinesUntilIdle(QSharedMemory& objects, DWORD idle) {
+  for (;;) {
+    const DWORD woken = WaitForSingleObject(g_hWriteEvent, idle);
+    if (std::optional<std::u16string> handed = objects.Read()) {
+      telemetry::QueueLineForSending(std::move(*handed));
+      continue;
+    }
+    if (woken == WAIT_OBJECT_0) continue;  // a line was taken back
+    TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
+                    u"QSharedMemory::Read Doesn't receive any event in 30 sec, hence exiting");
+    const std::size_t queued = g_TelemetryQueue.size();
+    if (queued != 0) {
+      TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
+                      u"Though nothing to read from slave on the shared memory after read timeout, we have something "
+                      u"in queue, hence loop until the queue is empty. queue size: %d",
+                      static_cast<int>(queued));
+      continue;
+    }
+    if (objects.StopTakingLines()) return;
+    // A writer is in its turn; when it died there, its turn is freed.
+    objects.FreeTurnOfEndedWriter();
+  }
+}
+
 }  // namespace
 
 Master::Master() : m_InstanceMutexName(QSharedMemory::INSTANCE_MUTEX_NAME) {}
@@ -118,13 +151,11 @@ bool Master::SendMessageToExistingInstance(const std::u16string& line) {
   }
 }
 
-void Master::SendLineItself(const std::u16string& line) { telemetry::SendLineGuarded(line); }
-
 int Master::ProcessMessageFromNewInstance(const std::u16string& line) {
   if (!TakeInstanceMutex()) {
     // Another master serves, but did not take the line: it is this
     // process's to send.
-    SendLineItself(line);
+    telemetry::SendLineGuarded(line);
     return 1;
   }
   return Serve(line);
@@ -144,8 +175,7 @@ int Master::Serve(const std::u16string& line) {
                     u"Error in initializing QSharedMemory::Initialize() m_SharedMemPtr");
     // Without the objects nobody can hand a line to this process: it sends
     // what it has itself.
-    SendLineItself(line);
-    if (inherited) SendLineItself(*inherited);
+    SendOwnLines(line, inherited);
     return 0;
   }
 
@@ -157,36 +187,13 @@ int Master::Serve(const std::u16string& line) {
                     telemetry::LastErrorText());
     // The objects were never opened for lines: only this process's own
     // lines are to be sent, here.
-    SendLineItself(line);
-    if (inherited) SendLineItself(*inherited);
+    SendOwnLines(line, inherited);
     return 1;
   }
   telemetry::QueueLineForSending(line);
   if (inherited) telemetry::QueueLineForSending(std::move(*inherited));
   m_SharedMemPtr->OpenForLines();
-
-  const DWORD idle = telemetry::WaitMilliseconds(settings.idleWait);
-  for (;;) {
-    const DWORD woken = WaitForSingleObject(g_hWriteEvent, idle);
-    if (std::optional<std::u16string> handed = m_SharedMemPtr->Read()) {
-      telemetry::QueueLineForSending(std::move(*handed));
-      continue;
-    }
-    if (woken == WAIT_OBJECT_0) continue;  // a line was taken back
-    TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
-                    u"QSharedMemory::Read Doesn't receive any event in 30 sec, hence exiting");
-    const std::size_t queued = g_TelemetryQueue.size();
-    if (queued != 0) {
-      TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
-                      u"Though nothing to read from slave on the shared memory after read timeout, we have something "
-                      u"in queue, hence loop until the queue is empty. queue size: %d",
-                      static_cast<int>(queued));
-      continue;
-    }
-    if (m_SharedMemPtr->StopTakingLines()) break;
-    // A writer is in its turn; when it died there, its turn is freed.
-    m_SharedMemPtr->FreeTurnOfEndedWriter();
-  }
+  TakeLinesUntilIdle(*m_SharedMemPtr, telemetry::WaitMilliseconds(settings.idleWait));
 
   // No line can come any more. The names go before the instance mutex is
   // let go, so the next master starts on objects of its own.

@@ -52,7 +52,6 @@ class Master {
 
  private:
   bool TakeInstanceMutex();
-  void SendLineItself(const std::u16string& line);
   int Serve(const std::u16string& line);
 
   QSharedMemory* m_SharedMemPtr = nullptr;

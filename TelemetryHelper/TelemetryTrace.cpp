@@ -1,28 +1,24 @@
 #include "TelemetryHelper/TelemetryTrace.h"
 
-#include <string>
-
-#include "platform/ShellCommandLine.h"
+#include "TelemetryHelper/TelemetryCommandLine.h"
 #include "platform/WinError.h"
 
 namespace telemetry {
 
 CQString DescribeLineForTrace(std::u16string_view line) {
-  const std::u16string text(line);
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(text.c_str(), &count);
+  const std::optional<std::vector<std::u16string>> arguments = SplitArguments(line);
   if (!arguments) return CQString(u"a line that cannot be split");
   CQString lengths;
-  for (int n = 0; n < count; ++n) {
+  for (const std::u16string& argument : *arguments) {
     CQString length;
-    length.Format(u"%d", static_cast<int>(std::char_traits<char16_t>::length(arguments[n])));
-    if (n > 0) lengths += u",";
+    length.Format(u"%d", static_cast<int>(argument.size()));
+    if (!lengths.IsEmpty()) lengths += u",";
     lengths += length;
   }
   CQString description;
-  description.Format(u"descriptor \"%s\", %d arguments of lengths %s", count > 0 ? arguments[0] : u"", count,
+  description.Format(u"descriptor \"%s\", %d arguments of lengths %s",
+                     arguments->empty() ? u"" : arguments->front().c_str(), static_cast<int>(arguments->size()),
                      lengths);
-  LocalFree(arguments);
   return description;
 }
 

@@ -26,7 +26,7 @@ DataCache* DataSourceProvider::EnsureDataCache(HANDLE hPrinter) {
   const CQString cacheName = QelvoUtilities::GetPrinterPortNameCompatibleWithRegistryAndFiles(hPrinter, false);
   if (cacheName.IsEmpty()) return nullptr;
   // The cache follows both the port and the installed model.
-  DWORD crc = Crc32::GetCrc(portName.GetString(), static_cast<DWORD>(portName.GetLength() * sizeof(WCHAR)));
+  DWORD crc = ContinueCrcOverText(portName, 0);
   crc = ContinueCrcOverText(printer.GetPrinterDataString(MODEL_KEY, MODEL_VALUE), crc);
   auto cache = std::make_unique<DataCache>(hPrinter, cacheName, true, crc, true);
   if (!cache->IsValid()) return nullptr;

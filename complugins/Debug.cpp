@@ -28,7 +28,8 @@ struct ModuleTimingState {
   CRITICAL_SECTION timerLock;
   CRITICAL_SECTION scopesLock;
   PerformanceScopes scopes;
-  std::atomic<int> counterSource{0};  // 0 not chosen, 1 high-resolution, 2 tick count
+  // The counter, chosen once: frequency stays 0 until then.
+  std::atomic<bool> highResolutionCounter{false};
   std::atomic<LONGLONG> frequency{0};
 
   ModuleTimingState() {
@@ -60,18 +61,25 @@ bool ReadConfigurationText(HKEY key, const WCHAR* valueName, WCHAR (&buffer)[CON
   return true;
 }
 
-int ChooseCounterSource(ModuleTimingState& state) {
-  int source = state.counterSource.load();
-  if (source != 0) return source;
+// Chooses the counter on first use, under the timer lock: the
+// high-resolution counter when the machine has one, else the tick count; the
+// frequency is the high-resolution counter's, or 1000 when it has none (or
+// answers 0). Answers the frequency.
+LONGLONG ChooseCounter(ModuleTimingState& state) {
+  LONGLONG frequency = state.frequency.load();
+  if (frequency != 0) return frequency;
   EnterCriticalSection(&state.timerLock);
-  source = state.counterSource.load();
-  if (source == 0) {
-    LARGE_INTEGER frequency{};
-    source = QueryPerformanceFrequency(&frequency) ? 1 : 2;
-    state.counterSource.store(source);
+  frequency = state.frequency.load();
+  if (frequency == 0) {
+    LARGE_INTEGER answer{};
+    const bool highResolution = QueryPerformanceFrequency(&answer) != FALSE;
+    frequency = highResolution && answer.QuadPart != 0 ? answer.QuadPart : MILLISECOND_FREQUENCY;
+    // The counter first: a reader that sees the frequency sees the counter.
+    state.highResolutionCounter.store(highResolution);
+    state.frequency.store(frequency);
   }
   LeaveCriticalSection(&state.timerLock);
-  return source;
+  return frequency;
 }
 
 void FillRecord(PerformanceScopeDataType& record, const CQString& method, DWORD line, const CQString& description) {
@@ -116,7 +124,9 @@ PerformanceScopes& GetPerformanceScopes() {
 }
 
 void ReadPerformanceCounter(LONGLONG& counter) {
-  if (ChooseCounterSource(ModuleTiming()) == 1) {
+  ModuleTimingState& state = ModuleTiming();
+  ChooseCounter(state);
+  if (state.highResolutionCounter.load()) {
     LARGE_INTEGER value{};
     QueryPerformanceCounter(&value);
     counter = value.QuadPart;
@@ -131,20 +141,7 @@ LONGLONG GetPerformanceCounterValue() {
   return counter;
 }
 
-LONGLONG GetPerformanceFrequency() {
-  ModuleTimingState& state = ModuleTiming();
-  LONGLONG frequency = state.frequency.load();
-  if (frequency != 0) return frequency;
-  EnterCriticalSection(&state.timerLock);
-  frequency = state.frequency.load();
-  if (frequency == 0) {
-    LARGE_INTEGER answer{};
-    frequency = QueryPerformanceFrequency(&answer) && answer.QuadPart != 0 ? answer.QuadPart : MILLISECOND_FREQUENCY;
-    state.frequency.store(frequency);
-  }
-  LeaveCriticalSection(&state.timerLock);
-  return frequency;
-}
+LONGLONG GetPerformanceFrequency() { return ChooseCounter(ModuleTiming()); }
 
 double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency) {
   // The largest tick count that can be multiplied by 1,000,000 in 64 bits.

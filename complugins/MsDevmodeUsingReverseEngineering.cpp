@@ -51,6 +51,54 @@ bool IsOneOf(WORD value, const WORD (&known)[N]) {
   return false;
 }
 
+// Where one core driver keeps a feature that is one word or one flag of its
+// private part.
+struct CoreField {
+  bool fKept;      // false: this core driver does not have the feature
+  LONG lOffset;    // NO_SUCH_OFFSET: only the other core driver has the field
+  WORD wMask;      // 0: the whole word
+  bool fInverted;  // a flag that is set when the feature is off
+};
+
+constexpr LONG NO_SUCH_OFFSET = MsDevmodeUsingReverseEngineering::NO_SUCH_OFFSET;
+
+constexpr CoreField Word(LONG offset) { return {true, offset, 0, false}; }
+constexpr CoreField Flag(LONG offset, WORD mask) { return {true, offset, mask, false}; }
+constexpr CoreField FlagSetWhenOff(LONG offset, WORD mask) { return {true, offset, mask, true}; }
+constexpr CoreField NOT_KEPT{false, NO_SUCH_OFFSET, 0, false};
+constexpr CoreField OTHER_CORE_ONLY = Word(NO_SUCH_OFFSET);
+
+struct CoreFeature {
+  DWORD dwFeature;
+  CoreField postScript;
+  CoreField unidrv;
+};
+
+// The features that are a plain word or flag of the core driver's part; the
+// others (orientation, N-up, booklet, quality macro, the maker's slots) have
+// rules of their own.
+constexpr CoreFeature kCoreFeatures[] = {
+    {FEAT_MS_PAGE_ORDER, Word(PS_PAGE_ORDER), Word(UNIDRV_PAGE_ORDER)},
+    {FEAT_MS_ADV_PRINTING_FEATURES, Flag(PS_FLAGS_5, MASK_METAFILE_SPOOLING),
+     FlagSetWhenOff(UNIDRV_FLAGS_16, MASK_METAFILE_SPOOLING_OFF)},
+    {FEAT_MS_PS_OUTPUT_FORMAT, Word(PS_OUTPUT_FORMAT), OTHER_CORE_ONLY},
+    {FEAT_MS_PS_LANGUAGE_LEVEL, Word(PS_LANGUAGE_LEVEL), OTHER_CORE_ONLY},
+    {FEAT_MS_PS_SEND_ERROR_HANDLER, Flag(PS_FLAGS_4, MASK_ERROR_HANDLER), NOT_KEPT},
+    {FEAT_MS_PS_MIRRORED_IMAGE, Flag(PS_FLAGS_4, MASK_MIRRORED), NOT_KEPT},
+    {FEAT_MS_PS_NEGATIVE_IMAGE, Flag(PS_FLAGS_4, MASK_NEGATIVE), NOT_KEPT},
+    {FEAT_MS_PS_TRUE_TYPE_DOWNLOAD_OPTION, Word(PS_TRUE_TYPE_DOWNLOAD), OTHER_CORE_ONLY},
+    {FEAT_MS_UNI_PRINT_OPTIMIZATION, NOT_KEPT, FlagSetWhenOff(UNIDRV_FLAGS_16, MASK_PRINT_OPTIMIZATION_OFF)},
+};
+
+// The feature's field in the given core driver, or null when it is not one
+// of the plain features.
+const CoreField* FindCoreField(DWORD dwFeature, bool fPostScriptCore) {
+  for (const CoreFeature& feature : kCoreFeatures) {
+    if (feature.dwFeature == dwFeature) return fPostScriptCore ? &feature.postScript : &feature.unidrv;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 MsDevmodeUsingReverseEngineering::MsDevmodeUsingReverseEngineering(HANDLE hPrinter, DEVMODEW* pPublicDevmode)
@@ -190,44 +238,18 @@ DWORD MsDevmodeUsingReverseEngineering::GetMsFeatureValue(DWORD dwFeature, bool 
     case FEAT_MS_INTERNAL_BOOKLET:
       value = GetMsPrivateDmFeatureValue_Helper(ps ? PS_NUP : UNIDRV_NUP, 0) == NUP_BOOKLET ? 1 : 0;
       break;
-    case FEAT_MS_PAGE_ORDER:
-      value = GetMsPrivateDmFeatureValue_Helper(ps ? PS_PAGE_ORDER : UNIDRV_PAGE_ORDER, 0);
-      break;
     case FEAT_MS_INTERNAL_UNI_QUALITY_MACRO:
       if (ps) ThrowFeatureNotSupported(dwFeature);
       value = static_cast<DWORD>(
           static_cast<LONG>(static_cast<SHORT>(GetMsPrivateDmFeatureValue_Helper(UNIDRV_QUALITY_MACRO, 0))));
       break;
-    case FEAT_MS_ADV_PRINTING_FEATURES:
-      value = ps ? GetMsPrivateDmFeatureValue_Helper(PS_FLAGS_5, MASK_METAFILE_SPOOLING)
-                 : (GetMsPrivateDmFeatureValue_Helper(UNIDRV_FLAGS_16, MASK_METAFILE_SPOOLING_OFF) != 0 ? 0 : 1);
-      break;
-    case FEAT_MS_PS_OUTPUT_FORMAT:
-      value = GetMsPrivateDmFeatureValue_Helper(ps ? PS_OUTPUT_FORMAT : NO_SUCH_OFFSET, 0);
-      break;
-    case FEAT_MS_PS_LANGUAGE_LEVEL:
-      value = GetMsPrivateDmFeatureValue_Helper(ps ? PS_LANGUAGE_LEVEL : NO_SUCH_OFFSET, 0);
-      break;
-    case FEAT_MS_PS_SEND_ERROR_HANDLER:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      value = GetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_ERROR_HANDLER);
-      break;
-    case FEAT_MS_PS_MIRRORED_IMAGE:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      value = GetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_MIRRORED);
-      break;
-    case FEAT_MS_PS_NEGATIVE_IMAGE:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      value = GetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_NEGATIVE);
-      break;
-    case FEAT_MS_PS_TRUE_TYPE_DOWNLOAD_OPTION:
-      value = GetMsPrivateDmFeatureValue_Helper(ps ? PS_TRUE_TYPE_DOWNLOAD : NO_SUCH_OFFSET, 0);
-      break;
-    case FEAT_MS_UNI_PRINT_OPTIMIZATION:
-      if (ps) ThrowFeatureNotSupported(dwFeature);
-      value = GetMsPrivateDmFeatureValue_Helper(UNIDRV_FLAGS_16, MASK_PRINT_OPTIMIZATION_OFF) != 0 ? 0 : 1;
-      break;
     default: {
+      if (const CoreField* field = FindCoreField(dwFeature, ps)) {
+        if (!field->fKept) ThrowFeatureNotSupported(dwFeature);
+        const WORD word = GetMsPrivateDmFeatureValue_Helper(field->lOffset, field->wMask);
+        value = field->fInverted ? (word != 0 ? 0 : 1) : word;
+        break;
+      }
       const LONG slot = FindOemFeatureOffset(dwFeature);
       if (slot == NO_SUCH_OFFSET) return GetPublicDmFeatureValue_Helper(m_pDm, dwFeature, fAsValueEnum, nullptr);
       value = GetMsPrivateDmFeatureValue_Helper(UNIDRV_OEM_SLOTS + slot, 0);
@@ -266,9 +288,6 @@ void MsDevmodeUsingReverseEngineering::SetMsFeatureValue(DWORD dwFeature, DWORD 
       }
       break;
     }
-    case FEAT_MS_PAGE_ORDER:
-      SetMsPrivateDmFeatureValue_Helper(ps ? PS_PAGE_ORDER : UNIDRV_PAGE_ORDER, 0, word);
-      break;
     case FEAT_MS_INTERNAL_UNI_QUALITY_MACRO:
       if (ps) ThrowFeatureNotSupported(dwFeature);
       // The high half first: when it fits, so does the low half before it,
@@ -276,39 +295,13 @@ void MsDevmodeUsingReverseEngineering::SetMsFeatureValue(DWORD dwFeature, DWORD 
       SetMsPrivateDmFeatureValue_Helper(UNIDRV_QUALITY_MACRO_HIGH, 0, word == 0xFFFF ? 0xFFFF : 0);
       SetMsPrivateDmFeatureValue_Helper(UNIDRV_QUALITY_MACRO, 0, word);
       break;
-    case FEAT_MS_ADV_PRINTING_FEATURES:
-      if (ps) {
-        SetMsPrivateDmFeatureValue_Helper(PS_FLAGS_5, MASK_METAFILE_SPOOLING, word);
-      } else {
-        SetMsPrivateDmFeatureValue_Helper(UNIDRV_FLAGS_16, MASK_METAFILE_SPOOLING_OFF, word == 0 ? 1 : 0);
-      }
-      break;
-    case FEAT_MS_PS_OUTPUT_FORMAT:
-      SetMsPrivateDmFeatureValue_Helper(ps ? PS_OUTPUT_FORMAT : NO_SUCH_OFFSET, 0, word);
-      break;
-    case FEAT_MS_PS_LANGUAGE_LEVEL:
-      SetMsPrivateDmFeatureValue_Helper(ps ? PS_LANGUAGE_LEVEL : NO_SUCH_OFFSET, 0, word);
-      break;
-    case FEAT_MS_PS_SEND_ERROR_HANDLER:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      SetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_ERROR_HANDLER, word);
-      break;
-    case FEAT_MS_PS_MIRRORED_IMAGE:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      SetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_MIRRORED, word);
-      break;
-    case FEAT_MS_PS_NEGATIVE_IMAGE:
-      if (!ps) ThrowFeatureNotSupported(dwFeature);
-      SetMsPrivateDmFeatureValue_Helper(PS_FLAGS_4, MASK_NEGATIVE, word);
-      break;
-    case FEAT_MS_PS_TRUE_TYPE_DOWNLOAD_OPTION:
-      SetMsPrivateDmFeatureValue_Helper(ps ? PS_TRUE_TYPE_DOWNLOAD : NO_SUCH_OFFSET, 0, word);
-      break;
-    case FEAT_MS_UNI_PRINT_OPTIMIZATION:
-      if (ps) ThrowFeatureNotSupported(dwFeature);
-      SetMsPrivateDmFeatureValue_Helper(UNIDRV_FLAGS_16, MASK_PRINT_OPTIMIZATION_OFF, word == 0 ? 1 : 0);
-      break;
     default: {
+      if (const CoreField* field = FindCoreField(dwFeature, ps)) {
+        if (!field->fKept) ThrowFeatureNotSupported(dwFeature);
+        SetMsPrivateDmFeatureValue_Helper(field->lOffset, field->wMask,
+                                          field->fInverted ? (word == 0 ? 1 : 0) : word);
+        break;
+      }
       const LONG slot = FindOemFeatureOffset(dwFeature);
       if (slot == NO_SUCH_OFFSET) {
         SetPublicDmFeatureValue_Helper(m_pDm, dwFeature, dwValue, false);

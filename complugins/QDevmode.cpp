@@ -31,13 +31,6 @@ using unaligned::StoreWord;
 BYTE* Bytes(QPrivateDevmode* block) { return reinterpret_cast<BYTE*>(block); }
 const BYTE* Bytes(const QPrivateDevmode* block) { return reinterpret_cast<const BYTE*>(block); }
 
-void WriteHeader(BYTE* block) {
-  StoreDword(block + 0, Layout::SIZE);
-  StoreDword(block + 4, Layout::SIGNATURE);
-  StoreDword(block + 8, Layout::VERSION);
-  StoreDword(block + 12, Layout::REGION_SIZE);
-}
-
 bool IsOurBlockAt(const BYTE* block) {
   return LoadDword(block) == Layout::SIZE && LoadDword(block + 4) == Layout::SIGNATURE;
 }
@@ -165,6 +158,19 @@ bool QDevmode::InitializeMapOnFirstUse() {
   const WORD count = LoadWord(block + Layout::COUNT_OFFSET);
   if (storedCrc == 0 && count == 0) return true;  // a cleared block: empty
 
+  // A hit in the process-wide cache needs no CRC of its own: the cache
+  // hands back only an entry whose region bytes (the stored CRC among them)
+  // equal this block's, and ParseItems files entries only for blocks whose
+  // CRC agreed. A block seen before is so read in one pass over its bytes.
+  if (m_fUseProcessCaches) {
+    GlobalCaches::QDevmodePropertyBagEntriesPtr cached =
+        GlobalCaches::CheckQDevmodePropertyBagCache(storedCrc, Region(), Layout::REGION_SIZE);
+    if (cached) {
+      for (const auto& [id, value] : *cached) m_mapItems.emplace(id, value);
+      return true;
+    }
+  }
+
   const DWORD computedCrc = ComputeRegionCrc(block);
   if (computedCrc != storedCrc) {
     // The block carries the user's name and job attributes: sizes and
@@ -174,15 +180,6 @@ bool QDevmode::InitializeMapOnFirstUse() {
             u"region %lu bytes, stored CRC 0x%08lX, computed CRC 0x%08lX, item count %u.",
             LoadDword(block), Layout::CHECKED_SIZE, storedCrc, computedCrc, static_cast<unsigned>(count));
     return false;
-  }
-
-  if (m_fUseProcessCaches) {
-    GlobalCaches::QDevmodePropertyBagEntriesPtr cached =
-        GlobalCaches::CheckQDevmodePropertyBagCache(storedCrc, Region(), Layout::REGION_SIZE);
-    if (cached) {
-      for (const auto& [id, value] : *cached) m_mapItems.emplace(id, value);
-      return true;
-    }
   }
   ParseItems(block, count);
   return true;
@@ -402,7 +399,7 @@ void QDevmode::ClearOemDevmode(QPrivateDevmode* pOemDevmode) {
     Q_THROW(ExceptionInvalidArgumentNullPointer, u"Invalid argument, NULL Pointer to Devmode.");
   }
   BYTE* block = Bytes(pOemDevmode);
-  WriteHeader(block);
+  Layout::WriteHeader(block);
   std::memset(block + Layout::CLEARED_FROM, 0, Layout::SIZE - Layout::CLEARED_FROM);
 }
 

@@ -117,6 +117,8 @@ class QDevmode : public AttributeBytesReader {
   using ItemMap = std::map<WORD, QlvSharedPtr<ByteBuffer>>;
 
   void CopyFrom(const QDevmode& other);
+  // Reads the items of a block whose CRC agreed (and only such a block's)
+  // into the map, and files them in the process-wide cache.
   void ParseItems(const BYTE* block, WORD count);
   const BYTE* Region() const;
 

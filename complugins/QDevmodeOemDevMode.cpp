@@ -66,10 +66,6 @@ DWORD IncomingBlockBytes(const OEMDMPARAM& param) {
   return Layout::SIZE;
 }
 
-void StoreHeaderDword(void* block, DWORD offset, DWORD value) {
-  std::memcpy(static_cast<BYTE*>(block) + offset, &value, sizeof value);
-}
-
 }  // namespace
 
 HRESULT QDevmode::handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam) {
@@ -88,11 +84,6 @@ HRESULT QDevmode::handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDM
 HRESULT QDevmode::handleOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam) {
   ConvertOEMDevmode(static_cast<const QPrivateDevmode*>(pOemDMParam->pOEMDMIn),
                     static_cast<QPrivateDevmode*>(pOemDMParam->pOEMDMOut), IncomingBlockBytes(*pOemDMParam));
-  if (dwMode == OEMDM_MERGE && pOemDMParam->pOEMDMOut != nullptr) {
-    StoreHeaderDword(pOemDMParam->pOEMDMOut, 0, Layout::SIZE);
-    StoreHeaderDword(pOemDMParam->pOEMDMOut, 4, Layout::SIGNATURE);
-    StoreHeaderDword(pOemDMParam->pOEMDMOut, 8, Layout::VERSION);
-    StoreHeaderDword(pOemDMParam->pOEMDMOut, 12, Layout::REGION_SIZE);
-  }
+  if (dwMode == OEMDM_MERGE && pOemDMParam->pOEMDMOut != nullptr) Layout::WriteHeader(pOemDMParam->pOEMDMOut);
   return S_OK;
 }

@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "complugins/UnalignedAccess.h"
 #include "platform/WinTypes.h"
 
 #pragma pack(push, 1)
@@ -54,6 +55,15 @@ constexpr DWORD ITEMS_OFFSET = 62;
 constexpr DWORD ITEM_AREA_SIZE = SIZE - ITEMS_OFFSET;  // 5894
 constexpr DWORD ITEM_HEADER_SIZE = 4;
 constexpr DWORD CLEARED_FROM = 16;
+
+// Writes the block's header: size, signature, version and region size.
+inline void WriteHeader(void* block) {
+  BYTE* bytes = static_cast<BYTE*>(block);
+  unaligned::StoreDword(bytes + 0, SIZE);
+  unaligned::StoreDword(bytes + 4, SIGNATURE);
+  unaligned::StoreDword(bytes + 8, VERSION);
+  unaligned::StoreDword(bytes + 12, REGION_SIZE);
+}
 
 }  // namespace QPrivateDevmodeLayout
 

@@ -2,18 +2,7 @@
 
 #include "complugins/Debug.h"
 
-void RecordTimingMark(const CQString& method, DWORD line) {
-  PerformanceScopes& scopes = GetPerformanceScopes();
-  if (!scopes.m_fEnabled) return;
-  ModuleTimingScope timing;
-  BeginTimingScope(timing, scopes, method, line);
-  EndTimingScope(timing);
-}
-
-void RecordTimingMark(const CQString& method, DWORD line, const CQString& label) {
-  PerformanceScopes& scopes = GetPerformanceScopes();
-  if (!scopes.m_fEnabled) return;
-  ModuleTimingScope timing;
-  BeginTimingScope(timing, scopes, method, line, 0, label);
-  EndTimingScope(timing);
+void RecordTimingMark(const WCHAR* method, DWORD line, const WCHAR* label) {
+  // A module timing that ends as soon as it has begun.
+  ScopedModuleTiming mark(method, line, label);
 }

@@ -50,9 +50,7 @@ DWORD ReadCachedWorkflowType(HANDLE hPrinter) {
 // part when the plug-in's module handle is not known: such a path is not
 // absolute and is refused before anything is loaded.
 CQString WorkflowLibraryPath(DWORD dwWorkflowType) {
-  CQString folder;
-  if (ghInstance != nullptr) folder = QelvoUtilities::getPathFromFileName(QelvoUtilities::getModulePath(ghInstance));
-  return folder + WorkflowLibraryFileName(dwWorkflowType);
+  return GetPluginModuleFolder() + WorkflowLibraryFileName(dwWorkflowType);
 }
 
 HMODULE LoadWorkflowLibrary(const CQString& path) {

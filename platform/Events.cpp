@@ -70,21 +70,10 @@ HANDLE OpenOrCreate(bool create, BOOL manualReset, BOOL initialState, LPCWSTR na
     state->manualReset = manualReset ? 1 : 0;
     state->signalled.store(initialState ? 1 : 0);
   };
-  std::shared_ptr<SharedObjectFile> file;
-  bool existed = false;
-  if (name && *name) {
-    auto opened = SharedObjectFile::OpenNamed(NamedObjectKind::Event, std::u16string_view(name), create, 0, initialise);
-    file = std::move(opened.file);
-    existed = opened.alreadyExisted;
-  } else if (create) {
-    file = SharedObjectFile::CreateUnnamed(NamedObjectKind::Event, 0, initialise);
-  } else {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (!file) return nullptr;
-  HANDLE handle = platform::InsertHandle(std::make_shared<EventObject>(std::move(file)));
-  if (handle) SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  auto opened = SharedObjectFile::Open(NamedObjectKind::Event, name, create, 0, initialise);
+  if (!opened.file) return nullptr;
+  HANDLE handle = platform::InsertHandle(std::make_shared<EventObject>(std::move(opened.file)));
+  if (handle) SetLastError(opened.alreadyExisted && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }
 

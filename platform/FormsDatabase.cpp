@@ -53,7 +53,7 @@ bool ParseForm(const TextFileSection& section, FormRecord& form) {
   return true;
 }
 
-std::string FormatForms(const std::vector<FormRecord>& forms) {
+TextFile FormatForms(const std::vector<FormRecord>& forms) {
   TextFile text;
   text.AddSection("Forms").Add("Format", "1");
   for (const auto& form : forms) {
@@ -69,15 +69,10 @@ std::string FormatForms(const std::vector<FormRecord>& forms) {
     section.Add("ImageableArea", std::to_string(area.left) + " " + std::to_string(area.top) + " " +
                                      std::to_string(area.right) + " " + std::to_string(area.bottom));
   }
-  return FormatTextFile(text, "Forms database");
+  return text;
 }
 
-DWORD ParseForms(const std::vector<BYTE>& bytes, std::vector<FormRecord>& forms) {
-  TextFile text;
-  std::string error;
-  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, error)) {
-    return ERROR_INVALID_DATA;
-  }
+DWORD ParseForms(const TextFile& text, std::vector<FormRecord>& forms) {
   const TextFileSection* header = text.FindSection("Forms");
   const TextFileEntry* format = header ? header->Find("Format") : nullptr;
   if (!format || format->value != "1") return ERROR_INVALID_DATA;
@@ -96,14 +91,15 @@ DWORD ParseForms(const std::vector<BYTE>& bytes, std::vector<FormRecord>& forms)
 }
 
 DWORD ReadFormsUnlocked(std::vector<FormRecord>& forms) {
-  std::vector<BYTE> bytes;
-  DWORD error = ReadStoredFile(FormsDatabaseFile(), FileOwnership::Any, bytes);
+  TextFile text;
+  std::string parseError;
+  DWORD error = ReadTextFile(FormsDatabaseFile(), text, parseError);
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     forms = BuiltInForms();
     return ERROR_SUCCESS;
   }
   if (error != ERROR_SUCCESS) return error;
-  return ParseForms(bytes, forms);
+  return ParseForms(text, forms);
 }
 
 }  // namespace
@@ -129,10 +125,7 @@ DWORD ChangeForms(const std::function<DWORD(std::vector<FormRecord>&)>& change) 
     std::vector<FormRecord> forms;
     if (DWORD error = ReadFormsUnlocked(forms); error != ERROR_SUCCESS) return error;
     if (DWORD error = change(forms); error != ERROR_SUCCESS) return error;
-    std::string content = FormatForms(forms);
-    return ReplaceStoredFile(FormsDatabaseFile(),
-                             std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                             0644);
+    return WriteTextFile(FormsDatabaseFile(), FormatForms(forms), "Forms database");
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;
   }

@@ -43,6 +43,25 @@ void EnsureFolder(const std::filesystem::path& folder, unsigned mode) {
   }
 }
 
+void EnsureSharedFolder(const std::filesystem::path& folder) {
+  EnsureFolder(folder.parent_path(), 0755);
+  if (::mkdir(folder.c_str(), 01777) == 0) {
+    // mkdir's mode passes through the umask; a shared folder needs its full mode.
+    if (::chmod(folder.c_str(), 01777) != 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot share folder " + folder.string());
+    }
+  } else if (errno != EEXIST) {
+    throw std::system_error(errno, std::generic_category(), "cannot create folder " + folder.string());
+  }
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot inspect folder " + folder.string());
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    throw std::system_error(EACCES, std::generic_category(), "not a folder: " + folder.string());
+  }
+}
+
 namespace {
 
 std::filesystem::path PrivateFolder(const std::filesystem::path& folder) {

@@ -52,6 +52,12 @@ std::filesystem::path CurrentUserTempFolder();
 // component when missing.
 void EnsureFolder(const std::filesystem::path& folder, unsigned mode = 0755);
 
+// Creates a folder that several users write into (and its parents) when
+// missing: sticky and writable by all, like /tmp, so that nobody can remove
+// or replace another user's files. A path there that is not a folder (a
+// symbolic link included) is refused with std::system_error (EACCES).
+void EnsureSharedFolder(const std::filesystem::path& folder);
+
 // Encodes outside text (a printer name, a port name, an object name) as one
 // file-name component that can never leave its folder: UTF-8 with every byte
 // outside [A-Za-z0-9 _-,+()] written as %XX, so "/", "\", "." and control

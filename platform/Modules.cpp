@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -26,12 +25,15 @@ struct ModuleRecord {
   void* library = nullptr;  // the dlopen handle (RTLD_DEFAULT for the program)
   const struct link_map* map = nullptr;
   std::string path;         // native path of the file
-  long loads = 0;           // dlopen references this table holds
-  bool permanent = false;   // never closed: the program, a pinned module or one this table did not load
-  // Non-zero for a record that a module's own start-up code made (asking
-  // for its own handle) while LoadLibraryExW was loading it: the load that
-  // is running takes the record over as its own when it returns.
-  std::uint64_t loadToken = 0;
+  // The references that callers hold (loads and counted handle lookups),
+  // each one dlopen reference of this table's. A record that counts none was
+  // made by a lookup of a module that something else loaded (a library the
+  // module uses, or a module asking for its own handle while it is being
+  // loaded): it holds one reference of its own, so that its handle never
+  // goes stale, and the first load or counted lookup takes that reference
+  // over, after which the module unloads with its last FreeLibrary.
+  long loads = 0;
+  bool permanent = false;   // never closed: the program or a pinned module
 };
 
 struct ModuleTable {
@@ -48,31 +50,13 @@ ModuleTable& Table() {
 
 thread_local std::string t_lastLoadError;
 
-// The LoadLibraryExW call that is running on this thread (0: none), so that
-// records made during it can be handed to it.
-thread_local std::uint64_t t_loadToken = 0;
-std::atomic<std::uint64_t> g_nextLoadToken{1};
-
-// A module's constructors run inside dlopen and may ask for the module's own
-// handle before the load has recorded it; the record they made holds a
-// reference of its own and counts as permanent. When the load returns, such a
-// record of the module just loaded becomes the load's counted record (its
-// extra reference is answered for closing), so the module can be unloaded as
-// usual; records made during the load for other modules simply stay
-// permanent. The table's lock is held.
-void* AdoptRecordsMadeDuringLoad(ModuleTable& table, std::uint64_t token, const struct link_map* map) {
-  void* surplus = nullptr;
-  for (auto& [key, record] : table.records) {
-    if (record.loadToken != token) continue;
-    record.loadToken = 0;
-    if (record.map == map && record.permanent) {
-      surplus = record.library;
-      record.library = nullptr;
-      record.permanent = false;
-      record.loads = 0;
-    }
-  }
-  return surplus;
+// Counts one more caller's reference on the record, which arrives as the
+// dlopen reference `library`. Answers the reference to close: the new one
+// when the record needs no more (it is permanent, or the record's own
+// reference becomes the caller's), else null. The table's lock is held.
+void* CountReference(ModuleRecord& record, void* library) {
+  if (record.permanent) return library;
+  return record.loads++ == 0 ? library : nullptr;
 }
 
 HMODULE AsHandle(std::uintptr_t id) { return reinterpret_cast<HMODULE>(id); }
@@ -194,11 +178,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  const std::uint64_t token = g_nextLoadToken.fetch_add(1);
-  const std::uint64_t outerToken = t_loadToken;
-  t_loadToken = token;
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  t_loadToken = outerToken;
   if (!library) {
     const char* reason = ::dlerror();
     t_lastLoadError = reason ? reason : "cannot load";
@@ -207,22 +187,14 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     return nullptr;
   }
   const struct link_map* map = LinkMapOf(library);
-  bool surplus = false;
-  void* adopted = nullptr;
+  void* surplus = nullptr;
   std::uintptr_t id = 0;
   {
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
-    adopted = AdoptRecordsMadeDuringLoad(table, token, map);
     id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
     if (id != 0) {
-      ModuleRecord& record = table.records[id];
-      if (record.permanent) {
-        surplus = true;  // the record holds it for good already
-      } else {
-        if (record.library == nullptr) record.library = library;
-        ++record.loads;
-      }
+      surplus = CountReference(table.records[id], library);
     } else {
       ModuleRecord record;
       record.library = library;
@@ -232,8 +204,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
       id = AddRecord(table, std::move(record));
     }
   }
-  if (surplus) ::dlclose(library);
-  if (adopted) ::dlclose(adopted);
+  if (surplus) ::dlclose(surplus);
   return AsHandle(id);
 }
 
@@ -266,7 +237,8 @@ BOOL FreeLibrary(HMODULE module) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    if (it->second.permanent) return TRUE;
+    // A permanent record, or one that no caller counted: nothing to give back.
+    if (it->second.permanent || it->second.loads == 0) return TRUE;
     library = it->second.library;
     if (--it->second.loads == 0) table.records.erase(it);
   }
@@ -306,6 +278,8 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
       return FALSE;
     }
   }
+  const bool pin = (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0;
+  const bool counted = !pin && !(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
   std::uintptr_t id = 0;
   {
     ModuleTable& table = Table();
@@ -315,24 +289,20 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
     } else {
       id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
       if (id == 0) {
+        // The spare reference becomes the caller's, or the record's own.
         ModuleRecord record;
         record.library = spare;
         record.map = map;
         record.path = map->l_name;
-        record.loads = 1;
-        record.permanent = true;
-        record.loadToken = t_loadToken;
+        record.loads = counted ? 1 : 0;
+        record.permanent = pin;
         id = AddRecord(table, std::move(record));
         spare = nullptr;
+      } else if (pin) {
+        table.records[id].permanent = true;
+      } else if (counted) {
+        spare = CountReference(table.records[id], spare);
       }
-    }
-    ModuleRecord& record = table.records[id];
-    if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) {
-      record.permanent = true;
-      record.loadToken = 0;  // pinned for good, even during its own load
-    } else if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && !record.permanent && spare) {
-      ++record.loads;  // the caller's reference is the spare one
-      spare = nullptr;
     }
   }
   if (spare) ::dlclose(spare);

@@ -48,7 +48,11 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // module holding the address given in moduleName (a module's own code finds
 // its handle so). Adds a reference (to be freed with FreeLibrary) unless
 // GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT; GET_MODULE_HANDLE_EX_FLAG_PIN
-// keeps the module loaded for good.
+// keeps the module loaded for good. A module found so that no caller loaded
+// through this layer (a library another module uses, or a module asking
+// during its own load) is held by its handle until the first LoadLibraryExW
+// or counted lookup takes that hold over; from then on it unloads with its
+// last FreeLibrary.
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 
 // The module's file in Windows form (null: the program). When the buffer is

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/SharedObjectFile.h"
-#include "platform/TextConversion.h"
 #include "platform/WaitableObject.h"
 #include "platform/Waits.h"
 
@@ -103,21 +102,10 @@ class MutexObject final : public platform::WaitableObject {
 };
 
 HANDLE OpenOrCreate(bool create, BOOL initialOwner, LPCWSTR name) {
-  std::shared_ptr<SharedObjectFile> file;
-  bool existed = false;
-  if (name && *name) {
-    auto opened = SharedObjectFile::OpenNamed(NamedObjectKind::Mutex, std::u16string_view(name), create, 0,
-                                              InitialiseMutex);
-    file = std::move(opened.file);
-    existed = opened.alreadyExisted;
-  } else if (create) {
-    file = SharedObjectFile::CreateUnnamed(NamedObjectKind::Mutex, 0, InitialiseMutex);
-  } else {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (!file) return nullptr;
-  auto object = std::make_shared<MutexObject>(std::move(file));
+  auto opened = SharedObjectFile::Open(NamedObjectKind::Mutex, name, create, 0, InitialiseMutex);
+  if (!opened.file) return nullptr;
+  const bool existed = opened.alreadyExisted;
+  auto object = std::make_shared<MutexObject>(std::move(opened.file));
   if (create && initialOwner && !existed) object->TryWait();
   HANDLE handle = platform::InsertHandle(object);
   if (handle) SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -12,8 +12,7 @@ bool RemoveForeignNamedObject(NamedObjectKind kind, std::u16string_view name) {
   if (path.empty()) return false;
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
-  const bool usable = S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
-  if (usable) return false;
+  if (SharedObjectFile::IsUsableFile(info)) return false;
   if (::unlink(path.c_str()) != 0) {
     SetLastErrorFromErrno();
     return false;

@@ -38,10 +38,6 @@ enum class NamedObjectKind { Mutex, Event, Section };
 // success.
 bool RemoveNamedObject(NamedObjectKind kind, std::u16string_view name);
 
-}  // namespace platform
-
-namespace platform {
-
 // Removes the file behind a named object only when this user could not use
 // it: it belongs to another user, grants group or other permissions, or is
 // not a regular file (what Create* refuses with ERROR_ACCESS_DENIED). An

@@ -123,11 +123,6 @@ void AddDataSections(TextFile& file, const registry::RegistryKeyNode& key, const
   }
 }
 
-DWORD Invalid(std::string* message, const std::filesystem::path& file, int line, const std::string& what) {
-  if (message) *message = file.string() + ":" + std::to_string(line) + ": " + what;
-  return ERROR_INVALID_DATA;
-}
-
 bool HasControlCharacters(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }
@@ -139,22 +134,20 @@ std::filesystem::path PrinterFolder(std::u16string_view printerName) {
 }
 
 DWORD ReadPrinterDefinition(const std::filesystem::path& file, PrinterDefinition& definition, std::string* message) {
-  std::vector<BYTE> bytes;
-  if (DWORD error = ReadStoredFile(file, FileOwnership::Any, bytes); error != ERROR_SUCCESS) return error;
   TextFile text;
   std::string parseError;
-  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, parseError)) {
-    return Invalid(message, file, 0, parseError);
+  if (DWORD error = ReadTextFile(file, text, parseError); error != ERROR_SUCCESS) {
+    return error == ERROR_INVALID_DATA ? InvalidTextFile(message, file, 0, parseError) : error;
   }
   PrinterDefinition parsed;
   const TextFileSection* printer = text.FindSection("Printer");
-  if (!printer) return Invalid(message, file, 0, "no [Printer] section");
+  if (!printer) return InvalidTextFile(message, file, 0, "no [Printer] section");
   for (const auto& entry : printer->entries) {
     auto textValue = DecodeTextValue(entry.value);
-    if (!textValue) return Invalid(message, file, entry.line, "bad text");
+    if (!textValue) return InvalidTextFile(message, file, entry.line, "bad text");
     const std::string& key = entry.key;
     if (key == "Format") {
-      if (entry.value != "1") return Invalid(message, file, entry.line, "unknown format " + entry.value);
+      if (entry.value != "1") return InvalidTextFile(message, file, entry.line, "unknown format " + entry.value);
     } else if (key == "Name") {
       parsed.name = *textValue;
     } else if (key == "Port") {
@@ -162,7 +155,9 @@ DWORD ReadPrinterDefinition(const std::filesystem::path& file, PrinterDefinition
     } else if (key == "Driver") {
       parsed.driver = *textValue;
     } else if (key == "Attributes") {
-      if (!ParseAttributes(entry.value, parsed.attributes)) return Invalid(message, file, entry.line, "bad attributes");
+      if (!ParseAttributes(entry.value, parsed.attributes)) {
+        return InvalidTextFile(message, file, entry.line, "bad attributes");
+      }
     } else if (key == "ShareName") {
       parsed.shareName = *textValue;
     } else if (key == "Comment") {
@@ -175,23 +170,25 @@ DWORD ReadPrinterDefinition(const std::filesystem::path& file, PrinterDefinition
       parsed.printProcessor = *textValue;
     } else if (key == "Priority") {
       auto priority = ParseTextNumber(entry.value, 99);
-      if (!priority || *priority < 1) return Invalid(message, file, entry.line, "priority must be 1 to 99");
+      if (!priority || *priority < 1) return InvalidTextFile(message, file, entry.line, "priority must be 1 to 99");
       parsed.priority = static_cast<DWORD>(*priority);
     } else {
-      return Invalid(message, file, entry.line, "unknown key " + key);
+      return InvalidTextFile(message, file, entry.line, "unknown key " + key);
     }
   }
   if (parsed.name.empty() || parsed.port.empty() || parsed.driver.empty()) {
-    return Invalid(message, file, printer->line, "Name, Port and Driver are required");
+    return InvalidTextFile(message, file, printer->line, "Name, Port and Driver are required");
   }
-  if (HasControlCharacters(parsed.name)) return Invalid(message, file, printer->line, "control characters in Name");
+  if (HasControlCharacters(parsed.name)) {
+    return InvalidTextFile(message, file, printer->line, "control characters in Name");
+  }
 
   for (const auto& section : text.sections) {
     if (section.name.rfind(kDataSectionPrefix, 0) == 0) {
       std::u16string keyPath = Utf8ToUtf16(section.name.substr(std::string_view(kDataSectionPrefix).size()));
       std::vector<std::u16string> components;
       if (registry::SplitKeyPath(keyPath.c_str(), components) != ERROR_SUCCESS || components.empty()) {
-        return Invalid(message, file, section.line, "bad printer data key");
+        return InvalidTextFile(message, file, section.line, "bad printer data key");
       }
       registry::RegistryKeyNode* key = &parsed.printerData;
       for (const auto& name : components) {
@@ -201,20 +198,22 @@ DWORD ReadPrinterDefinition(const std::filesystem::path& file, PrinterDefinition
       for (const auto& entry : section.entries) {
         DWORD type = 0;
         std::vector<BYTE> data;
-        if (!ParseTypedValue(entry.value, type, data)) return Invalid(message, file, entry.line, "bad typed value");
+        if (!ParseTypedValue(entry.value, type, data)) {
+          return InvalidTextFile(message, file, entry.line, "bad typed value");
+        }
         bool unnamed = entry.key == "@" && !entry.keyQuoted;
         std::u16string valueName = unnamed ? std::u16string() : Utf8ToUtf16(entry.key);
-        if (key->FindValue(valueName)) return Invalid(message, file, entry.line, "value given twice");
+        if (key->FindValue(valueName)) return InvalidTextFile(message, file, entry.line, "value given twice");
         key->SetValue(valueName, type, std::move(data));
       }
     } else if (section.name == "Failures") {
       for (const auto& entry : section.entries) {
         if (!ParseFailure(entry.key, entry.value, parsed.failures)) {
-          return Invalid(message, file, entry.line, "unknown failure " + entry.key + " = " + entry.value);
+          return InvalidTextFile(message, file, entry.line, "unknown failure " + entry.key + " = " + entry.value);
         }
       }
     } else if (section.name != "Printer") {
-      return Invalid(message, file, section.line, "unknown section [" + section.name + "]");
+      return InvalidTextFile(message, file, section.line, "unknown section [" + section.name + "]");
     }
   }
   definition = std::move(parsed);
@@ -238,8 +237,6 @@ DWORD WritePrinterDefinition(const PrinterDefinition& definition) {
   printer.Add("Priority", std::to_string(definition.priority));
   AddDataSections(text, definition.printerData, u"");
   AddFailures(text, definition.failures);
-  std::string content = FormatTextFile(text, "Printer definition");
-
   std::filesystem::path folder;
   try {
     folder = PrinterFolder(definition.name);
@@ -247,9 +244,7 @@ DWORD WritePrinterDefinition(const PrinterDefinition& definition) {
     return ERROR_PATH_NOT_FOUND;
   }
   if (DWORD error = EnsureStoreFolder(folder, false); error != ERROR_SUCCESS) return error;
-  return ReplaceStoredFile(folder / kDefinitionFile,
-                           std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                           0644);
+  return WriteTextFile(folder / kDefinitionFile, text, "Printer definition");
 }
 
 DWORD FindPrinterDefinition(std::u16string_view printerName, PrinterDefinition& definition,
@@ -282,23 +277,25 @@ DWORD FindPrinterDefinition(std::u16string_view printerName, PrinterDefinition& 
   return ERROR_INVALID_PRINTER_NAME;
 }
 
-std::vector<std::u16string> ListPrinterNames() {
-  std::vector<std::u16string> names;
+std::vector<PrinterDefinition> ListPrinterDefinitions() {
+  std::vector<PrinterDefinition> definitions;
   std::error_code error;
   std::filesystem::path printers;
   try {
     printers = PrintersFolder();
   } catch (const std::runtime_error&) {
-    return names;
+    return definitions;
   }
   for (const auto& entry : std::filesystem::directory_iterator(printers, error)) {
     PrinterDefinition definition;
-    if (entry.is_directory(error) && ReadPrinterDefinition(entry.path() / kDefinitionFile, definition) == ERROR_SUCCESS) {
-      names.push_back(definition.name);
+    if (entry.is_directory(error) &&
+        ReadPrinterDefinition(entry.path() / kDefinitionFile, definition) == ERROR_SUCCESS) {
+      definitions.push_back(std::move(definition));
     }
   }
-  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return CompareNames(a, b) < 0; });
-  return names;
+  std::sort(definitions.begin(), definitions.end(),
+            [](const auto& a, const auto& b) { return CompareNames(a.name, b.name) < 0; });
+  return definitions;
 }
 
 }  // namespace platform

@@ -73,7 +73,8 @@ DWORD WritePrinterDefinition(const PrinterDefinition& definition);
 DWORD FindPrinterDefinition(std::u16string_view printerName, PrinterDefinition& definition,
                             std::filesystem::path& folder);
 
-// The names of all defined printers, in name order (without case).
-std::vector<std::u16string> ListPrinterNames();
+// The definitions of all printers that can be read, in name order (without
+// case).
+std::vector<PrinterDefinition> ListPrinterDefinitions();
 
 }  // namespace platform

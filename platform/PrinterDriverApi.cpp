@@ -6,6 +6,7 @@
 #include "platform/PrinterDriver.h"
 #include "platform/PrinterDriverDescription.h"
 #include "platform/PrinterHandle.h"
+#include "platform/RegistryFileStore.h"
 #include "platform/RegistryNames.h"
 #include "platform/TextConversion.h"
 #include "platform/Time.h"
@@ -56,11 +57,9 @@ void FillLevel3(PrinterBufferPacker& packer, T& info, const PrinterDriverDescrip
 
 DWORD DriverDirectory(std::u16string& path) {
   try {
-    std::filesystem::path folder = platform::PrinterDriverDirectory();
     // Callers append "\3\<file>" and load from there, so the folder exists.
-    std::error_code ignored;
-    std::filesystem::create_directories(folder / "3", ignored);
-    path = platform::WindowsPath(folder);
+    platform::EnsureStoreFolder(platform::PrinterDriverFilesFolder(), false);
+    path = platform::WindowsPath(platform::PrinterDriverDirectory());
     return ERROR_SUCCESS;
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;

@@ -84,22 +84,15 @@ constexpr TextField kTextFields[] = {
     {"Provider", &PrinterDriverDescription::provider, false},
 };
 
-DWORD Invalid(std::string* message, const std::filesystem::path& file, int line, const std::string& what) {
-  if (message) *message = file.string() + ":" + std::to_string(line) + ": " + what;
-  return ERROR_INVALID_DATA;
-}
-
 DWORD ParseDescription(const std::filesystem::path& file, PrinterDriverDescription& description,
                        std::string* message) {
-  std::vector<BYTE> bytes;
-  if (DWORD error = ReadStoredFile(file, FileOwnership::Any, bytes); error != ERROR_SUCCESS) return error;
   TextFile text;
   std::string parseError;
-  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, parseError)) {
-    return Invalid(message, file, 0, parseError);
+  if (DWORD error = ReadTextFile(file, text, parseError); error != ERROR_SUCCESS) {
+    return error == ERROR_INVALID_DATA ? InvalidTextFile(message, file, 0, parseError) : error;
   }
   const TextFileSection* driver = text.FindSection("Driver");
-  if (!driver || text.sections.size() != 1) return Invalid(message, file, 0, "expected one [Driver] section");
+  if (!driver || text.sections.size() != 1) return InvalidTextFile(message, file, 0, "expected one [Driver] section");
   PrinterDriverDescription parsed;
   for (const auto& entry : driver->entries) {
     const TextField* field = nullptr;
@@ -108,19 +101,19 @@ DWORD ParseDescription(const std::filesystem::path& file, PrinterDriverDescripti
     }
     if (field) {
       auto value = DecodeTextValue(entry.value);
-      if (!value) return Invalid(message, file, entry.line, "bad text");
+      if (!value) return InvalidTextFile(message, file, entry.line, "bad text");
       if (field->fileName && !value->empty() && !IsPlainFileName(*value)) {
-        return Invalid(message, file, entry.line, "a driver file must be a plain file name");
+        return InvalidTextFile(message, file, entry.line, "a driver file must be a plain file name");
       }
       parsed.*field->field = *value;
     } else if (entry.key == "Format") {
-      if (entry.value != "1") return Invalid(message, file, entry.line, "unknown format " + entry.value);
+      if (entry.value != "1") return InvalidTextFile(message, file, entry.line, "unknown format " + entry.value);
     } else if (entry.key == "DependentFiles" || entry.key == "PreviousNames") {
       auto list = DecodeTextList(entry.value);
-      if (!list) return Invalid(message, file, entry.line, "bad list");
+      if (!list) return InvalidTextFile(message, file, entry.line, "bad list");
       if (entry.key == "DependentFiles") {
         if (!std::all_of(list->begin(), list->end(), IsPlainFileName)) {
-          return Invalid(message, file, entry.line, "a driver file must be a plain file name");
+          return InvalidTextFile(message, file, entry.line, "a driver file must be a plain file name");
         }
         parsed.dependentFiles = *list;
       } else {
@@ -128,25 +121,29 @@ DWORD ParseDescription(const std::filesystem::path& file, PrinterDriverDescripti
       }
     } else if (entry.key == "Version") {
       auto version = ParseTextNumber(entry.value, 0xFFFFFFFFu);
-      if (!version) return Invalid(message, file, entry.line, "bad version");
+      if (!version) return InvalidTextFile(message, file, entry.line, "bad version");
       parsed.version = static_cast<DWORD>(*version);
     } else if (entry.key == "DriverDate") {
-      if (!ParseDate(entry.value, parsed.driverDate)) return Invalid(message, file, entry.line, "expected YYYY-MM-DD");
+      if (!ParseDate(entry.value, parsed.driverDate)) {
+        return InvalidTextFile(message, file, entry.line, "expected YYYY-MM-DD");
+      }
     } else if (entry.key == "DriverVersion") {
-      if (!ParseVersion(entry.value, parsed.driverVersion)) return Invalid(message, file, entry.line, "expected a.b.c.d");
+      if (!ParseVersion(entry.value, parsed.driverVersion)) {
+        return InvalidTextFile(message, file, entry.line, "expected a.b.c.d");
+      }
     } else if (entry.key == "Capabilities") {
       auto bits = ParseTextNumber(entry.value, ~0ull);
-      if (!bits) return Invalid(message, file, entry.line, "bad capability bits");
+      if (!bits) return InvalidTextFile(message, file, entry.line, "bad capability bits");
       parsed.capabilities = *bits;
     } else if (entry.key == "InstallationState") {
       auto state = ParseTextNumber(entry.value, 0xFFFFFFFFu);
-      if (!state) return Invalid(message, file, entry.line, "bad installation state");
+      if (!state) return InvalidTextFile(message, file, entry.line, "bad installation state");
       parsed.installationState = static_cast<DWORD>(*state);
     } else {
-      return Invalid(message, file, entry.line, "unknown key " + entry.key);
+      return InvalidTextFile(message, file, entry.line, "unknown key " + entry.key);
     }
   }
-  if (parsed.name.empty()) return Invalid(message, file, driver->line, "Name is required");
+  if (parsed.name.empty()) return InvalidTextFile(message, file, driver->line, "Name is required");
   description = std::move(parsed);
   return ERROR_SUCCESS;
 }
@@ -208,13 +205,10 @@ DWORD WritePrinterDriverDescription(const PrinterDriverDescription& description)
   driver.Add("DriverVersion", FormatVersion(description.driverVersion));
   driver.Add("Capabilities", FormatHexNumber(description.capabilities, 16));
   driver.Add("InstallationState", std::to_string(description.installationState));
-  std::string content = FormatTextFile(text, "Printer driver description");
   try {
     if (DWORD error = EnsureStoreFolder(DescriptionsFolder(), false); error != ERROR_SUCCESS) return error;
     if (DWORD error = EnsureStoreFolder(PrinterDriverFilesFolder(), false); error != ERROR_SUCCESS) return error;
-    return ReplaceStoredFile(PrinterDriverDescriptionFile(description.name),
-                             std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                             0644);
+    return WriteTextFile(PrinterDriverDescriptionFile(description.name), text, "Printer driver description");
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;
   }

@@ -26,8 +26,10 @@ std::shared_ptr<registry::RegistryHiveFile> PrinterHandleObject::Data() {
     std::filesystem::path definitionFile = m_folder / "printer.def";
     registry::HiveOptions options;
     options.fileMode = 0644;
-    // The definition is read again whenever the hive is not written yet, so
-    // a definition edited before the first change is what readers see.
+    // While the hive is not written yet it is read from the definition,
+    // again whenever the definition changes, so a definition edited before
+    // the first change is what readers see.
+    options.seedFile = definitionFile;
     options.seed = [definitionFile](registry::RegistryKeyNode& root) -> LONG {
       PrinterDefinition definition;
       DWORD error = ReadPrinterDefinition(definitionFile, definition);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +60,17 @@ struct TextFile {
 // Parses the text; on failure answers false with a message naming the line.
 bool ParseTextFile(std::string_view text, TextFile& file, std::string& error);
 std::string FormatTextFile(const TextFile& file, std::string_view heading);
+
+// Reads and parses a whole file (never through a symbolic link): the
+// store's error when it cannot be read (ERROR_FILE_NOT_FOUND, ...), or
+// ERROR_INVALID_DATA with `error` naming the line when it does not parse.
+DWORD ReadTextFile(const std::filesystem::path& path, TextFile& file, std::string& error);
+// Replaces the file whole with the formatted text (mode 0644).
+DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading);
+
+// For the readers of these files: sets *message, when asked for, to
+// "<file>:<line>: <what>" and answers ERROR_INVALID_DATA.
+DWORD InvalidTextFile(std::string* message, const std::filesystem::path& path, int line, const std::string& what);
 
 // A value as text: a quoted value is unescaped, a plain one taken as it is.
 std::optional<std::u16string> DecodeTextValue(std::string_view value);

@@ -24,19 +24,6 @@ DWORD ErrnoError() { return Win32ErrorFromErrno(errno); }
 // O_NOFOLLOW refuses a link with ELOOP, which is a refusal, not a missing file.
 DWORD OpenError() { return errno == ELOOP ? ERROR_ACCESS_DENIED : ErrnoError(); }
 
-bool WriteAll(int fd, std::span<const BYTE> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void SyncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -114,12 +101,25 @@ DWORD ReadStoredFile(const std::filesystem::path& file, FileOwnership ownership,
   return error;
 }
 
+bool WriteAllBytes(int fd, std::span<const BYTE> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE> bytes, mode_t mode, int* keptFd) {
   std::string pattern = file.string() + ".tmp-XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return ErrnoError();
   DWORD error = ERROR_SUCCESS;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0 || !WriteAllBytes(fd, bytes) || ::fsync(fd) != 0) {
     error = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
   } else if (::rename(pattern.c_str(), file.c_str()) != 0) {
     error = ErrnoError();
@@ -146,10 +146,15 @@ DWORD EnsureStoreFolder(const std::filesystem::path& folder, bool sharedByUsers)
   } catch (const std::exception&) {
     return ERROR_PATH_NOT_FOUND;
   }
-  mode_t mode = sharedByUsers ? 01777 : 0755;
-  if (::mkdir(folder.c_str(), mode) != 0) return errno == EEXIST ? ERROR_SUCCESS : ErrnoError();
-  // mkdir's mode passes through the umask; a shared folder needs its full mode.
-  if (sharedByUsers) ::chmod(folder.c_str(), mode);
+  try {
+    if (sharedByUsers) {
+      EnsureSharedFolder(folder);
+    } else {
+      EnsureFolder(folder, 0755);
+    }
+  } catch (const std::system_error& error) {
+    return Win32ErrorFromErrno(error.code().value());
+  }
   return ERROR_SUCCESS;
 }
 

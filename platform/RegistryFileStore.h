@@ -50,6 +50,10 @@ DWORD ReadStoredFile(int fd, std::vector<BYTE>& bytes);
 // Convenience: opens, checks and reads a whole file.
 DWORD ReadStoredFile(const std::filesystem::path& file, FileOwnership ownership, std::vector<BYTE>& bytes);
 
+// Writes all the bytes at the descriptor's position, going on after partial
+// or interrupted writes; false with errno set when a write fails.
+bool WriteAllBytes(int fd, std::span<const BYTE> bytes);
+
 // Replaces the file's contents: writes a temporary file in the same folder
 // with the given mode, flushes it to disk and renames it over the file.
 // When keptFd is given it receives an open descriptor of the new

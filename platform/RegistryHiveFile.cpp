@@ -11,43 +11,42 @@
 #include "platform/WinError.h"
 
 namespace platform::registry {
-namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+void KeptFile::Keep(int fd, const struct stat& info) {
+  Forget();
+  m_fd = fd;
+  m_info = info;
 }
 
-}  // namespace
+void KeptFile::Forget() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool KeptFile::Matches(const struct stat& now) const {
+  auto same = [](const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return m_fd >= 0 && now.st_dev == m_info.st_dev && now.st_ino == m_info.st_ino && now.st_size == m_info.st_size &&
+         same(now.st_mtim, m_info.st_mtim) && same(now.st_ctim, m_info.st_ctim);
+}
 
 RegistryHiveFile::RegistryHiveFile(std::filesystem::path file, HiveOptions options)
     : m_file(std::move(file)), m_options(std::move(options)) {}
 
-RegistryHiveFile::~RegistryHiveFile() { ForgetLocked(); }
-
-void RegistryHiveFile::ForgetLocked() {
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
-  m_root.reset();
-}
+RegistryHiveFile::~RegistryHiveFile() = default;
 
 LONG RegistryHiveFile::RefreshLocked() {
   struct stat current {};
   if (::lstat(m_file.c_str(), &current) != 0) {
     if (errno != ENOENT) return static_cast<LONG>(Win32ErrorFromErrno(errno));
-    // No file yet: the hive is its seed (or empty). The seed is built again
-    // on every look, as the definition behind it may change.
-    ForgetLocked();
-    auto root = std::make_shared<RegistryKeyNode>();
-    if (m_options.seed) {
-      if (LONG error = m_options.seed(*root); error != ERROR_SUCCESS) return error;
-    }
-    m_root = std::move(root);
-    return ERROR_SUCCESS;
+    return SeedLocked();
   }
-  if (m_fd >= 0 && m_root && SameFile(current, m_stamp)) return ERROR_SUCCESS;
+  if (m_root && m_parsed.Matches(current)) return ERROR_SUCCESS;
 
-  ForgetLocked();
+  m_parsed.Forget();
+  m_seedSource.Forget();
+  m_root.reset();
   int fd = -1;
   struct stat info {};
   if (DWORD error = OpenStoredFile(m_file, m_options.ownership, fd, info); error != ERROR_SUCCESS) {
@@ -63,8 +62,39 @@ LONG RegistryHiveFile::RefreshLocked() {
     ::close(fd);
     return error;
   }
-  m_fd = fd;
-  m_stamp = info;
+  m_parsed.Keep(fd, info);
+  m_root = std::move(root);
+  return ERROR_SUCCESS;
+}
+
+// No hive file (yet): the hive is its seed, or empty without one. The seed is
+// made again only when the file it is made from has changed, so that file,
+// edited before the hive's first change, is what readers see.
+LONG RegistryHiveFile::SeedLocked() {
+  if (m_parsed.Held()) {  // the hive file went away
+    m_parsed.Forget();
+    m_root.reset();
+  }
+  if (!m_options.seed) {
+    if (!m_root) m_root = std::make_shared<RegistryKeyNode>();
+    return ERROR_SUCCESS;
+  }
+  struct stat now {};
+  if (m_root && ::lstat(m_options.seedFile.c_str(), &now) == 0 && m_seedSource.Matches(now)) return ERROR_SUCCESS;
+
+  m_seedSource.Forget();
+  m_root.reset();
+  // The source is held from before the seed reads it: a change made
+  // meanwhile shows at the next look.
+  int fd = -1;
+  struct stat info {};
+  const bool held = OpenStoredFile(m_options.seedFile, FileOwnership::Any, fd, info) == ERROR_SUCCESS;
+  auto root = std::make_shared<RegistryKeyNode>();
+  if (LONG error = m_options.seed(*root); error != ERROR_SUCCESS) {
+    if (held) ::close(fd);
+    return error;
+  }
+  if (held) m_seedSource.Keep(fd, info);
   m_root = std::move(root);
   return ERROR_SUCCESS;
 }
@@ -99,14 +129,15 @@ LONG RegistryHiveFile::Modify(const std::function<LONG(RegistryKeyNode& root, bo
   if (DWORD error = ReplaceStoredFile(m_file, bytes, m_options.fileMode, &fd); error != ERROR_SUCCESS) {
     return static_cast<LONG>(error);
   }
-  ForgetLocked();
+  m_parsed.Forget();
+  m_seedSource.Forget();
+  m_root.reset();
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     ::close(fd);
     return ERROR_SUCCESS;  // written; the next read parses the file again
   }
-  m_fd = fd;
-  m_stamp = info;
+  m_parsed.Keep(fd, info);
   m_root = std::make_shared<const RegistryKeyNode>(std::move(copy));
   return ERROR_SUCCESS;
 }

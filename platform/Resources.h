@@ -14,14 +14,9 @@
 
 PLATFORM_DECLARE_HANDLE(HRSRC);
 
-// A resource named by number instead of by text. The window layer spells
-// these two the same way, token for token, so both headers may be included.
-#ifndef MAKEINTRESOURCEW
+// A resource named by number instead of by text.
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#endif
-#ifndef IS_INTRESOURCE
 #define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
-#endif
 #define MAKEINTRESOURCE(i) MAKEINTRESOURCEW(i)
 
 #define RT_CURSOR MAKEINTRESOURCEW(1)

@@ -73,20 +73,13 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
   auto initialise = [access](void* memory) {
     static_cast<SectionState*>(memory)->writable = access == PAGE_READWRITE ? 1 : 0;
   };
-  if (name && *name) {
-    auto opened = SharedObjectFile::OpenNamed(NamedObjectKind::Section, std::u16string_view(name), true, size, initialise);
-    return Insert(std::move(opened.file), opened.alreadyExisted, true);
-  }
-  return Insert(SharedObjectFile::CreateUnnamed(NamedObjectKind::Section, size, initialise), false, true);
+  auto opened = SharedObjectFile::Open(NamedObjectKind::Section, name, true, size, initialise);
+  return Insert(std::move(opened.file), opened.alreadyExisted, true);
 }
 
 HANDLE OpenFileMappingW(DWORD, BOOL, LPCWSTR name) {
-  if (!name || !*name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  auto opened = SharedObjectFile::OpenNamed(NamedObjectKind::Section, std::u16string_view(name), false, 0, nullptr);
-  return Insert(std::move(opened.file), true, false);
+  auto opened = SharedObjectFile::Open(NamedObjectKind::Section, name, false, 0, nullptr);
+  return Insert(std::move(opened.file), opened.alreadyExisted, false);
 }
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/MachineDirectory.h"
@@ -49,24 +50,6 @@ std::size_t HeaderPageSize() {
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-// The machine-wide objects folder: made sticky and writable by every user
-// when this process creates it, and never used through a link.
-bool PrepareMachineObjectsFolder(const std::filesystem::path& folder) {
-  EnsureFolder(folder.parent_path(), 0755);
-  if (::mkdir(folder.c_str(), 0755) == 0) {
-    if (::chmod(folder.c_str(), 01777) != 0) return false;
-  } else if (errno != EEXIST) {
-    return false;
-  }
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode)) {
-    errno = EACCES;
-    return false;
-  }
-  return true;
 }
 
 // Takes, converts or waits for the OFD lock on byte 0. OFD locks belong to
@@ -129,7 +112,7 @@ struct OpenAttempt {
       SetLastErrorFromErrno();
       return Outcome::Failed;
     }
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0077) != 0) {
+    if (!SharedObjectFile::IsUsableFile(info)) {
       FailWith(ERROR_ACCESS_DENIED);
       return Outcome::Failed;
     }
@@ -262,8 +245,10 @@ std::string SharedObjectFile::PathFor(NamedObjectKind kind, std::u16string_view 
     std::filesystem::path folder;
     if (global) {
       folder = MachineObjectsFolder();
-      if (!PrepareMachineObjectsFolder(folder)) {
-        SetLastErrorFromErrno();
+      try {
+        EnsureSharedFolder(folder);
+      } catch (const std::system_error& error) {
+        FailWith(Win32ErrorFromErrno(error.code().value()));
         return {};
       }
     } else {
@@ -274,6 +259,10 @@ std::string SharedObjectFile::PathFor(NamedObjectKind kind, std::u16string_view 
     FailWith(ERROR_ACCESS_DENIED);
     return {};
   }
+}
+
+bool SharedObjectFile::IsUsableFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
 }
 
 SharedObjectFile::OpenResult SharedObjectFile::OpenNamed(NamedObjectKind kind, std::u16string_view name, bool create,
@@ -344,6 +333,18 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::CreateUnnamed(NamedObjectKin
   if (initialise) initialise(header->state);
   header->ready.store(1, std::memory_order_release);
   return file;
+}
+
+SharedObjectFile::OpenResult SharedObjectFile::Open(NamedObjectKind kind, LPCWSTR name, bool create,
+                                                    std::uint64_t dataSize, const Initialiser& initialise) {
+  if (name && *name) return OpenNamed(kind, std::u16string_view(name), create, dataSize, initialise);
+  OpenResult result;
+  if (create) {
+    result.file = CreateUnnamed(kind, dataSize, initialise);
+  } else {
+    FailWith(ERROR_INVALID_PARAMETER);
+  }
+  return result;
 }
 
 SharedObjectFile::~SharedObjectFile() {

@@ -12,6 +12,8 @@
 // Internal to the Windows layer.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -47,9 +49,20 @@ class SharedObjectFile {
   static std::shared_ptr<SharedObjectFile> CreateUnnamed(NamedObjectKind kind, std::uint64_t dataSize,
                                                           const Initialiser& initialise);
 
+  // What Create* and Open* of a kind share: a name (null or empty: none)
+  // opens or starts the named object as OpenNamed does; without a name,
+  // create makes an unnamed object and an open fails with
+  // ERROR_INVALID_PARAMETER.
+  static OpenResult Open(NamedObjectKind kind, LPCWSTR name, bool create, std::uint64_t dataSize,
+                         const Initialiser& initialise);
+
   // The file for a name (without creating anything); empty with the last
   // error set when the name is invalid or no machine directory is set.
   static std::string PathFor(NamedObjectKind kind, std::u16string_view name);
+
+  // Whether a file found at such a path may serve this user: a regular file
+  // of this user that grants no group or other permission.
+  static bool IsUsableFile(const struct stat& info);
 
   ~SharedObjectFile();
   SharedObjectFile(const SharedObjectFile&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterTextFile.h"
 #include "platform/RegistryFileStore.h"
+#include "platform/RegistryNames.h"
 #include "platform/TextConversion.h"
 #include "platform/WinError.h"
 
@@ -41,7 +42,7 @@ constexpr NumberField kNumberFields[] = {
     {"TotalPages", &SpoolerJobRecord::totalPages}, {"PagesPrinted", &SpoolerJobRecord::pagesPrinted},
 };
 
-std::string FormatRecord(const SpoolerJobRecord& record) {
+TextFile FormatRecord(const SpoolerJobRecord& record) {
   TextFile text;
   TextFileSection& job = text.AddSection("Job");
   job.Add("Format", "1");
@@ -50,15 +51,10 @@ std::string FormatRecord(const SpoolerJobRecord& record) {
   job.Add("Submitted", std::to_string(record.submitted));
   for (const auto& field : kTextFields) job.Add(field.key, QuoteText(record.*field.field));
   for (const auto& field : kNumberFields) job.Add(field.key, std::to_string(record.*field.field));
-  return FormatTextFile(text, "Print job record");
+  return text;
 }
 
-bool ParseRecord(const std::vector<BYTE>& bytes, SpoolerJobRecord& record) {
-  TextFile text;
-  std::string error;
-  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, error)) {
-    return false;
-  }
+bool ParseRecord(const TextFile& text, SpoolerJobRecord& record) {
   const TextFileSection* job = text.FindSection("Job");
   if (!job) return false;
   const TextFileEntry* format = job->Find("Format");
@@ -89,10 +85,7 @@ bool ParseRecord(const std::vector<BYTE>& bytes, SpoolerJobRecord& record) {
 }
 
 DWORD WriteRecord(const SpoolerJobRecord& record) {
-  std::string content = FormatRecord(record);
-  return ReplaceStoredFile(JobRecordFile(record.id),
-                           std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                           0644);
+  return WriteTextFile(JobRecordFile(record.id), FormatRecord(record), "Print job record");
 }
 
 DWORD LockSpool(ExclusiveFileLock& lock) {
@@ -146,16 +139,15 @@ DWORD CreateJob(SpoolerJobRecord& record, int& dataFd) {
 }
 
 DWORD ReadJobRecord(DWORD id, SpoolerJobRecord& record) {
-  std::vector<BYTE> bytes;
+  TextFile text;
+  std::string parseError;
   try {
-    if (DWORD error = ReadStoredFile(JobRecordFile(id), FileOwnership::Any, bytes); error != ERROR_SUCCESS) {
-      return error;
-    }
+    if (DWORD error = ReadTextFile(JobRecordFile(id), text, parseError); error != ERROR_SUCCESS) return error;
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;
   }
   SpoolerJobRecord parsed;
-  if (!ParseRecord(bytes, parsed) || parsed.id != id) return ERROR_INVALID_DATA;
+  if (!ParseRecord(text, parsed) || parsed.id != id) return ERROR_INVALID_DATA;
   record = std::move(parsed);
   return ERROR_SUCCESS;
 }
@@ -198,6 +190,17 @@ std::vector<DWORD> ListJobIds() {
   }
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::vector<SpoolerJobRecord> ReadJobsOf(std::u16string_view printerName) {
+  std::vector<SpoolerJobRecord> jobs;
+  for (DWORD id : ListJobIds()) {
+    SpoolerJobRecord record;
+    if (ReadJobRecord(id, record) == ERROR_SUCCESS && NamesEqual(record.printerName, printerName)) {
+      jobs.push_back(std::move(record));
+    }
+  }
+  return jobs;
 }
 
 ULONGLONG JobDataSize(DWORD id) {

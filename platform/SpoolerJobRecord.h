@@ -56,6 +56,9 @@ DWORD DeleteJobFiles(DWORD id);
 
 // The ids of all jobs with a readable record, in increasing order.
 std::vector<DWORD> ListJobIds();
+// The records of one printer's jobs (its name without case), in order of
+// submission.
+std::vector<SpoolerJobRecord> ReadJobsOf(std::u16string_view printerName);
 // The size of the job's bytes so far.
 ULONGLONG JobDataSize(DWORD id);
 

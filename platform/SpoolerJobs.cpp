@@ -10,6 +10,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterBufferPacker.h"
 #include "platform/PrinterHandle.h"
+#include "platform/RegistryFileStore.h"
 #include "platform/RegistryNames.h"
 #include "platform/SpoolerJobRecord.h"
 #include "platform/Time.h"
@@ -41,18 +42,6 @@ DWORD FailStart(DWORD error) {
 bool KnownDatatype(std::u16string_view datatype) {
   if (datatype == u"RAW" || datatype == u"TEXT" || datatype.rfind(u"RAW [", 0) == 0) return true;
   return datatype.rfind(u"NT EMF 1.00", 0) == 0 && datatype.size() == 12;
-}
-
-// The jobs of one printer, in order of submission.
-std::vector<SpoolerJobRecord> JobsOf(const std::u16string& printerName) {
-  std::vector<SpoolerJobRecord> jobs;
-  for (DWORD id : platform::ListJobIds()) {
-    SpoolerJobRecord record;
-    if (platform::ReadJobRecord(id, record) == ERROR_SUCCESS && platform::NamesEqual(record.printerName, printerName)) {
-      jobs.push_back(std::move(record));
-    }
-  }
-  return jobs;
 }
 
 SYSTEMTIME SubmittedTime(const SpoolerJobRecord& record) {
@@ -130,19 +119,6 @@ bool JobStillThere(DWORD id) {
   } catch (const std::runtime_error&) {
     return false;  // no machine directory any more
   }
-}
-
-bool WriteAll(int fd, const BYTE* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -247,7 +223,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
     }
     DWORD take = cbBuf;
     if (failures.shortWriteLimit) take = std::min(take, *failures.shortWriteLimit);
-    if (!WriteAll(document.fd, static_cast<const BYTE*>(pBuf), take)) {
+    if (!platform::WriteAllBytes(document.fd, std::span<const BYTE>(static_cast<const BYTE*>(pBuf), take))) {
       return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
     }
     document.written += take;
@@ -274,7 +250,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   auto printer = platform::LookupPrinterOnlyHandle(hPrinter);
   if (!printer) return FALSE;
   if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
-  std::vector<SpoolerJobRecord> jobs = JobsOf(printer->Printer().name);
+  std::vector<SpoolerJobRecord> jobs = platform::ReadJobsOf(printer->Printer().name);
   auto it = std::find_if(jobs.begin(), jobs.end(), [&](const SpoolerJobRecord& job) { return job.id == JobId; });
   if (it == jobs.end()) return Fail(ERROR_INVALID_PARAMETER);
   DWORD position = static_cast<DWORD>(it - jobs.begin()) + 1;
@@ -335,7 +311,7 @@ BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYT
   if (!printer) return FALSE;
   if (!pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
-  std::vector<SpoolerJobRecord> all = JobsOf(printer->Printer().name);
+  std::vector<SpoolerJobRecord> all = platform::ReadJobsOf(printer->Printer().name);
   std::vector<SpoolerJobRecord> chosen;
   std::vector<DWORD> positions;
   for (std::size_t i = FirstJob; i < all.size() && chosen.size() < NoJobs; ++i) {

@@ -7,7 +7,6 @@
 #include "platform/PrinterHandle.h"
 #include "platform/RegistryFileStore.h"
 #include "platform/SpoolerJobRecord.h"
-#include "platform/RegistryNames.h"
 
 using platform::PrinterBufferPacker;
 using platform::PrinterDefinition;
@@ -27,17 +26,6 @@ DWORD MapGenericRights(DWORD desired) {
   if (desired & (kGenericRead | kGenericWrite | kGenericExecute)) mapped |= PRINTER_ACCESS_USE;
   if (desired & kGenericAll) mapped |= PRINTER_ALL_ACCESS;
   return mapped;
-}
-
-DWORD CountJobsOf(const std::u16string& printerName) {
-  DWORD count = 0;
-  for (DWORD id : platform::ListJobIds()) {
-    platform::SpoolerJobRecord record;
-    if (platform::ReadJobRecord(id, record) == ERROR_SUCCESS && platform::NamesEqual(record.printerName, printerName)) {
-      ++count;
-    }
-  }
-  return count;
 }
 
 }  // namespace
@@ -98,7 +86,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
             info.pComment = packer.String(printer.comment);
           });
     case 2: {
-      DWORD jobs = CountJobsOf(printer.name);
+      DWORD jobs = static_cast<DWORD>(platform::ReadJobsOf(printer.name).size());
       return platform::PackPrinterRecords<PRINTER_INFO_2W>(
           pPrinter, cbBuf, pcbNeeded, 1, [&](PrinterBufferPacker& packer, PRINTER_INFO_2W& info, std::size_t) {
             info.pServerName = nullptr;
@@ -142,10 +130,7 @@ BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  for (const auto& name : platform::ListPrinterNames()) {
-    PrinterDefinition definition;
-    std::filesystem::path folder;
-    if (platform::FindPrinterDefinition(name, definition, folder) != ERROR_SUCCESS) continue;
+  for (const PrinterDefinition& definition : platform::ListPrinterDefinitions()) {
     if (!(definition.attributes & PRINTER_ATTRIBUTE_DEFAULT)) continue;
     DWORD needed = static_cast<DWORD>(definition.name.size() + 1);
     if (!pszBuffer || *pcchBuffer < needed) {

@@ -52,7 +52,6 @@ HRESULT STDMETHODCALLTYPE IOemCF::CreateInstance(IUnknown* pUnkOuter, REFIID rii
     std::unique_ptr<RenPs> owner(new RenPs());
     PluginModule::IncrementLiveObjects();
     owner->BeginLifetimeRecord();
-    owner->GetPdlFilter().SetOwner(owner.get());
     PluginModule::GetRenPsTracker().StartTrackingThisObject(owner.get());
     RenPs* pRenPs = owner.release();
     // The construction reference goes once the caller's is taken: an object

@@ -11,7 +11,6 @@ constexpr const WCHAR* TRACKER_MODULE_NAME = u"RenPS Plug-in";
 
 LONG g_cLiveObjects = 0;
 LONG g_cServerLocks = 0;
-bool g_fAttached = false;
 
 TrackerCriticalSection g_QOemPdevPsTrackerLock MODULE_STARTUP_ORDER(MODULE_STARTUP_TRACKER_LOCKS);
 TrackerCriticalSection g_RenPsTrackerLock MODULE_STARTUP_ORDER(MODULE_STARTUP_TRACKER_LOCKS + 1);
@@ -41,8 +40,5 @@ LONG GetLiveObjects() { return InterlockedCompareExchange(&g_cLiveObjects, 0, 0)
 LONG IncrementServerLocks() { return InterlockedIncrement(&g_cServerLocks); }
 LONG DecrementServerLocks() { return InterlockedDecrement(&g_cServerLocks); }
 LONG GetServerLocks() { return InterlockedCompareExchange(&g_cServerLocks, 0, 0); }
-
-void SetAttached(bool fAttached) { g_fAttached = fAttached; }
-bool IsAttached() { return g_fAttached; }
 
 }  // namespace PluginModule

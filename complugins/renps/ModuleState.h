@@ -1,7 +1,8 @@
-// The plug-in library's state for the life of the loaded module: whether the
-// process attach has completed, the count of live plug-in objects and the
-// class factory's server locks (which DllCanUnloadNow answers from), and
-// the two registries of live objects.
+// The plug-in library's state for the life of the loaded module: the count
+// of live plug-in objects and the class factory's server locks (which
+// DllCanUnloadNow answers from), and the two registries of live objects.
+// (Whether the process attach has completed is the delay loader's to know:
+// SafeToDelayLoadNow.)
 //
 // The trackers and their locks are objects of static storage, made in the
 // module's start-up order (ModuleStartupOrder.h): the per-PDEV tracker's
@@ -34,9 +35,5 @@ LONG GetLiveObjects();
 LONG IncrementServerLocks();
 LONG DecrementServerLocks();
 LONG GetServerLocks();
-
-// Set by DllMain as the last step of the process attach.
-void SetAttached(bool fAttached);
-bool IsAttached();
 
 }  // namespace PluginModule

@@ -104,13 +104,6 @@ class ObjectTrackerAndJanitor {
     return count;
   }
 
-  bool IsTracked(T* object) {
-    EnterCriticalSection(&m_lock);
-    const bool tracked = m_setTObjectPtrs.count(object) != 0;
-    LeaveCriticalSection(&m_lock);
-    return tracked;
-  }
-
  private:
   WCHAR m_szModuleName[MODULE_NAME_CHARACTERS] = {};
   std::set<T*> m_setTObjectPtrs;

@@ -1,7 +1,5 @@
 #include "complugins/renps/RenPs.h"
 
-#include <memory>
-
 #include "complugins/Debug.h"
 #include "complugins/renps/DdiHookTable.h"
 #include "complugins/renps/ModuleState.h"
@@ -9,8 +7,6 @@
 #include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "platform/Interlocked.h"
-#include "platform/Threads.h"
-#include "platform/Time.h"
 
 namespace {
 
@@ -33,6 +29,17 @@ void ReleaseInterface(Interface*& pInterface) {
   }
 }
 
+// Takes the interface from what the driver published, unless one is held
+// already; true when it was taken.
+template <typename Interface>
+bool TakeDriverInterface(IUnknown* pIUnknown, REFIID riid, Interface*& pHeld) {
+  if (pHeld != nullptr) return false;
+  void* pInterface = nullptr;
+  if (FAILED(pIUnknown->QueryInterface(riid, &pInterface)) || pInterface == nullptr) return false;
+  pHeld = static_cast<Interface*>(pInterface);
+  return true;
+}
+
 }  // namespace
 
 RenPs::RenPs() { m_oPdlFilter.SetOwner(this); }
@@ -48,32 +55,13 @@ RenPs::~RenPs() {
 void RenPs::BeginLifetimeRecord() {
   PerformanceScopes& scopes = GetPerformanceScopes();
   if (!IsCollecting(scopes)) return;
-  auto record = std::make_unique<PerformanceScopeDataType>();
-  record->categories = PLUGIN_MODULE_CATEGORY;
-  record->description = LIFETIME_DESCRIPTION;
-  record->method = LIFETIME_METHOD;
-  record->line = LIFETIME_LINE;
-  record->code = PERFORMANCE_SCOPE_CODE;
-  record->kind = LIFETIME_RECORD_KIND;
-  record->threadId = GetCurrentThreadId();
-  m_pLifetimeRecord = AddPerformanceRecord(scopes, std::move(record));
-  GetLocalTime(&m_pLifetimeRecord->startTime);
-  ReadPerformanceCounter(m_llLifetimeStartCounter);
-  m_pLifetimeRecord->startCounter = m_llLifetimeStartCounter;
+  BeginTimingScope(m_oLifetimeTiming, scopes, LIFETIME_METHOD, LIFETIME_LINE, 0, LIFETIME_DESCRIPTION);
+  m_oLifetimeTiming.pRecord->kind = LIFETIME_RECORD_KIND;
 }
 
 void RenPs::EndLifetimeRecord() {
-  ReadPerformanceCounter(m_llLifetimeEndCounter);
-  if (m_pLifetimeRecord == nullptr) return;
-  PerformanceScopes& scopes = GetPerformanceScopes();
-  if (!IsCollecting(scopes)) return;
-  GetLocalTime(&m_pLifetimeRecord->endTime);
-  const LONGLONG ticks = m_llLifetimeEndCounter - m_llLifetimeStartCounter;
-  m_pLifetimeRecord->startCounter = m_llLifetimeStartCounter;
-  m_pLifetimeRecord->endCounter = m_llLifetimeEndCounter;
-  m_pLifetimeRecord->elapsedTicks = ticks;
-  m_pLifetimeRecord->elapsedMicroseconds = ElapsedMicroseconds(ticks, GetPerformanceFrequency());
-  CompletePerformanceRecord(scopes, m_pLifetimeRecord);
+  if (m_oLifetimeTiming.pRecord == nullptr || !IsCollecting(GetPerformanceScopes())) return;
+  EndTimingScope(m_oLifetimeTiming);
 }
 
 HRESULT STDMETHODCALLTYPE RenPs::QueryInterface(REFIID riid, void** ppvObject) {
@@ -146,25 +134,12 @@ HRESULT STDMETHODCALLTYPE RenPs::PublishDriverInterface(IUnknown* pIUnknown) {
   QelvoReports::RunGuarded(Q_REPORT_SITE(), [&] {
     // A driver that publishes nothing has nothing to take.
     if (pIUnknown == nullptr) return;
-    if (m_pOEMHelp == nullptr) {
-      void* pInterface = nullptr;
-      if (SUCCEEDED(pIUnknown->QueryInterface(IID_IPrintOemDriverPS, &pInterface)) && pInterface != nullptr) {
-        m_pOEMHelp = static_cast<IPrintOemDriverPS*>(pInterface);
-        Q_TRACE(DebugMessageCategory::INFO, u"IPrintOemDriverPS has been published. Returning S_OK");
-        hr = S_OK;
-        return;
-      }
-      m_pOEMHelp = nullptr;
-    }
-    if (m_pPrintCoreHelper == nullptr) {
-      void* pInterface = nullptr;
-      if (SUCCEEDED(pIUnknown->QueryInterface(IID_IPrintCoreHelper, &pInterface)) && pInterface != nullptr) {
-        m_pPrintCoreHelper = static_cast<IPrintCoreHelper*>(pInterface);
-        Q_TRACE(DebugMessageCategory::INFO, u"IPrintCoreHelper has been published. Returning S_OK");
-        hr = S_OK;
-        return;
-      }
-      m_pPrintCoreHelper = nullptr;
+    if (TakeDriverInterface(pIUnknown, IID_IPrintOemDriverPS, m_pOEMHelp)) {
+      Q_TRACE(DebugMessageCategory::INFO, u"IPrintOemDriverPS has been published. Returning S_OK");
+      hr = S_OK;
+    } else if (TakeDriverInterface(pIUnknown, IID_IPrintCoreHelper, m_pPrintCoreHelper)) {
+      Q_TRACE(DebugMessageCategory::INFO, u"IPrintCoreHelper has been published. Returning S_OK");
+      hr = S_OK;
     }
   });
   return hr;

@@ -9,9 +9,9 @@
 // driver's IPrintOemDriverPS and IPrintCoreHelper.
 #pragma once
 
+#include "complugins/Debug.h"
 #include "complugins/RenBase.h"
 #include "complugins/renps/PostScriptPdlFilter.h"
-#include "outside/Brannel/PerformanceScopes.h"
 #include "platform/PrinterPluginModel.h"
 #include "platform/WinTypes.h"
 
@@ -64,8 +64,6 @@ class RenPs : public IPrintOemPS2, public RenBase {
   HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev* pQOemPdev,
                                                          const CQString& redirectFilePath) override;
 
-  PostScriptPdlFilter& GetPdlFilter() { return m_oPdlFilter; }
-
  private:
   // Completes and files the lifetime record, when one was opened and
   // measurement is still collecting.
@@ -74,8 +72,7 @@ class RenPs : public IPrintOemPS2, public RenBase {
   LONG m_cRef = 1;
   IPrintOemDriverPS* m_pOEMHelp = nullptr;
   PostScriptPdlFilter m_oPdlFilter;
-  PerformanceScopeDataType* m_pLifetimeRecord = nullptr;  // owned by the record set
-  LONGLONG m_llLifetimeStartCounter = 0;
-  LONGLONG m_llLifetimeEndCounter = 0;
+  // The lifetime record (owned by the record set) and its two counters.
+  ModuleTimingScope m_oLifetimeTiming;
   bool m_fPrintTicketPermitted = true;
 };

@@ -28,7 +28,6 @@ constexpr const char* ENTRY_REPORT_FILE = "complugins\\renps\\dllentry";
 
 // Times the library from attach to detach when measurement is configured.
 QelvoTimingScope* g_pLibraryLifetimeScope = nullptr;
-LONGLONG g_llLibraryDetachCounter = 0;
 
 void ProcessAttach(HINSTANCE hinstDLL) {
   ghInstance = hinstDLL;
@@ -40,7 +39,6 @@ void ProcessAttach(HINSTANCE hinstDLL) {
                               LIBRARY_LIFETIME_SCOPE_CODE,
                               u"Loading: PS Rendering Plug-in DLL's DllMain(DLL_PROCESS_ATTACH)");
   }
-  PluginModule::SetAttached(true);
   // Last: from now on the first call of a lazily bound library loads it.
   SafeToDelayLoadNow();
 }
@@ -51,7 +49,6 @@ void ProcessDetach() {
     PerformanceScopesLock guard(scopes.m_pLock);
     if (!scopes.m_openScopes.empty()) scopes.m_openScopes.back()->codes.push_back(LIBRARY_DETACH_CODE);
   }
-  ReadPerformanceCounter(g_llLibraryDetachCounter);
   if (g_pLibraryLifetimeScope != nullptr) {
     if (g_pLibraryLifetimeScope->IsRunning()) {
       Q_TRACE_IN("DllMain", DebugMessageCategory::PERF,

@@ -9,7 +9,6 @@
 class WindowSubclasser {
  public:
   static constexpr const WCHAR* kPropertyName = u"QlvWndSubclassProp";
-  static constexpr const WCHAR* kCallerDataSuffix = u"CallerData";
   static constexpr const WCHAR* kCallerDataPropertyName = u"QlvWndSubclassPropCallerData";
 
   WindowSubclasser() = default;

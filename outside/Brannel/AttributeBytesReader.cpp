@@ -10,8 +10,6 @@ AttributeBytesIndexedList& AttributeBytesReader::GetDocPropAttributeBytesIndexed
   return GetAttributeBytesIndexedListRef(PersistentAttributes::GetDataModelDocPropNameSpaceId());
 }
 
-void AttributeBytesReader::ReleaseAttributeBytesResources() {}
-
 AttributeBytesIndexedList& AttributeBytesReader::GetAttributeBytesIndexedListForNameSpace(
     const AttributeBytesNameSpacesId& nameSpaceId) {
   return GetAttributeBytesIndexedListRef(nameSpaceId);

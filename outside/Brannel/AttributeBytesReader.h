@@ -27,8 +27,6 @@ class AttributeBytesReader {
   // The document-properties list, by reference: the list of
   // PersistentAttributes::GetDataModelDocPropNameSpaceId().
   virtual AttributeBytesIndexedList& GetDocPropAttributeBytesIndexedListRef();
-  // A hook for readers that hold resources between reads; nothing here.
-  virtual void ReleaseAttributeBytesResources();
   // The list of a name space.
   virtual AttributeBytesIndexedList& GetAttributeBytesIndexedListForNameSpace(
       const AttributeBytesNameSpacesId& nameSpaceId);

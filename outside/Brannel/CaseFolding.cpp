@@ -1,5 +1,7 @@
 #include "outside/Brannel/CaseFolding.h"
 
+#include "platform/RegistryNames.h"
+
 namespace brannel {
 
 namespace {
@@ -10,13 +12,6 @@ bool InRange(WCHAR unit, unsigned first, unsigned last) { return unit >= first &
 // starts on an even unit in 0x0100-0x0137 and 0x014A-0x0177 and on an odd unit
 // in 0x0139-0x0148 and 0x0179-0x017E. The dotted and dotless I (0x0130,
 // 0x0131) have no simple partner and stay as they are.
-bool IsExtendedAUpper(WCHAR unit) {
-  if (unit == 0x0130 || unit == 0x0131) return false;
-  if (InRange(unit, 0x0100, 0x0137) || InRange(unit, 0x014A, 0x0177)) return unit % 2 == 0;
-  if (InRange(unit, 0x0139, 0x0148) || InRange(unit, 0x0179, 0x017E)) return unit % 2 == 1;
-  return false;
-}
-
 bool IsExtendedALower(WCHAR unit) {
   if (unit == 0x0130 || unit == 0x0131) return false;
   if (InRange(unit, 0x0100, 0x0137) || InRange(unit, 0x014A, 0x0177)) return unit % 2 == 1;
@@ -26,17 +21,10 @@ bool IsExtendedALower(WCHAR unit) {
 
 }  // namespace
 
+// The Windows layer's name folding, and the full-width Latin capitals.
 WCHAR ToLowerUnit(WCHAR unit) {
-  if (InRange(unit, u'A', u'Z')) return static_cast<WCHAR>(unit + 0x20);
-  if (unit < 0x00C0) return unit;
-  if (InRange(unit, 0x00C0, 0x00DE) && unit != 0x00D7) return static_cast<WCHAR>(unit + 0x20);
-  if (unit == 0x0178) return 0x00FF;
-  if (IsExtendedAUpper(unit)) return static_cast<WCHAR>(unit + 1);
-  if (InRange(unit, 0x0391, 0x03A9) && unit != 0x03A2) return static_cast<WCHAR>(unit + 0x20);
-  if (InRange(unit, 0x0410, 0x042F)) return static_cast<WCHAR>(unit + 0x20);
-  if (InRange(unit, 0x0400, 0x040F)) return static_cast<WCHAR>(unit + 0x50);
   if (InRange(unit, 0xFF21, 0xFF3A)) return static_cast<WCHAR>(unit + 0x20);
-  return unit;
+  return platform::FoldNameUnit(unit);
 }
 
 WCHAR ToUpperUnit(WCHAR unit) {

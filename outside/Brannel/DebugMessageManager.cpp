@@ -4,18 +4,13 @@ DebugMessageManager::DebugMessageManager() { Apply(TraceConfiguration::ReadFromR
 
 void DebugMessageManager::Apply(const TraceConfiguration& configuration) {
   std::lock_guard<std::mutex> guard(m_lock);
-  m_configuration = configuration;
+  m_logFileName = configuration.logFileName;
   m_tracingOn.store(configuration.IsTracingOn());
   m_performanceOn.store(configuration.IsPerformanceMeasurementOn());
   m_included.store(configuration.IsTracingOn() ? configuration.includedCategories : 0);
 }
 
 void DebugMessageManager::ReloadConfiguration() { Apply(TraceConfiguration::ReadFromRegistry()); }
-
-TraceConfiguration DebugMessageManager::GetConfiguration() const {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_configuration;
-}
 
 bool DebugMessageManager::IsActive() const {
   return m_tracingOn.load() || QelvoReports::ReportSinkTakesAllCategories();
@@ -61,7 +56,7 @@ void DebugMessageManager::Write(const ReportRecord& record, bool fAllowedByConfi
   CQString fileName;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    fileName = m_configuration.logFileName;
+    fileName = m_logFileName;
   }
   m_file.WriteLine(fileName, record.Describe());
 }

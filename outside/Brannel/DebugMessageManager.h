@@ -47,14 +47,13 @@ class DebugMessageManager {
 
   // Reads the registry configuration again.
   void ReloadConfiguration();
-  TraceConfiguration GetConfiguration() const;
 
  private:
   void Apply(const TraceConfiguration& configuration);
   void Write(const ReportRecord& record, bool fAllowedByConfiguration);
 
   mutable std::mutex m_lock;
-  TraceConfiguration m_configuration;  // guarded by m_lock
+  CQString m_logFileName;  // guarded by m_lock
   std::atomic<bool> m_tracingOn{false};
   std::atomic<bool> m_performanceOn{false};
   std::atomic<DebugMessageCategories> m_included{0};

@@ -1,26 +1,20 @@
 #include "outside/Brannel/DeviceSettingsManager.h"
 
-#include <vector>
-
 #include "outside/Brannel/Crc32.h"
+#include "outside/Brannel/Printer.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/QelvoException.h"
 #include "platform/Registry.h"
-#include "platform/SpoolerPrinters.h"
 
 namespace {
 
 bool ReadStoredSettings(HANDLE hPrinter, ByteBuffer& data) {
-  DWORD type = 0;
-  DWORD needed = 0;
-  const DWORD status = GetPrinterDataExW(hPrinter, DeviceSettingsManager::STORAGE_KEY,
-                                         DeviceSettingsManager::STORAGE_VALUE, &type, nullptr, 0, &needed);
-  if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return false;
-  std::vector<BYTE> buffer(needed);
-  if (GetPrinterDataExW(hPrinter, DeviceSettingsManager::STORAGE_KEY, DeviceSettingsManager::STORAGE_VALUE, &type,
-                        buffer.data(), needed, &needed) != ERROR_SUCCESS)
-    return false;
-  data.setWithLpbyte(buffer.data(), needed);
+  Printer printer(hPrinter);
+  const BYTE* bytes =
+      printer.Quendal_cannot_use_GetPrinterData_use_GetPrinterDataMandatoryWrapper_in_Printer_class_instead(
+          DeviceSettingsManager::STORAGE_VALUE);
+  if (bytes == nullptr) return false;
+  data.setWithLpbyte(bytes, printer.GetPrinterDataSize());
   return true;
 }
 
@@ -69,7 +63,8 @@ bool DeviceSettingsManager::GetDeviceSettingsDataFromStorage(HANDLE hPrinter, By
 
 DWORD DeviceSettingsManager::StoreDeviceSettingsInStorage(HANDLE hPrinter, const AttributeBytesRawList& settings) {
   const ByteBuffer& data = settings.GetAttributeBytesRawListState();
-  return SetPrinterDataExW(hPrinter, STORAGE_KEY, STORAGE_VALUE, REG_BINARY, data.getLpbyte(), data.getDword());
+  return Printer(hPrinter).Quendal_cannot_use_SetPrinterData_use_SetPrinterDataMandatoryWrapper_in_Printer_class_instead(
+      STORAGE_VALUE, REG_BINARY, data.getLpbyte(), data.getDword());
 }
 
 DeviceSettingsManager::DeviceSettingsManager(HANDLE hPrinter) {

@@ -2,8 +2,8 @@
 // settings (such as 486 or 822) and the collection 926 of the device's
 // installed options - read like a job's settings (AttributeBytesReader).
 //
-// They are kept in the printer's data: value "QDeviceSettings" of the key
-// "PrinterDriverData", an attribute list (AttributeBytesFormat). Until
+// They are kept in the printer's data (Printer): value "QDeviceSettings" of
+// the key "PrinterDriverData", an attribute list (AttributeBytesFormat). Until
 // settings are stored for the printer, the "deviceSettings" of its model
 // file (see outside/Coldra/ModelFiles.md) are the device settings.
 #pragma once
@@ -17,7 +17,6 @@
 
 class DeviceSettingsManager : public AttributeBytesReader {
  public:
-  static constexpr const WCHAR* STORAGE_KEY = u"PrinterDriverData";
   static constexpr const WCHAR* STORAGE_VALUE = u"QDeviceSettings";
   // The collection of the device's installed options.
   static constexpr LONG DEVICE_SETTINGS_COLLECTION = 926;

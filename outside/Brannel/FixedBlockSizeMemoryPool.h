@@ -32,9 +32,6 @@ class FixedBlockSizeMemoryPool {
   // (thread end); ReturnToPool frees it.
   static void* AllocateUnpooled(std::size_t blockSize);
 
-  std::size_t GetBlockSize() const { return m_blockSize; }
-  std::size_t GetOutstandingBlocks() const { return m_outstanding.load(); }
-
   // Called once when the owning thread ends; the pool deletes itself now or
   // when its last block comes back.
   void Retire();

@@ -18,8 +18,6 @@ class HorspoolMatch {
   // [0, length] find nothing.
   LONG Search(const BYTE* bytes, LONG length, LONG start) const;
 
-  DWORD GetPatternLength() const { return static_cast<DWORD>(m_pattern.size()); }
-
  private:
   void BuildShiftTable();
 

@@ -29,7 +29,6 @@ class JsonDataFile {
 
     bool IsObject() const { return m_pValue->is_object(); }
     bool IsArray() const { return m_pValue->is_array(); }
-    bool IsText() const { return m_pValue->is_string(); }
     bool IsInteger() const { return m_pValue->is_number_integer(); }
 
     // Members of an object: a missing required member is a mistake.

@@ -1,16 +1,15 @@
 #include "outside/Brannel/ModelFiles.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "outside/Brannel/ExceptionInvalidDataFile.h"
 #include "outside/Brannel/FileContentCache.h"
+#include "outside/Brannel/Printer.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterDriver.h"
-#include "platform/Registry.h"
 #include "platform/TextConversion.h"
 
 namespace {
@@ -99,21 +98,8 @@ CQString ModelFiles::ModelNameFromIdentification(const CQString& identification)
 }
 
 CQString ModelFiles::GetModelName(HANDLE hPrinter, const CQString& deviceIdentification) {
-  DWORD type = 0;
-  DWORD needed = 0;
-  const DWORD status = GetPrinterDataExW(hPrinter, CURRENT_MODEL_KEY, CURRENT_MODEL_VALUE, &type, nullptr, 0, &needed);
-  if ((status == ERROR_SUCCESS || status == ERROR_MORE_DATA) && needed >= sizeof(WCHAR) &&
-      (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    std::vector<BYTE> buffer(needed + sizeof(WCHAR), 0);
-    if (GetPrinterDataExW(hPrinter, CURRENT_MODEL_KEY, CURRENT_MODEL_VALUE, &type, buffer.data(), needed, &needed) ==
-        ERROR_SUCCESS) {
-      CQString name(reinterpret_cast<const WCHAR*>(buffer.data()), static_cast<int>(needed / sizeof(WCHAR)));
-      const int end = name.Find(u'\0');
-      if (end >= 0) name = name.Left(end);
-      if (!name.IsEmpty()) return name;
-    }
-  }
-  return ModelNameFromIdentification(deviceIdentification);
+  const CQString name = Printer(hPrinter).GetPrinterDataString(CURRENT_MODEL_KEY, CURRENT_MODEL_VALUE);
+  return name.IsEmpty() ? ModelNameFromIdentification(deviceIdentification) : name;
 }
 
 CQString ModelFiles::FindModelFileForPrinter(HANDLE hPrinter, const CQString& deviceIdentification) {

@@ -6,14 +6,9 @@
 
 class PrintDriver {
  public:
-  // Page description languages (mask 0x807C0).
-  static constexpr ULONGLONG CAPABILITY_PCL6 = 0x40;
-  static constexpr ULONGLONG CAPABILITY_PCL5 = 0x80;
-  static constexpr ULONGLONG CAPABILITY_POSTSCRIPT = 0x200;
-  static constexpr ULONGLONG CAPABILITY_XPS = 0x400;
-  static constexpr ULONGLONG CAPABILITY_PDF = 0x80000;
+  // Masks of the capability bits (platform/PrinterDriverDescription.h names
+  // the bits): page description languages, driver class, core-driver kind.
   static constexpr ULONGLONG CAPABILITY_PDL_MASK = 0x807C0;
-  // Driver class (mask 0x1800) and core-driver kind (mask 0xF).
   static constexpr ULONGLONG CAPABILITY_CLASS_MASK = 0x1800;
   static constexpr ULONGLONG CAPABILITY_KIND_MASK = 0xF;
 

@@ -1,8 +1,48 @@
 #include "outside/Brannel/Printer.h"
 
+#include "outside/Brannel/ByteBuffer.h"
 #include "platform/Registry.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/WinError.h"
+
+namespace {
+
+constexpr const WCHAR* DRIVER_DATA_KEY = u"PrinterDriverData";
+
+// A PRINTER_INFO_<level> record of the printer; empty when the handle names
+// no printer.
+std::vector<BYTE> ReadPrinterInfo(HANDLE handle, DWORD level) {
+  DWORD needed = 0;
+  if (handle == nullptr || GetPrinterW(handle, level, nullptr, 0, &needed) || needed == 0) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(handle, level, buffer.data(), needed, &needed)) return {};
+  return buffer;
+}
+
+// A value of the printer data under a key: its type and bytes. Answers the
+// spooler's result; bytes is empty unless it is ERROR_SUCCESS.
+DWORD ReadPrinterData(HANDLE handle, const WCHAR* keyName, const WCHAR* valueName, DWORD& type,
+                      std::vector<BYTE>& bytes) {
+  bytes.clear();
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
+  DWORD needed = 0;
+  DWORD result = GetPrinterDataExW(handle, keyName, valueName, &type, nullptr, 0, &needed);
+  if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return result;
+  // The value may change between the calls; read until the size holds.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    bytes.resize(needed);
+    result = GetPrinterDataExW(handle, keyName, valueName, &type, bytes.data(), needed, &needed);
+    if (result != ERROR_MORE_DATA) break;
+  }
+  if (result == ERROR_SUCCESS) {
+    bytes.resize(needed);
+  } else {
+    bytes.clear();
+  }
+  return result;
+}
+
+}  // namespace
 
 Printer::Printer(HANDLE hPrinter) : m_hPrinter(hPrinter) {}
 
@@ -13,39 +53,37 @@ Printer::~Printer() {
 HANDLE Printer::GetPrinterHandle() const { return m_hAllAccess != nullptr ? m_hAllAccess : m_hPrinter; }
 
 CQString Printer::GetPrinterName() const {
-  HANDLE handle = GetPrinterHandle();
+  const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 4);
+  return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_4W*>(info.data())->pPrinterName);
+}
+
+CQString Printer::GetPortName() const {
+  const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
+  return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
+}
+
+bool Printer::TestPrinterHandle(HANDLE hPrinter) {
+  if (hPrinter == nullptr || hPrinter == INVALID_HANDLE_VALUE) return false;
   DWORD needed = 0;
-  if (handle == nullptr || GetPrinterW(handle, 4, nullptr, 0, &needed) || needed == 0) return CQString();
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(handle, 4, buffer.data(), needed, &needed)) return CQString();
-  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
-  return CQString(info->pPrinterName);
+  GetPrinterW(hPrinter, 4, nullptr, 0, &needed);
+  return needed != 0;
+}
+
+CQString Printer::GetPrinterDataString(const CQString& keyName, const CQString& valueName) const {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  if (ReadPrinterData(GetPrinterHandle(), keyName, valueName, type, bytes) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return CQString();
+  }
+  return ByteBuffer(bytes.data(), static_cast<DWORD>(bytes.size())).getAsStringValue();
 }
 
 const BYTE* Printer::Quendal_cannot_use_GetPrinterData_use_GetPrinterDataMandatoryWrapper_in_Printer_class_instead(
     const CQString& valueName) {
-  m_fDataRead = false;
-  m_dwDataType = REG_NONE;
-  m_data.clear();
-  HANDLE handle = GetPrinterHandle();
-  if (handle == nullptr) return nullptr;
   DWORD type = REG_NONE;
-  DWORD needed = 0;
-  DWORD result = GetPrinterDataW(handle, valueName, &type, nullptr, 0, &needed);
-  if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return nullptr;
-  // The value may change between the two calls; read until the size holds.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    m_data.resize(needed);
-    result = GetPrinterDataW(handle, valueName, &type, m_data.data(), needed, &needed);
-    if (result != ERROR_MORE_DATA) break;
-  }
-  if (result != ERROR_SUCCESS) {
-    m_data.clear();
-    return nullptr;
-  }
-  m_data.resize(needed);
-  m_dwDataType = type;
-  m_fDataRead = true;
+  m_fDataRead = ReadPrinterData(GetPrinterHandle(), DRIVER_DATA_KEY, valueName, type, m_data) == ERROR_SUCCESS;
+  m_dwDataType = m_fDataRead ? type : REG_NONE;
   return GetPrinterDataPtr();
 }
 

@@ -2,6 +2,7 @@
 
 #include "outside/Brannel/ModelFiles.h"
 #include "outside/Brannel/Number.h"
+#include "outside/Brannel/QelvoUtilities.h"
 
 bool ProductData::Initialize(HANDLE hPrinter, const CQString& deviceIdentification, int /*modelType*/,
                              const CQString& /*reserved*/) {
@@ -76,12 +77,8 @@ bool ProductData::GetPath(int kind, CQString& path) const {
   auto it = m_content->paths.find(kind);
   if (it == m_content->paths.end()) return false;
   // Relative to the model file's folder (the driver's folder for text).
-  CQString folder = m_content->dataFilePath;
-  int last = -1;
-  for (int i = 0; i < folder.GetLength(); ++i)
-    if (folder.GetAt(i) == u'\\' || folder.GetAt(i) == u'/') last = i;
-  folder = last >= 0 ? folder.Left(last) : ModelFiles::GetDriverFilesFolder();
-  path = folder;
+  const CQString folder = QelvoUtilities::getPathFromFileName(m_content->dataFilePath);
+  path = folder.IsEmpty() ? ModelFiles::GetDriverFilesFolder() : folder.Left(folder.GetLength() - 1);
   path += u"\\";
   path += CQString(it->second);
   return true;

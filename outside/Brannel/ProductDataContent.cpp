@@ -18,6 +18,17 @@ int KeyNumber(const Entry& owner, const std::string& key) {
   owner.Fail("\"" + key + "\" is not a number");
 }
 
+// An optional object of texts keyed by number ("14": "Color").
+template <typename Key>
+void ReadNumberedTexts(const Entry& owner, const char* name, const char* expected,
+                       std::map<Key, std::u16string>& texts) {
+  const std::optional<Entry> object = owner.OptionalMember(name);
+  if (!object) return;
+  if (!object->IsObject()) object->Fail(expected);
+  for (const auto& member : object->Json().items())
+    texts[static_cast<Key>(KeyNumber(*object, member.key()))] = object->Member(member.key().c_str()).AsText();
+}
+
 // A relative path inside the model file's folder: no drive, no root, no
 // "..", so a model file cannot point outside the driver's files.
 std::u16string RelativePath(const Entry& entry) {
@@ -135,11 +146,7 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
     for (const auto& member : info->Json().items())
       content->info[platform::Utf8ToUtf16(member.key())] = info->Member(member.key().c_str()).AsText();
   }
-  if (auto info = product.OptionalMember("infoNumbers")) {
-    if (!info->IsObject()) info->Fail("expected an object of texts by number");
-    for (const auto& member : info->Json().items())
-      content->infoNumbers[KeyNumber(*info, member.key())] = info->Member(member.key().c_str()).AsText();
-  }
+  ReadNumberedTexts(product, "infoNumbers", "expected an object of texts by number", content->infoNumbers);
   if (auto flags = product.OptionalMember("flags")) ReadFlags(*flags, *content);
   if (auto paths = product.OptionalMember("paths")) {
     if (!paths->IsObject()) paths->Fail("expected an object of paths by kind");
@@ -147,17 +154,8 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
       content->paths[KeyNumber(*paths, member.key())] = RelativePath(paths->Member(member.key().c_str()));
   }
   if (auto commands = product.OptionalMember("pdlCommands")) ReadPdlCommands(*commands, *content);
-  if (auto strings = product.OptionalMember("strings")) {
-    if (!strings->IsObject()) strings->Fail("expected an object of texts by number");
-    for (const auto& member : strings->Json().items())
-      content->strings[static_cast<UINT>(KeyNumber(*strings, member.key()))] =
-          strings->Member(member.key().c_str()).AsText();
-  }
-  if (auto names = product.OptionalMember("valueNames")) {
-    if (!names->IsObject()) names->Fail("expected an object of texts by value number");
-    for (const auto& member : names->Json().items())
-      content->valueNames[KeyNumber(*names, member.key())] = names->Member(member.key().c_str()).AsText();
-  }
+  ReadNumberedTexts(product, "strings", "expected an object of texts by number", content->strings);
+  ReadNumberedTexts(product, "valueNames", "expected an object of texts by value number", content->valueNames);
   if (auto settings = root.OptionalMember("deviceSettings"))
     for (std::size_t i = 0; i < settings->Size(); ++i)
       content->deviceSettings.push_back(ReadDeviceSetting(settings->Element(i)));

@@ -16,7 +16,6 @@ class ProductStringLoader {
 
   void Initialize(const ProductData& productData);
   bool IsInitialized() const { return m_productData.IsInitialized(); }
-  const ProductData& GetProductData() const { return m_productData; }
 
   // The string of a number; empty when the model has none.
   CQString LoadStringW(UINT id) const;

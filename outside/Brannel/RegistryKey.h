@@ -35,7 +35,6 @@ class RegistryKey {
   bool CreateRegistryKey(HKEY root, const CQString& subKey, REGSAM access = KEY_READ | KEY_WRITE,
                          LONG* plResult = nullptr);
 
-  bool IsOpen() const { return m_hKey != nullptr; }
   void Close();
   HKEY GetHandle() const { return m_hKey; }
 

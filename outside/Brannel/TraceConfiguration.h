@@ -19,7 +19,6 @@ struct TraceConfiguration {
   static constexpr const WCHAR* CATEGORIES_VALUE = u"IncludedMsgCategories";
 
   CQString logFileName;
-  CQString includedCategoriesText;
   DebugMessageCategories includedCategories = 0;
 
   bool IsTracingOn() const { return !logFileName.IsEmpty(); }

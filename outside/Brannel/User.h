@@ -63,7 +63,6 @@ class User {
   // (Windows form); ExceptionUserFailure when none can be made.
   CQString GetTempFileNameW() const;
 
-  const CQString& GetArea() const { return m_area; }
   // "Software\Qelvo\<area>\<key>".
   CQString GetKeyPath(const CQString& key) const;
 

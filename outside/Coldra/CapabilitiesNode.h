@@ -23,7 +23,6 @@ class COLDRA_API CapabilitiesNode {
   CapabilitiesNode(coldra::detail::ModelState* pModel, const SettingIdentifier& setting)
       : m_pModel(pModel), m_setting(setting) {}
 
-  const SettingIdentifier& GetSettingIdentifier() const { return m_setting; }
   bool IsSupported() const;
   bool IsRequired() const;
   // Chosen by the user (declared by a source's second feature list).

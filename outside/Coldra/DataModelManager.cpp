@@ -7,9 +7,9 @@
 using coldra::detail::ModelState;
 
 DataModelManager::DataModelManager(int mode, const CQString& dataFilePath, ProductStringLoader* pLoader,
-                                   ApplicationFeatureServicesBase* pServices, bool fStrictObserverChecks,
+                                   ApplicationFeatureServicesBase* /*pServices*/, bool fStrictObserverChecks,
                                    bool fReserved)
-    : m_pModel(new ModelState(DataModelDefinition::LoadFromFile(dataFilePath).GetShared(), mode, pLoader, pServices)) {
+    : m_pModel(new ModelState(DataModelDefinition::LoadFromFile(dataFilePath).GetShared(), mode, pLoader)) {
   if (fStrictObserverChecks) m_pModel->Observers().SetStrictChecks(true);
   if (fReserved)
     COLDRA_REPORT_ASSERTION("DataModelManager::DataModelManager", "!fReserved",
@@ -17,8 +17,8 @@ DataModelManager::DataModelManager(int mode, const CQString& dataFilePath, Produ
 }
 
 DataModelManager::DataModelManager(const DataModelDefinition& definition, int mode, ProductStringLoader* pLoader,
-                                   ApplicationFeatureServicesBase* pServices)
-    : m_pModel(new ModelState(definition.GetShared(), mode, pLoader, pServices)) {}
+                                   ApplicationFeatureServicesBase* /*pServices*/)
+    : m_pModel(new ModelState(definition.GetShared(), mode, pLoader)) {}
 
 DataModelManager::~DataModelManager() { delete m_pModel; }
 
@@ -26,14 +26,11 @@ DataModelFeatureServices& DataModelManager::GetFeatureServices() { return m_pMod
 SourceDataIntegratorInterfaces& DataModelManager::GetSourceDataIntegratorInterfaces() {
   return m_pModel->IntegratorObject();
 }
-DataModelObserverInterfaces& DataModelManager::GetObserverInterfaces() { return m_pModel->FeatureServicesObject(); }
 SettingsServices& DataModelManager::GetSettingsServices() { return m_pModel->SettingsServicesObject(); }
 SpecialPagesServices& DataModelManager::GetSpecialPagesServices() { return m_pModel->SpecialPagesObject(); }
 CbrServices& DataModelManager::GetCbrServices() { return m_pModel->CbrObject(); }
 MediaHandler& DataModelManager::GetMediaHandler() { return m_pModel->Media(); }
 
-ApplicationFeatureServicesBase* DataModelManager::GetApplicationFeatureServices() const { return m_pModel->Services(); }
-ProductStringLoader* DataModelManager::GetProductStringLoader() const { return m_pModel->Loader(); }
 void DataModelManager::SetStrictObserverChecks(bool fStrict) { m_pModel->Observers().SetStrictChecks(fStrict); }
 
 void DataModelManager::PopulateFromSourceData(const std::vector<DataSource*>& givenSources,
@@ -49,9 +46,10 @@ void DataModelManager::PopulateFromSourceData(const std::vector<DataSource*>& gi
       if (source != nullptr) sources.push_back(source);
   }
 
-  DataModelObserverInterfaces& observerInterfaces = GetObserverInterfaces();
-  SourceDataIntegratorInterfaces& integrator = GetSourceDataIntegratorInterfaces();
+  // The feature services are also the model's observer interfaces.
   DataModelFeatureServices& featureServices = GetFeatureServices();
+  DataModelObserverInterfaces& observerInterfaces = featureServices;
+  SourceDataIntegratorInterfaces& integrator = GetSourceDataIntegratorInterfaces();
 
   for (DataSource* source : sources) source->RegisterForIntegrateSourceDataChanges(observerInterfaces);
 

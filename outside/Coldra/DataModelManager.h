@@ -35,7 +35,6 @@
 class ApplicationFeatureServicesBase;
 class CbrServices;
 class DataModelFeatureServices;
-class DataModelObserverInterfaces;
 class DataSource;
 class MediaHandler;
 class ProductStringLoader;
@@ -50,8 +49,8 @@ class ModelState;
 class COLDRA_API DataModelManager {
  public:
   // mode: the context the model is used in (FeatureServices::GetContextKind).
-  // The services object is kept for the model's users; the model never calls
-  // it. fReserved must be false.
+  // The string loader names trays and page sizes; the services object is
+  // the caller's and the model does not use it. fReserved must be false.
   DataModelManager(int mode, const CQString& dataFilePath, ProductStringLoader* pLoader,
                    ApplicationFeatureServicesBase* pServices, bool fStrictObserverChecks, bool fReserved);
   explicit DataModelManager(const DataModelDefinition& definition, int mode = 1,
@@ -62,7 +61,6 @@ class COLDRA_API DataModelManager {
 
   DataModelFeatureServices& GetFeatureServices();
   SourceDataIntegratorInterfaces& GetSourceDataIntegratorInterfaces();
-  DataModelObserverInterfaces& GetObserverInterfaces();
   SettingsServices& GetSettingsServices();
   SpecialPagesServices& GetSpecialPagesServices();
   CbrServices& GetCbrServices();
@@ -70,8 +68,6 @@ class COLDRA_API DataModelManager {
 
   void PopulateFromSourceData(const std::vector<DataSource*>& sources, bool fValidateCurrentSettings);
 
-  ApplicationFeatureServicesBase* GetApplicationFeatureServices() const;
-  ProductStringLoader* GetProductStringLoader() const;
   void SetStrictObserverChecks(bool fStrict);
 
  private:

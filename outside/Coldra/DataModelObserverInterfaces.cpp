@@ -76,12 +76,6 @@ void DataModelObserverInterfaces::AddIndexedFeatureChangeObserver(IObserver& obs
   RegisterObserver(observer, instance, setting, change, number);
 }
 
-void DataModelObserverInterfaces::RemoveFeatureChangeObserver(IObserver& observer, SettingsInstanceId instance,
-                                                              const SettingIdentifier& setting,
-                                                              FeatureChangeId change, unsigned int number) {
-  UnregisterObserver(observer, instance, setting, change, number);
-}
-
 void DataModelObserverInterfaces::AddEventObserver(IObserver& observer, EventId event, unsigned int number) {
   RegisterObserver(observer, event, number);
 }

@@ -45,8 +45,6 @@ class COLDRA_API DataModelObserverInterfaces {
                                 FeatureChangeId change, unsigned int number);
   void AddIndexedFeatureChangeObserver(IObserver& observer, SettingsInstanceId instance,
                                        const SettingIdentifier& setting, FeatureChangeId change, unsigned int number);
-  void RemoveFeatureChangeObserver(IObserver& observer, SettingsInstanceId instance, const SettingIdentifier& setting,
-                                   FeatureChangeId change, unsigned int number);
   void AddEventObserver(IObserver& observer, EventId event, unsigned int number);
   void RemoveEventObserver(IObserver& observer, EventId event, unsigned int number);
 

@@ -39,8 +39,6 @@ class COLDRA_API FeatureRef {
   bool IsSupported() const;
   FeatureKind GetKind() const;
 
-  const SettingIdentifier& GetSettingIdentifier() const { return m_setting; }
-  FeatureId GetFeatureId() const { return m_setting.GetLeafFeature(); }
   SettingsInstanceId GetSettingsInstanceId() const { return m_instance; }
 
   bool IsSpecified() const;

@@ -22,10 +22,6 @@ ListOfFeaturesRef FeatureServices::GetFeatures() const {
   return ListOfFeaturesRef(m_pModel, CURRENT, SettingIdentifier());
 }
 
-ListOfFeaturesRef FeatureServices::GetDefaultFeatures() const {
-  return ListOfFeaturesRef(m_pModel, SettingsInstanceId(SETTINGS_INSTANCE_DEFAULTS), SettingIdentifier());
-}
-
 FeatureRef FeatureServices::GetFeature(const SettingIdentifier& setting) const {
   return FeatureRef(m_pModel, CURRENT, setting);
 }

@@ -34,7 +34,6 @@ class COLDRA_API FeatureServices : public DataModelObserverInterfaces {
   // The current settings; GetFeatureList is the same.
   ListOfFeaturesRef GetFeatures() const;
   ListOfFeaturesRef GetFeatureList() const { return GetFeatures(); }
-  ListOfFeaturesRef GetDefaultFeatures() const;
 
   FeatureRef GetFeature(const SettingIdentifier& setting) const;
   OptionFeatureRef GetOptionFeature(const SettingIdentifier& setting) const;

@@ -1,24 +1,19 @@
 // ICapabilitiesIntegrator: what a data source may declare while the data
 // model integrates its sources - the features the device has (under a
 // collection, [2] being the job's settings), which of them the user
-// chooses, the option values a setting offers, integer and dimension ranges,
-// string limits, resolutions and whether a setting is required.
+// chooses, the option values a setting offers and integer ranges.
 //
 // A feature that a source declares without a kind takes its kind from the
 // first capability or typed value given to it (values: option, integer
-// range: integer, and so on). Every change is announced to the observers of
-// the capabilities instance (23004): 22007 when a setting comes or goes,
-// 22003 when what it offers changes.
+// range: integer). Every change is announced to the observers of the
+// capabilities instance (23004): 22007 when a setting comes or goes, 22003
+// when what it offers changes.
 #pragma once
 
 #include <vector>
 
-#include "outside/Brannel/CQString.h"
-#include "outside/Brannel/Dimension.h"
 #include "outside/Coldra/ColdraApi.h"
-#include "outside/Coldra/ColdraNumbers.h"
 #include "outside/Coldra/FeatureId.h"
-#include "outside/Coldra/Resolution.h"
 #include "outside/Coldra/SettingIdentifier.h"
 #include "outside/Coldra/ValueId.h"
 
@@ -49,16 +44,6 @@ class COLDRA_API ICapabilitiesIntegrator {
   // The option values the setting offers, in this order (replacing what it
   // offered). fNotify tells the capability observers.
   void SetSupportedValues(const SettingIdentifier& setting, const std::vector<ValueId>& values, bool fNotify = true);
-  void SetDimensionRange(const SettingIdentifier& setting, const Dimension& lower, const Dimension& upper);
-  // For string (or bytes) settings; maxCharacters -1 is no limit, empty
-  // characters allow any.
-  void SetStringCapabilities(const SettingIdentifier& setting, int minCharacters, int maxCharacters,
-                             const CQString& supportedCharacters);
-  void SetSupportedResolutions(const SettingIdentifier& setting, const std::vector<Resolution>& resolutions);
-  void SetRequired(const SettingIdentifier& setting, bool fRequired);
-  void SetFeatureKind(const SettingIdentifier& setting, FeatureKind kind);
-  // The device no longer has the setting.
-  void RemoveSupportedFeature(const SettingIdentifier& setting);
 
  private:
   coldra::detail::ModelState* m_pModel;

@@ -1,9 +1,6 @@
 #include "outside/Coldra/ListOfFeaturesRef.h"
 
-#include <mutex>
-
 #include "outside/Coldra/ListOfValuesRef.h"
-#include "outside/Coldra/detail/ModelState.h"
 
 SettingIdentifier ListOfFeaturesRef::Inside(const FeatureId& feature) const {
   SettingIdentifier setting = m_setting;
@@ -15,16 +12,6 @@ SettingIdentifier ListOfFeaturesRef::Inside(const SettingIdentifier& relative) c
   SettingIdentifier setting = m_setting;
   setting.Append(relative.WithoutRoot());
   return setting;
-}
-
-std::vector<FeatureId> ListOfFeaturesRef::GetFeatureIds() const {
-  std::vector<FeatureId> features;
-  if (m_pModel == nullptr) return features;
-  std::lock_guard guard(m_pModel->Lock());
-  const coldra::detail::FeatureDefinition* definition = m_pModel->FindDefinition(m_setting);
-  if (definition == nullptr) return features;
-  for (const auto& child : definition->children) features.emplace_back(child->id);
-  return features;
 }
 
 FeatureRef ListOfFeaturesRef::GetFeature(const FeatureId& feature) const {
@@ -61,9 +48,6 @@ ListOfValuesRef ListOfFeaturesRef::GetListOfValues(const FeatureId& feature) con
   return ListOfValuesRef(m_pModel, m_instance, Inside(feature));
 }
 
-FeatureRef ListOfFeaturesRef::GetFeatureFromContext(const SettingIdentifier& setting) const {
-  return FeatureRef(m_pModel, m_instance, Inside(setting));
-}
 OptionFeatureRef ListOfFeaturesRef::GetOptionFeatureFromContext(const SettingIdentifier& setting) const {
   return OptionFeatureRef(m_pModel, m_instance, Inside(setting));
 }
@@ -81,12 +65,6 @@ StringFeatureRef ListOfFeaturesRef::GetStringFeatureFromContext(const SettingIde
 }
 BytesFeatureRef ListOfFeaturesRef::GetBytesFeatureFromContext(const SettingIdentifier& setting) const {
   return BytesFeatureRef(m_pModel, m_instance, Inside(setting));
-}
-DateTimeFeatureRef ListOfFeaturesRef::GetDateTimeFeatureFromContext(const SettingIdentifier& setting) const {
-  return DateTimeFeatureRef(m_pModel, m_instance, Inside(setting));
-}
-ResolutionFeatureRef ListOfFeaturesRef::GetResolutionFeatureFromContext(const SettingIdentifier& setting) const {
-  return ResolutionFeatureRef(m_pModel, m_instance, Inside(setting));
 }
 ListOfFeaturesRef ListOfFeaturesRef::GetListOfFeaturesFromContext(const SettingIdentifier& setting) const {
   return ListOfFeaturesRef(m_pModel, m_instance, Inside(setting));

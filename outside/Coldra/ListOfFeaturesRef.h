@@ -5,8 +5,6 @@
 // inside 210).
 #pragma once
 
-#include <vector>
-
 #include "outside/Coldra/ColdraApi.h"
 #include "outside/Coldra/FeatureRef.h"
 #include "outside/Coldra/OptionFeatureRef.h"
@@ -20,9 +18,6 @@ class COLDRA_API ListOfFeaturesRef : public FeatureRef {
   ListOfFeaturesRef(coldra::detail::ModelState* pModel, SettingsInstanceId instance, const SettingIdentifier& setting)
       : FeatureRef(pModel, instance, setting, FEATURE_KIND_LIST_OF_FEATURES) {}
 
-  // The features directly inside the collection, in the model's order.
-  std::vector<FeatureId> GetFeatureIds() const;
-
   FeatureRef GetFeature(const FeatureId& feature) const;
   OptionFeatureRef GetOptionFeature(const FeatureId& feature) const;
   BooleanFeatureRef GetBooleanFeature(const FeatureId& feature) const;
@@ -35,15 +30,12 @@ class COLDRA_API ListOfFeaturesRef : public FeatureRef {
   ListOfFeaturesRef GetListOfFeatures(const FeatureId& feature) const;
   ListOfValuesRef GetListOfValues(const FeatureId& feature) const;
 
-  FeatureRef GetFeatureFromContext(const SettingIdentifier& setting) const;
   OptionFeatureRef GetOptionFeatureFromContext(const SettingIdentifier& setting) const;
   BooleanFeatureRef GetBooleanFeatureFromContext(const SettingIdentifier& setting) const;
   IntegerFeatureRef GetIntegerFeatureFromContext(const SettingIdentifier& setting) const;
   DimensionFeatureRef GetDimensionFeatureFromContext(const SettingIdentifier& setting) const;
   StringFeatureRef GetStringFeatureFromContext(const SettingIdentifier& setting) const;
   BytesFeatureRef GetBytesFeatureFromContext(const SettingIdentifier& setting) const;
-  DateTimeFeatureRef GetDateTimeFeatureFromContext(const SettingIdentifier& setting) const;
-  ResolutionFeatureRef GetResolutionFeatureFromContext(const SettingIdentifier& setting) const;
   ListOfFeaturesRef GetListOfFeaturesFromContext(const SettingIdentifier& setting) const;
   ListOfValuesRef GetListOfValuesFromContext(const SettingIdentifier& setting) const;
 

@@ -26,13 +26,6 @@ OptionFeatureRef ListOfValuesRef::GetOptionFeature(unsigned int index) const {
 ListOfFeaturesRef ListOfValuesRef::GetListOfFeatures(unsigned int index) const {
   return ListOfFeaturesRef(m_pModel, m_instance, ItemPath(index));
 }
-IntegerFeatureRef ListOfValuesRef::GetIntegerFeature(unsigned int index) const {
-  return IntegerFeatureRef(m_pModel, m_instance, ItemPath(index));
-}
-StringFeatureRef ListOfValuesRef::GetStringFeature(unsigned int index) const {
-  return StringFeatureRef(m_pModel, m_instance, ItemPath(index));
-}
-FeatureRef ListOfValuesRef::GetItem(unsigned int index) const { return FeatureRef(m_pModel, m_instance, ItemPath(index)); }
 
 unsigned int ListOfValuesRef::AppendItem(FeatureKind kind) {
   if (m_pModel == nullptr) return 0;
@@ -54,8 +47,4 @@ ListOfFeaturesRef ListOfValuesRef::CreateListOfFeatures() {
 
 bool ListOfValuesRef::DeleteItem(unsigned int index) {
   return m_pModel != nullptr && m_pModel->DeleteItem(m_instance.GetSettingsEnum(), m_setting, index);
-}
-
-void ListOfValuesRef::DeleteAllItems() {
-  if (m_pModel != nullptr) m_pModel->DeleteAllItems(m_instance.GetSettingsEnum(), m_setting);
 }

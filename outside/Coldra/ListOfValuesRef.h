@@ -7,7 +7,6 @@
 #include "outside/Coldra/FeatureRef.h"
 #include "outside/Coldra/ListOfFeaturesRef.h"
 #include "outside/Coldra/OptionFeatureRef.h"
-#include "outside/Coldra/ValueFeatureRefs.h"
 
 class COLDRA_API ListOfValuesRef : public FeatureRef {
  public:
@@ -22,17 +21,12 @@ class COLDRA_API ListOfValuesRef : public FeatureRef {
 
   OptionFeatureRef GetOptionFeature(unsigned int index) const;
   ListOfFeaturesRef GetListOfFeatures(unsigned int index) const;
-  IntegerFeatureRef GetIntegerFeature(unsigned int index) const;
-  StringFeatureRef GetStringFeature(unsigned int index) const;
-  FeatureRef GetItem(unsigned int index) const;
 
   // Appends a new, unspecified item and answers it.
   OptionFeatureRef CreateOptionFeature();
   ListOfFeaturesRef CreateListOfFeatures();
   // Removes the item at the position; false when there is none.
   bool DeleteItem(unsigned int index);
-  // Removes every item.
-  void DeleteAllItems();
 
  private:
   SettingIdentifier ItemPath(unsigned int index) const;

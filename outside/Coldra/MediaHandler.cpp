@@ -344,13 +344,6 @@ bool MediaHandler::GetResolution(const ValueId& value, Resolution& resolution) {
   return false;
 }
 
-ValueId MediaHandler::GetResolutionValue(const Resolution& resolution) {
-  std::lock_guard guard(m_pImpl->lock);
-  for (const auto& [resolutionValue, mapped] : m_pImpl->modelResolutions)
-    if (mapped == resolution) return ValueId(resolutionValue);
-  return ValueId();
-}
-
 void MediaHandler::ClearResolutionMapping() {
   std::lock_guard guard(m_pImpl->lock);
   m_pImpl->resolutionMapping.clear();

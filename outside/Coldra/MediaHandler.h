@@ -104,8 +104,6 @@ class COLDRA_API MediaHandler {
   // --- Resolutions
   // The resolution of a resolution value; false when the model gives none.
   bool GetResolution(const ValueId& value, Resolution& resolution);
-  // The resolution value of a resolution; 5001 when none.
-  ValueId GetResolutionValue(const Resolution& resolution);
   // Forgets the lookup built from the model (rebuilt on next use).
   void ClearResolutionMapping();
 

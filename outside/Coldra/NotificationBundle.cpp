@@ -24,10 +24,6 @@ const INotification* NotificationBundle::GetAt(std::size_t position) const {
   return position < m_notifications.size() ? m_notifications[position].get() : nullptr;
 }
 
-const std::shared_ptr<const INotification>& NotificationBundle::GetSharedAt(std::size_t position) const {
-  return m_notifications.at(position);
-}
-
 NotificationBundleIterator NotificationBundle::GetIterator() const { return NotificationBundleIterator(*this); }
 
 const NotificationBundle* NotificationBundle::AsNotificationBundle() const { return this; }

@@ -37,7 +37,6 @@ class COLDRA_API NotificationBundle : public INotification {
   void Add(std::shared_ptr<const INotification> notification);
   std::size_t GetCount() const;
   const INotification* GetAt(std::size_t position) const;
-  const std::shared_ptr<const INotification>& GetSharedAt(std::size_t position) const;
   NotificationBundleIterator GetIterator() const;
 
   const NotificationBundle* AsNotificationBundle() const override;

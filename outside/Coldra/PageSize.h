@@ -30,7 +30,6 @@ class COLDRA_API PageSize {
   const CQString& GetAdobeNameString() const { return m_entry.GetAdobeNameString(); }
   const CQString& GetMsPageMediaSizeOptionName() const { return m_entry.GetMsPageMediaSizeOptionName(); }
   const CQString& GetDisplayString() const { return m_displayString; }
-  const PageSizeDictionaryEntry& GetEntry() const { return m_entry; }
 
   void SetMsId(int msId);
   void SetMsFormName(const CQString& formName);

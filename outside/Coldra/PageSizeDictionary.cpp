@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "outside/Brannel/Hash32.h"
 #include "outside/Brannel/ProductStringLoader.h"
 #include "outside/Coldra/detail/NameRegistry.h"
 #include "outside/Coldra/detail/StandardPageSizes.h"
@@ -191,26 +192,26 @@ void PageSizeDictionary::GetDefaultMargins(Dimension& left, Dimension& top, Dime
 }
 
 CQString PageSizeDictionary::GetDisplayString(const PageSizeDictionaryEntry& entry) const {
-  if (!entry.GetOverrideDisplayString().IsEmpty()) return entry.GetOverrideDisplayString();
   if (m_pImpl->pLoader != nullptr) {
     CQString product = m_pImpl->pLoader->GetStringForValue(entry.GetValueId().GetValueEnum());
     if (!product.IsEmpty()) return product;
   }
-  return entry.GetDefaultDisplayString();
+  return entry.GetDisplayString();
 }
 
 int PageSizeDictionary::GetCustomSizeMsId(const CQString& name) {
-  // FNV-1a over the name's UTF-16 code units in upper case, so the number
-  // depends on nothing but the name.
+  // The stable hash of the name's UTF-16 code units in upper case (each
+  // unit low byte first), so the number depends on nothing but the name.
   CQString folded = name;
   folded.MakeUpper();
-  std::uint32_t hash = 2166136261u;
+  std::vector<BYTE> units;
+  units.reserve(static_cast<std::size_t>(folded.GetLength()) * 2);
   for (int i = 0; i < folded.GetLength(); ++i) {
     const std::uint16_t unit = folded.GetAt(i);
-    hash = (hash ^ (unit & 0xFFu)) * 16777619u;
-    hash = (hash ^ (unit >> 8)) * 16777619u;
+    units.push_back(static_cast<BYTE>(unit & 0xFFu));
+    units.push_back(static_cast<BYTE>(unit >> 8));
   }
-  constexpr std::uint32_t FIRST = 10000;
-  constexpr std::uint32_t COUNT = 65535 - FIRST + 1;
-  return static_cast<int>(FIRST + hash % COUNT);
+  constexpr DWORD FIRST = 10000;
+  constexpr DWORD COUNT = 65535 - FIRST + 1;
+  return static_cast<int>(FIRST + Hash32::GetHash32(units.data(), static_cast<DWORD>(units.size())) % COUNT);
 }

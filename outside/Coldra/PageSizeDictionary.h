@@ -68,8 +68,8 @@ class COLDRA_API PageSizeDictionary {
                          const Dimension& bottom);
   void GetDefaultMargins(Dimension& left, Dimension& top, Dimension& right, Dimension& bottom) const;
 
-  // The text an entry is shown with: its override text, the product's name
-  // for its value, or its default text.
+  // The text an entry is shown with: the product's name for its value, or
+  // the entry's own text.
   CQString GetDisplayString(const PageSizeDictionaryEntry& entry) const;
 
   // The Windows paper number of a custom size of that name: a number from

@@ -1,6 +1,6 @@
 // PageSizeDictionaryEntry: one page size of a page-size dictionary - its
 // value, its page-size type, its width and length, the units it is shown in,
-// its Windows paper number and form name, its Adobe (PPD) name, its texts,
+// its Windows paper number and form name, its Adobe (PPD) name, its text,
 // its print-schema media-size name, and whether it is flagged for deletion.
 #pragma once
 
@@ -37,19 +37,14 @@ class COLDRA_API PageSizeDictionaryEntry {
   int GetMsId() const { return m_msId; }
   const CQString& GetMsFormName() const { return m_msFormName; }
   const CQString& GetAdobeNameString() const { return m_adobeName; }
-  const CQString& GetDefaultDisplayString() const { return m_defaultDisplayString; }
-  // A text that replaces the default one (empty: none).
-  const CQString& GetOverrideDisplayString() const { return m_overrideDisplayString; }
-  // The override text when there is one, else the default text.
-  const CQString& GetDisplayString() const {
-    return m_overrideDisplayString.IsEmpty() ? m_defaultDisplayString : m_overrideDisplayString;
-  }
+  // The entry's own text (PageSizeDictionary::GetDisplayString prefers the
+  // product's name for the value).
+  const CQString& GetDisplayString() const { return m_defaultDisplayString; }
   const CQString& GetMsPageMediaSizeOptionName() const { return m_pageMediaSizeName; }
   bool IsFlaggedForDeletion() const { return m_flaggedForDeletion; }
 
   void SetMsId(int msId) { m_msId = msId; }
   void SetMsFormName(const CQString& formName) { m_msFormName = formName; }
-  void SetOverrideDisplayString(const CQString& text) { m_overrideDisplayString = text; }
   void SetType(PageSizeTypeEnum type) { m_type = type; }
   void SetFlaggedForDeletion(bool flagged) { m_flaggedForDeletion = flagged; }
 
@@ -69,7 +64,6 @@ class COLDRA_API PageSizeDictionaryEntry {
   CQString m_msFormName;
   CQString m_adobeName;
   CQString m_defaultDisplayString;
-  CQString m_overrideDisplayString;
   CQString m_pageMediaSizeName;
   bool m_flaggedForDeletion = false;
 };

@@ -68,7 +68,6 @@ class SettingIdentifier {
 
   // The innermost feature (0 for an empty path).
   int GetLeafFeatureEnum() const { return m_depth == 0 ? 0 : m_elements[static_cast<std::size_t>(m_depth - 1)].feature; }
-  FeatureId GetLeafFeature() const { return FeatureId(GetLeafFeatureEnum()); }
   // Whether the feature is one of the path's elements.
   bool Contains(int feature) const {
     for (int i = 0; i < m_depth; ++i)

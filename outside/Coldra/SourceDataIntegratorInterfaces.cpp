@@ -9,10 +9,6 @@ ICapabilitiesIntegrator& SourceDataIntegratorInterfaces::GetCapabilitiesIntegrat
   return m_pModel->CapabilitiesIntegratorObject();
 }
 
-ICapabilitiesIntegrator& SourceDataIntegratorInterfaces::GetDefinitionServices() const {
-  return m_pModel->CapabilitiesIntegratorObject();
-}
-
 IConstraintsIntegratorMkII& SourceDataIntegratorInterfaces::GetConstraintsIntegrator() const {
   return m_pModel->ConstraintsIntegratorObject();
 }

@@ -23,12 +23,9 @@ class COLDRA_API SourceDataIntegratorInterfaces {
   SourceDataIntegratorInterfaces& operator=(const SourceDataIntegratorInterfaces&) = delete;
 
   ICapabilitiesIntegrator& GetCapabilitiesIntegrator() const;
-  // The same integrator, under the name the layout code uses.
-  ICapabilitiesIntegrator& GetDefinitionServices() const;
   IConstraintsIntegratorMkII& GetConstraintsIntegrator() const;
-  // The default settings (instance 23003); GetSourceDataSettings is the same.
+  // The default settings (instance 23003).
   ListOfFeaturesRef GetDefaultSettings() const;
-  ListOfFeaturesRef GetSourceDataSettings() const { return GetDefaultSettings(); }
   ListOfFeaturesRef GetCurrentFeatures() const;
   SettingsServices& GetSettingsServices() const;
   MediaHandler& GetMediaHandler() const;

@@ -2,9 +2,7 @@
 // (see PrintingDevice.h for its format). Internal to the library.
 #pragma once
 
-#include <filesystem>
 #include <optional>
-#include <string>
 
 #include "outside/Brannel/CQString.h"
 
@@ -14,9 +12,6 @@ struct DeviceRecord {
   CQString serialNumber;
   CQString dnsName;
 };
-
-// The table's path in the machine directory; empty without one.
-std::filesystem::path DeviceTablePath();
 
 // The first record for the address, or nothing (no table, no such device).
 std::optional<DeviceRecord> FindDevice(const CQString& address);

@@ -7,6 +7,19 @@
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/WorkflowLibrary/WorkflowSettings.h"
 
+namespace {
+
+// The one place where the library reaches into the plug-in's per-PDEV state:
+// it reads the job's devmode through the object's virtual operations. The
+// type's run-time information lives in the plug-in, out of this library's
+// reach, so the sanitizer's check of the dynamic type is left out here, and
+// here only.
+__attribute__((no_sanitize("vptr"))) bool ReadJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) {
+  return pPdev->GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode);
+}
+
+}  // namespace
+
 PrinterWorkflow::PrinterWorkflow(DWORD dwLibraryType) : m_dwLibraryType(dwLibraryType) {}
 
 PrinterWorkflow::~PrinterWorkflow() = default;
@@ -82,7 +95,7 @@ HRESULT PrinterWorkflow::GetJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) {
   if (result != S_OK) return result;
   // The workflow keeps no settings of its own: the job's devmode is handed
   // back as the per-PDEV state holds it.
-  if (pPdev == nullptr || !pPdev->GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode)) return E_FAIL;
+  if (pPdev == nullptr || !ReadJobDevmode(pPdev, devmode)) return E_FAIL;
   return S_OK;
 }
 

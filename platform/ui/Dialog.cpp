@@ -168,14 +168,6 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   return CreateFromTemplate(instance, FindDialogResource(instance, id), owner, procedure, param, id, false);
 }
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
-                                DLGPROC procedure, LPARAM param) {
-  HWND top = owner != nullptr ? TopLevelOf(owner) : nullptr;
-  HWND dialog = CreateFromTemplate(instance, dialogTemplate, top, procedure, param, 0, true);
-  if (dialog == nullptr) return -1;
-  return RunModal(dialog, top);
-}
-
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM param) {
   int id = ResourceNumber(templateName);
   HWND top = owner != nullptr ? TopLevelOf(owner) : nullptr;

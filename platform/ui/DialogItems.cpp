@@ -104,8 +104,6 @@ BOOL MapDialogRect(HWND, LPRECT rect) {
   return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(kBaseUnitX, kBaseUnitY); }
-
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> stops;
   {

@@ -124,10 +124,6 @@ SHORT GetKeyState(int virtualKey) {
   return result;
 }
 
-SHORT GetAsyncKeyState(int virtualKey) {
-  return (GetKeyState(virtualKey) & 0x8000) != 0 ? static_cast<SHORT>(0x8000) : 0;
-}
-
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   if (request == nullptr) return FALSE;
   if ((request->dwFlags & TME_QUERY) != 0) {

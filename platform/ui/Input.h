@@ -18,7 +18,6 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 SHORT GetKeyState(int virtualKey);
-SHORT GetAsyncKeyState(int virtualKey);
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 BOOL GetCursorPos(POINT* point);

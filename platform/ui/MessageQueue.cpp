@@ -14,7 +14,6 @@ using namespace platform::ui;
 namespace platform::ui {
 namespace {
 
-thread_local int t_crossThreadDepth = 0;
 constexpr int kManualClockPoll = 20;
 
 bool IsKeyMessage(UINT message) {
@@ -100,9 +99,7 @@ void RunIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
     }
     LRESULT result = 0;
     if (auto window = PeekWindowObject(send->message.hwnd)) {
-      ++t_crossThreadDepth;
       result = CallProcedure(window, send->message.message, send->message.wParam, send->message.lParam);
-      --t_crossThreadDepth;
     }
     std::lock_guard<std::mutex> guard(send->sender->lock);
     send->result = result;
@@ -266,15 +263,6 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
   return RetrieveMessage(message, window, filterMin, filterMax, removeFlags, false) ? TRUE : FALSE;
 }
 
-BOOL WaitMessage() {
-  auto queue = CurrentQueue();
-  MSG ignored{};
-  if (RetrieveMessage(&ignored, nullptr, 0, 0, PM_NOREMOVE, false)) return TRUE;
-  std::unique_lock<std::mutex> guard(queue->lock);
-  if (queue->posted.empty() && queue->incomingSends.empty() && !queue->quitPosted) queue->wake.wait(guard);
-  return TRUE;
-}
-
 BOOL TranslateMessage(const MSG* message) {
   if (message == nullptr) return FALSE;
   if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
@@ -328,8 +316,6 @@ DWORD GetMessagePos() {
   POINT point = CurrentQueue()->lastMessagePoint;
   return static_cast<DWORD>(MAKELONG(point.x, point.y));
 }
-
-BOOL InSendMessage() { return t_crossThreadDepth > 0 ? TRUE : FALSE; }
 
 UINT RegisterWindowMessageW(LPCWSTR name) {
   static std::mutex lock;

@@ -15,12 +15,10 @@ void PostQuitMessage(int exitCode);
 
 BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageW(const MSG* message);
 LONG GetMessageTime();
 DWORD GetMessagePos();
-BOOL InSendMessage();
 UINT RegisterWindowMessageW(LPCWSTR name);
 
 // Timers run on the process clock (platform/Clock.h).

@@ -3,32 +3,30 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "platform/Resources.h"
 #include "platform/WinError.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/gdi/BitmapBytes.h"
 #include "platform/ui/gdi/GdiObjects.h"
+#include "platform/ui/internal/LittleEndian.h"
 
 using namespace platform::ui;
 
 namespace {
-
-struct BitmapResource {
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> pixels;
-};
 
 using Key = std::pair<HINSTANCE, int>;
 
 struct Registry {
   std::mutex lock;
   std::map<Key, std::shared_ptr<DialogTemplate>> dialogs;
-  std::map<Key, BitmapResource> bitmaps;
-  std::map<Key, std::vector<ACCEL>> accelerators;
   std::map<HACCEL, std::vector<ACCEL>> tables;
   std::uintptr_t nextTable = 0x50000000;
 };
@@ -38,15 +36,28 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-// The module's own resource, else one registered for every module (null).
-template <typename Map>
-auto Lookup(Map& map, HINSTANCE module, int id) -> decltype(&map.begin()->second) {
-  auto it = map.find(Key{module, id});
-  if (it == map.end()) it = map.find(Key{nullptr, id});
-  return it == map.end() ? nullptr : &it->second;
+// The bytes of a resource the module holds; nothing (with the error of
+// FindResourceW) when it holds none by that type and name.
+std::optional<std::span<const unsigned char>> FindResourceBytes(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
+  HRSRC resource = FindResourceW(module, name, type);
+  if (resource == nullptr) return std::nullopt;
+  return std::span{static_cast<const unsigned char*>(LockResource(LoadResource(module, resource))),
+                   SizeofResource(module, resource)};
 }
 
-int NumberOf(LPCWSTR name) { return IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(name)) : -1; }
+// An accelerator resource: entries of four words (flags, key, command,
+// padding); the flag 0x80 marks the last one.
+std::vector<ACCEL> ReadAcceleratorEntries(std::span<const unsigned char> bytes) {
+  constexpr std::size_t kEntrySize = 8;
+  constexpr WORD kLastEntry = 0x80;
+  std::vector<ACCEL> entries;
+  for (std::size_t at = 0; at + kEntrySize <= bytes.size(); at += kEntrySize) {
+    const WORD flags = ReadLittle16(&bytes[at]);
+    entries.push_back(ACCEL{static_cast<BYTE>(flags & 0x7F), ReadLittle16(&bytes[at + 2]), ReadLittle16(&bytes[at + 4])});
+    if ((flags & kLastEntry) != 0) break;
+  }
+  return entries;
+}
 
 bool Matches(const ACCEL& entry, const MSG& message) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -71,57 +82,30 @@ void RegisterDialogResource(HINSTANCE module, int id, const DialogTemplate& dial
   registry.dialogs[Key{module, id}] = std::make_shared<DialogTemplate>(dialogTemplate);
 }
 
-void RegisterBitmapResource(HINSTANCE module, int id, int width, int height, const std::vector<COLORREF>& pixels) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> guard(registry.lock);
-  registry.bitmaps[Key{module, id}] = BitmapResource{width, height, pixels};
-}
-
-void RegisterAcceleratorResource(HINSTANCE module, int id, const std::vector<ACCEL>& entries) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> guard(registry.lock);
-  registry.accelerators[Key{module, id}] = entries;
-}
-
 void ForgetResources(HINSTANCE module) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
-  auto sweep = [&](auto& map) {
-    for (auto it = map.begin(); it != map.end();) it = it->first.first == module ? map.erase(it) : std::next(it);
-  };
-  sweep(registry.dialogs);
-  sweep(registry.bitmaps);
-  sweep(registry.accelerators);
+  auto& dialogs = registry.dialogs;
+  for (auto it = dialogs.begin(); it != dialogs.end();) it = it->first.first == module ? dialogs.erase(it) : std::next(it);
 }
 
 const DialogTemplate* FindDialogResource(HINSTANCE module, int id) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
-  auto* found = Lookup(registry.dialogs, module, id);
-  return found != nullptr ? found->get() : nullptr;
+  auto found = registry.dialogs.find(Key{module, id});
+  return found != registry.dialogs.end() ? found->second.get() : nullptr;
 }
 
 }  // namespace platform::ui
 
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
-  BitmapResource copy;
-  {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    auto* found = Lookup(registry.bitmaps, module, NumberOf(name));
-    if (found == nullptr) {
-      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-      return nullptr;
-    }
-    copy = *found;
-  }
+  auto bytes = FindResourceBytes(module, name, RT_BITMAP);
+  if (!bytes) return nullptr;
   auto bitmap = std::make_shared<BitmapObject>();
-  bitmap->surface = std::make_shared<Surface>(copy.width, copy.height, false, kBlack);
-  for (int y = 0; y < copy.height; ++y) {
-    for (int x = 0; x < copy.width; ++x) {
-      std::size_t index = static_cast<std::size_t>(y) * copy.width + x;
-      if (index < copy.pixels.size()) bitmap->surface->Set(x, y, copy.pixels[index]);
-    }
+  bitmap->surface = ReadBitmapBytes(bytes->data(), bytes->size());
+  if (bitmap->surface == nullptr) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
   }
   return static_cast<HBITMAP>(InsertGdiObject(bitmap));
 }
@@ -148,16 +132,12 @@ HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {
-  std::vector<ACCEL> entries;
-  {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    auto* found = Lookup(registry.accelerators, module, NumberOf(name));
-    if (found == nullptr) {
-      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-      return nullptr;
-    }
-    entries = *found;
+  auto bytes = FindResourceBytes(module, name, RT_ACCELERATOR);
+  if (!bytes) return nullptr;
+  std::vector<ACCEL> entries = ReadAcceleratorEntries(*bytes);
+  if (entries.empty()) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
   }
   return CreateAcceleratorTableW(entries.data(), static_cast<int>(entries.size()));
 }

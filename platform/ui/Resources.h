@@ -1,9 +1,10 @@
-// Resources of a module: dialog templates, bitmaps and accelerator tables
-// are registered by the program at start-up (they are compiled into the
-// program as C++ tables) and then loaded by number as usual.
+// Resources of a module. Bitmaps (RT_BITMAP: .bmp files, with or without
+// their file header) and accelerator tables (RT_ACCELERATOR: entries of four
+// words, the last flagged 0x80) are compiled into the module with
+// add_module_resources and found with FindResourceW. Dialog templates are
+// registered by the program at start-up (they are C++ tables) and then
+// loaded by number, each only from the module it was registered under.
 #pragma once
-
-#include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
@@ -11,10 +12,7 @@
 namespace platform::ui {
 
 void RegisterDialogResource(HINSTANCE module, int id, const DialogTemplate& dialogTemplate);
-// A bitmap given as rows of colours (COLORREF values, top row first).
-void RegisterBitmapResource(HINSTANCE module, int id, int width, int height, const std::vector<COLORREF>& pixels);
-void RegisterAcceleratorResource(HINSTANCE module, int id, const std::vector<ACCEL>& entries);
-// Removes every resource of a module (tests start from a clean module).
+// Removes every dialog template of a module (tests start from a clean module).
 void ForgetResources(HINSTANCE module);
 
 const DialogTemplate* FindDialogResource(HINSTANCE module, int id);
@@ -29,9 +27,12 @@ constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
 
-// Each call makes a new bitmap the caller deletes.
+// Each call makes a new bitmap the caller deletes. Null with the error of
+// FindResourceW, or ERROR_INVALID_DATA when the bytes are not a bitmap.
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);
+// Null with the error of FindResourceW, or ERROR_INVALID_DATA for a table
+// without entries.
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name);
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);

@@ -502,27 +502,6 @@ HWND GetDesktopWindow() {
   return g_desktop;
 }
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam) {
-  std::vector<HWND> order;
-  std::vector<HWND> pending;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowLock());
-    auto window = PeekWindowObject(parent);
-    if (!window) return FALSE;
-    pending.assign(window->children.rbegin(), window->children.rend());
-    while (!pending.empty()) {
-      HWND next = pending.back();
-      pending.pop_back();
-      order.push_back(next);
-      if (auto child = PeekWindowObject(next)) pending.insert(pending.end(), child->children.rbegin(), child->children.rend());
-    }
-  }
-  for (HWND child : order) {
-    if (IsWindow(child) && !callback(child, lParam)) break;
-  }
-  return TRUE;
-}
-
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
   std::vector<HWND> candidates;
   {

@@ -43,7 +43,6 @@ HWND GetWindow(HWND window, UINT relation);
 HWND GetAncestor(HWND window, UINT flags);
 BOOL IsChild(HWND parent, HWND window);
 HWND GetDesktopWindow();
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);

@@ -162,22 +162,6 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
-  auto window = FindWindowObject(parent);
-  if (!window) return nullptr;
-  RECT client{};
-  GetClientRect(parent, &client);
-  if (point.x < 0 || point.y < 0 || point.x >= client.right || point.y >= client.bottom) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowLock());
-  for (HWND child : window->children) {
-    auto object = PeekWindowObject(child);
-    if (!object) continue;
-    const RECT& r = object->rect;
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return child;
-  }
-  return parent;
-}
-
 BOOL ShowWindow(HWND handle, int command) {
   auto window = FindWindowObject(handle);
   if (!window) return FALSE;

@@ -14,7 +14,6 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL hasMenu, DWORD exStyle);
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-HWND ChildWindowFromPoint(HWND parent, POINT point);
 
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "TelemetryHelper/CommandLineBuilder.h"
-#include "platform/ShellCommandLine.h"
+#include "TelemetryHelper/TelemetryCommandLine.h"
 
 namespace {
 
 using Arguments = std::vector<std::u16string>;
 
-Arguments Split(const std::u16string& line) {
-  int count = 0;
-  LPWSTR* list = CommandLineToArgvW(line.c_str(), &count);
-  Arguments arguments;
-  for (int n = 0; n < count; ++n) arguments.emplace_back(list[n]);
-  LocalFree(list);
-  return arguments;
-}
+Arguments Split(const std::u16string& line) { return telemetry::SplitArguments(line).value(); }
 
 TEST(CommandLineRoundTripTest, EveryArgumentVectorComesBackUnchanged) {
   const std::vector<Arguments> cases = {

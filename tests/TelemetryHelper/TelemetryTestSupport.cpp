@@ -54,7 +54,6 @@ std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
     record.process = object.at("process").get<long long>();
     record.strings = object.at("strings").get<std::map<std::string, std::string>>();
     if (object.contains("numbers")) record.numbers = object.at("numbers");
-    if (object.contains("runEventType")) record.runEventType = object.at("runEventType").get<int>();
     records.push_back(std::move(record));
   }
   return records;

@@ -31,7 +31,6 @@ struct SinkRecord {
   long long process = 0;
   std::map<std::string, std::string> strings;
   nlohmann::json numbers;
-  int runEventType = -1;
   std::string Id() const;
 };
 

@@ -84,9 +84,18 @@ TEST_P(QDevmodeBlockTest, HandMadeBlockIsFoundParsedAndRewrittenByteForByte) {
 }
 
 TEST_P(QDevmodeBlockTest, OneFlippedByteFailsTheCrcWithoutTracingTheItems) {
-  std::vector<BYTE> fixture = MakeBlockBytes({{2, TextBytes(u"excel.exe")}, {4, TextBytes(u"alice")}});
+  const std::vector<BYTE> intact = MakeBlockBytes({{2, TextBytes(u"excel.exe")}, {4, TextBytes(u"alice")}});
+  std::vector<BYTE> fixture = intact;
   fixture[62 + 4 + 2] ^= 0x01;  // one bit of item 2's value
   TestDevmode dm(GetParam());
+  // The intact block first: its items are cached under the CRC that the
+  // flipped block still states, and that cache must not serve it.
+  dm.WriteBlock(intact);
+  {
+    QDevmode warm(dm.Get());
+    CQString text;
+    ASSERT_TRUE(warm.GetStringItem(4, text));
+  }
   dm.WriteBlock(fixture);
 
   testsupport::ReportRecorder reports;

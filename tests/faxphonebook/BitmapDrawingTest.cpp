@@ -14,21 +14,15 @@ constexpr COLORREF kRed = RGB(200, 30, 30);
 constexpr COLORREF kBlue = RGB(20, 40, 220);
 constexpr COLORREF kBackground = RGB(90, 90, 90);
 
-// A 4 by 4 picture: a red and blue checker with a transparent green border
-// column on the left.
-std::vector<COLORREF> Picture() {
-  std::vector<COLORREF> pixels(16);
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) pixels[y * 4 + x] = x == 0 ? kGreen : ((x + y) % 2 == 0 ? kRed : kBlue);
-  }
-  return pixels;
-}
+// Bitmap 900 of the test program (resources/transparent-checker.bmp): 4 by 4,
+// a red and blue checker (red where x + y is even) with a transparent green
+// border column on the left.
+constexpr int kPictureBitmapId = 900;
 
 class BitmapDrawingTest : public UiTest {
  protected:
   BitmapDrawingTest() {
-    platform::ui::RegisterBitmapResource(nullptr, 900, 4, 4, Picture());
-    image.hBitmap = LoadBitmapW(nullptr, MAKEINTRESOURCEW(900));
+    image.hBitmap = LoadBitmapW(nullptr, MAKEINTRESOURCEW(kPictureBitmapId));
     dc = CreateCompatibleDC(nullptr);
     canvas = CreateBitmap(16, 16, 1, 32, nullptr);
     old = SelectObject(dc, canvas);
@@ -113,7 +107,7 @@ TEST_F(BitmapDrawingTest, ButtonAttachSizesItAndCentresTheImage) {
     g_button = &button;
     button.m_szButton = SIZE{21, 22};
     button.m_szImageBox = SIZE{14, 13};
-    ASSERT_TRUE(button.SetBitmaps(900, 0));
+    ASSERT_TRUE(button.SetBitmaps(kPictureBitmapId, 0));
     button.Attach(dialog, GetDlgItem(dialog, kButtonId));
     RECT rect{};
     GetWindowRect(GetDlgItem(dialog, kButtonId), &rect);
@@ -125,7 +119,7 @@ TEST_F(BitmapDrawingTest, ButtonAttachSizesItAndCentresTheImage) {
     EXPECT_EQ(button.m_ptImageOffset.y, 3);
     PaintNow(dialog);
     EXPECT_EQ(ClientPixel(GetDlgItem(dialog, kButtonId), 3 + 10, 3 + 1), kRed) << "the image is drawn at its offset";
-    EXPECT_FALSE(button.SetBitmaps(901, 0)) << "a bitmap that is not there does not load";
+    EXPECT_FALSE(button.SetBitmaps(kPictureBitmapId + 1, 0)) << "a bitmap that is not there does not load";
     g_button = nullptr;
   }
   // The destructor gave the button its procedure back.
@@ -144,7 +138,7 @@ TEST_F(BitmapDrawingTest, ThemedButtonIsDrawnHotUnderTheMouseUntilItLeavesOrLose
   EXPECT_EQ(button.m_iThemed, 1);
   button.m_szButton = SIZE{21, 22};
   button.m_szImageBox = SIZE{14, 13};
-  button.SetBitmaps(900, 0);
+  button.SetBitmaps(kPictureBitmapId, 0);
   HWND window = GetDlgItem(dialog, kButtonId);
   button.Attach(dialog, window);
   SetFocus(GetDlgItem(dialog, IDOK));
@@ -179,7 +173,7 @@ TEST_F(BitmapDrawingTest, ClassicDisabledButtonShowsItsDisabledImageOrOnlyTheFra
   g_button = &button;
   button.m_szButton = SIZE{21, 22};
   button.m_szImageBox = SIZE{14, 13};
-  button.SetBitmaps(900, 0);  // no disabled image
+  button.SetBitmaps(kPictureBitmapId, 0);  // no disabled image
   HWND window = GetDlgItem(dialog, kButtonId);
   button.Attach(dialog, window);
   EnableWindow(window, FALSE);

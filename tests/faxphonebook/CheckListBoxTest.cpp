@@ -1,7 +1,6 @@
 // The check-box list: toggling by click and space bar, the parent's code 40,
 // accessibility events, drawing, and its limits.
 #include "faxphonebook/controls/CheckListBox.h"
-#include "platform/Modules.h"
 #include "tests/platform_ui/support/UiTestSupport.h"
 
 namespace {
@@ -11,17 +10,9 @@ using uitest::UiTest;
 
 constexpr int kListId = 1219;
 
-// The check-box bitmap: three 11 by 11 cells (unchecked, checked, third).
-void RegisterCheckBitmap() {
-  std::vector<COLORREF> pixels(33 * 11, RGB(255, 255, 255));
-  for (int y = 0; y < 11; ++y) {
-    for (int x = 0; x < 33; ++x) {
-      if (x % 11 == 0 || x % 11 == 10 || y == 0 || y == 10) pixels[y * 33 + x] = RGB(0, 0, 0);
-      if (x >= 11 && x < 22 && x % 11 > 2 && x % 11 < 8 && y > 2 && y < 8) pixels[y * 33 + x] = RGB(0, 0, 255);
-    }
-  }
-  platform::ui::RegisterBitmapResource(nullptr, CheckListBox::kCheckBitmapId, 33, 11, pixels);
-}
+// The check-box bitmap is the test program's resources/check-boxes.bmp:
+// three 11 by 11 cells (unchecked, checked, third), white inside a black
+// frame; the checked cell has a blue square at 3..7 in both directions.
 
 std::vector<int> g_codes;
 
@@ -41,7 +32,6 @@ INT_PTR OwnerProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 class CheckListBoxTest : public UiTest {
  protected:
   CheckListBoxTest() {
-    RegisterCheckBitmap();
     g_codes.clear();
     static const DialogTemplate form{
         WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 0, 0, 0, 140, 100, u"Fields", u"MS Shell Dlg", 8,

@@ -64,6 +64,9 @@ TEST(Modules, HandlesAreCountedAndStaleOnesRefused) {
   auto ownHandle = reinterpret_cast<HandleFunction>(GetProcAddress(first, "TestModuleOwnHandle"));
   ASSERT_NE(ownHandle, nullptr);
   EXPECT_EQ(ownHandle(), first);  // the module's code finds its own handle
+  auto handleAtLoad = reinterpret_cast<HandleFunction>(GetProcAddress(first, "TestModuleHandleAtLoad"));
+  ASSERT_NE(handleAtLoad, nullptr);
+  EXPECT_EQ(handleAtLoad(), first);  // also while it was being loaded
 
   EXPECT_TRUE(FreeLibrary(first));
   EXPECT_NE(GetProcAddress(first, "TestModuleAnswer"), nullptr);  // still loaded once
@@ -87,6 +90,33 @@ TEST(Modules, LookupsStayInsideTheModuleAsked) {
   EXPECT_TRUE(FreeLibrary(plain));
   EXPECT_EQ(GetModuleHandleW(u"NotLoadedAtAll.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+// PlatformTestPlainModule brings PlatformTestModule in as a library it uses:
+// nobody loads that one through LoadLibraryExW, yet its start-up code and the
+// lookups below find it. Such a module is still counted and freed as usual.
+TEST(Modules, AModuleFoundWithoutBeingLoadedUnloadsWithItsLastFree) {
+  HMODULE plain = LoadLibraryW(WindowsForm(ModulePath("PlatformTestPlainModule.dll")).c_str());
+  ASSERT_NE(plain, nullptr) << platform::LastModuleLoadError();
+  HMODULE found = GetModuleHandleW(u"PlatformTestModule.dll");
+  ASSERT_NE(found, nullptr);
+  auto handleAtLoad = reinterpret_cast<HandleFunction>(GetProcAddress(found, "TestModuleHandleAtLoad"));
+  ASSERT_NE(handleAtLoad, nullptr);
+  EXPECT_EQ(handleAtLoad(), found);
+
+  HMODULE counted = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(0, u"PlatformTestModule.dll", &counted));
+  EXPECT_EQ(counted, found);
+  EXPECT_TRUE(FreeLibrary(plain));
+  EXPECT_EQ(GetModuleHandleW(u"PlatformTestModule.dll"), found);  // the counted handle holds it
+
+  HMODULE loaded = LoadLibraryW(WindowsForm(ModulePath("PlatformTestModule.dll")).c_str());
+  EXPECT_EQ(loaded, found);
+  EXPECT_TRUE(FreeLibrary(loaded));
+  EXPECT_TRUE(FreeLibrary(counted));
+  EXPECT_EQ(GetModuleHandleW(u"PlatformTestModule.dll"), nullptr);  // unloaded
+  EXPECT_EQ(GetProcAddress(found, "TestModuleAnswer"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST(Modules, FileNamesInWindowsForm) {

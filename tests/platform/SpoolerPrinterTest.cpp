@@ -179,6 +179,30 @@ TEST_F(SpoolerPrinterTest, PrinterDataStartsFromTheDefinitionAndKeepsChanges) {
   EXPECT_EQ(GetPrinterDataExW(other, u"", u"x", &type, nullptr, 0, &needed), ERROR_INVALID_PARAMETER);
 }
 
+// Until printer data is first changed it is the definition's: an open handle
+// sees a definition edited meanwhile.
+TEST_F(SpoolerPrinterTest, UnchangedPrinterDataFollowsTheDefinition) {
+  HANDLE printer = Open(kPrinter);
+  auto model = [&] {
+    DWORD type = 0;
+    DWORD needed = 0;
+    std::vector<BYTE> buffer(256);
+    EXPECT_EQ(GetPrinterDataW(printer, u"qUPDCurrentModel", &type, buffer.data(), static_cast<DWORD>(buffer.size()),
+                              &needed),
+              ERROR_SUCCESS);
+    buffer.resize(needed);
+    return buffer;
+  };
+  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4500"));
+  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4500"));
+
+  platform::PrinterDefinition edited = testsupport::TestPrinterDefinition(kPrinter);
+  edited.printerData.FindSubkey(u"PrinterDriverData")
+      ->SetValue(u"qUPDCurrentModel", REG_SZ, Text(u"Qelvo Colour Office 4501"));
+  testsupport::AddPrinter(edited);
+  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4501"));
+}
+
 TEST_F(SpoolerPrinterTest, ChangingPrinterDataNeedsAdministerAccess) {
   HANDLE user = Open(kPrinter);  // PRINTER_ACCESS_USE
   HANDLE admin = Open(kPrinter, PRINTER_ACCESS_ADMINISTER);

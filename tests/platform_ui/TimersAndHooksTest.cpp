@@ -132,13 +132,13 @@ TEST_F(TimersAndHooksTest, PeekingWithoutRemovingTellsTheHookSo) {
   UnhookWindowsHookEx(g_hook);
 }
 
+// The same two entries made in memory and loaded from the program's
+// accelerator resource 300 (resources/accelerators.bin).
 TEST_F(TimersAndHooksTest, AcceleratorsTurnKeysIntoCommandsWithTheirModifiers) {
   HWND window = MakeTestWindow();
   ShowWindow(window, SW_SHOW);
   SetFocus(window);
   ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'E', 32779}, {FVIRTKEY, VK_F1, 32783}};
-  HACCEL table = CreateAcceleratorTableW(entries, 2);
-  ForgetReceived(window);
   auto commandsSent = [&] {
     std::vector<WPARAM> commands;
     for (const Received& received : ReceivedBy(window)) {
@@ -146,16 +146,27 @@ TEST_F(TimersAndHooksTest, AcceleratorsTurnKeysIntoCommandsWithTheirModifiers) {
     }
     return commands;
   };
-  MSG e{window, WM_KEYDOWN, 'E', 1, 0, {}};
-  EXPECT_FALSE(TranslateAcceleratorW(window, table, &e)) << "E without Ctrl";
-  platform::ui::test::KeyDown(VK_CONTROL);  // the thread's key state follows the keys it took
-  EXPECT_TRUE(TranslateAcceleratorW(window, table, &e));
-  MSG f1{window, WM_KEYDOWN, VK_F1, 1, 0, {}};
-  EXPECT_FALSE(TranslateAcceleratorW(window, table, &f1)) << "F1 with Ctrl held is another key";
-  platform::ui::test::KeyUp(VK_CONTROL);
-  EXPECT_TRUE(TranslateAcceleratorW(window, table, &f1));
-  EXPECT_EQ(commandsSent(), (std::vector<WPARAM>{MAKEWPARAM(32779, 1), MAKEWPARAM(32783, 1)}));
-  DestroyAcceleratorTable(table);
+  struct Source {
+    const char* what;
+    HACCEL table;
+  };
+  for (const Source& source : {Source{"made in memory", CreateAcceleratorTableW(entries, 2)},
+                               Source{"resource 300", LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(300))}}) {
+    SCOPED_TRACE(source.what);
+    HACCEL table = source.table;
+    ASSERT_NE(table, nullptr);
+    ForgetReceived(window);
+    MSG e{window, WM_KEYDOWN, 'E', 1, 0, {}};
+    EXPECT_FALSE(TranslateAcceleratorW(window, table, &e)) << "E without Ctrl";
+    platform::ui::test::KeyDown(VK_CONTROL);  // the thread's key state follows the keys it took
+    EXPECT_TRUE(TranslateAcceleratorW(window, table, &e));
+    MSG f1{window, WM_KEYDOWN, VK_F1, 1, 0, {}};
+    EXPECT_FALSE(TranslateAcceleratorW(window, table, &f1)) << "F1 with Ctrl held is another key";
+    platform::ui::test::KeyUp(VK_CONTROL);
+    EXPECT_TRUE(TranslateAcceleratorW(window, table, &f1));
+    EXPECT_EQ(commandsSent(), (std::vector<WPARAM>{MAKEWPARAM(32779, 1), MAKEWPARAM(32783, 1)}));
+    DestroyAcceleratorTable(table);
+  }
 }
 
 }  // namespace

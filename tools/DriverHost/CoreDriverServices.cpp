@@ -1,25 +1,6 @@
 #include "tools/DriverHost/CoreDriverServices.h"
 
-#include "platform/Interlocked.h"
-
 namespace driverhost {
-
-HRESULT STDMETHODCALLTYPE DriverServicePS::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintOemDriverPS)) {
-    *ppvObject = static_cast<IPrintOemDriverPS*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DriverServicePS::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-// The host owns the object; the count only tells whether the plug-in gave
-// its references back.
-ULONG STDMETHODCALLTYPE DriverServicePS::Release() { return static_cast<ULONG>(InterlockedDecrement(&m_cRef)); }
 
 HRESULT STDMETHODCALLTYPE DriverServicePS::DrvGetDriverSetting(PVOID, LPCSTR, PVOID, DWORD, PDWORD, PDWORD) {
   return E_NOTIMPL;
@@ -39,21 +20,6 @@ DriverCoreHelper::DriverCoreHelper()
                 {"Collate", "True"},            {"ColorModel", "CMYK"},       {"Resolution", "600dpi"},
                 {"%Orientation", "Portrait"},   {"%PagePerSheet", "1"},       {"%PageOrder", "FrontToBack"},
                 {"%MetafileSpooling", "True"}} {}
-
-HRESULT STDMETHODCALLTYPE DriverCoreHelper::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintCoreHelper)) {
-    *ppvObject = static_cast<IPrintCoreHelper*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DriverCoreHelper::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-ULONG STDMETHODCALLTYPE DriverCoreHelper::Release() { return static_cast<ULONG>(InterlockedDecrement(&m_cRef)); }
 
 HRESULT STDMETHODCALLTYPE DriverCoreHelper::GetOption(const DEVMODEW*, DWORD, LPCSTR pszFeatureRequested,
                                                       LPCSTR* ppszOption) {

@@ -11,45 +11,61 @@
 #include <string>
 #include <vector>
 
+#include "platform/Interlocked.h"
 #include "platform/PrintCoreHelper.h"
 #include "platform/PrinterPluginModel.h"
 
 namespace driverhost {
 
-class DriverServicePS final : public IPrintOemDriverPS {
+// One interface that the host publishes, with its reference count. The host
+// owns the object; the count only tells whether the plug-in gave back the
+// references it took.
+template <typename Interface>
+class HostPublishedInterface : public Interface {
  public:
-  DriverServicePS() = default;
-  DriverServicePS(const DriverServicePS&) = delete;
-  DriverServicePS& operator=(const DriverServicePS&) = delete;
+  HostPublishedInterface() = default;
+  HostPublishedInterface(const HostPublishedInterface&) = delete;
+  HostPublishedInterface& operator=(const HostPublishedInterface&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, platform::IidOf<Interface>())) {
+      *ppvObject = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(InterlockedDecrement(&m_cRef)); }
+
+  // References held beyond the host's own.
+  LONG OutstandingReferences() const { return m_cRef - 1; }
+
+ private:
+  LONG m_cRef = 1;
+};
+
+class DriverServicePS final : public HostPublishedInterface<IPrintOemDriverPS> {
+ public:
   HRESULT STDMETHODCALLTYPE DrvGetDriverSetting(PVOID pdriverobj, LPCSTR Feature, PVOID pOutput, DWORD cbSize,
                                                 PDWORD pcbNeeded, PDWORD pdwOptionsReturned) override;
   HRESULT STDMETHODCALLTYPE DrvWriteSpoolBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize,
                                              DWORD* pdwBytesWritten) override;
 
-  // References held beyond the host's own.
-  LONG OutstandingReferences() const { return m_cRef - 1; }
   // What the plug-in wrote into the device stream.
   const std::vector<BYTE>& DeviceStream() const { return m_deviceStream; }
 
  private:
-  LONG m_cRef = 1;
   std::vector<BYTE> m_deviceStream;
 };
 
-class DriverCoreHelper final : public IPrintCoreHelper {
+class DriverCoreHelper final : public HostPublishedInterface<IPrintCoreHelper> {
  public:
   // The driver's options as its PPD defaults them.
   DriverCoreHelper();
-  DriverCoreHelper(const DriverCoreHelper&) = delete;
-  DriverCoreHelper& operator=(const DriverCoreHelper&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // The option of a feature the driver knows; E_INVALIDARG for another.
   HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW* pDevmode, DWORD cbSize, LPCSTR pszFeatureRequested,
                                       LPCSTR* ppszOption) override;
@@ -58,10 +74,7 @@ class DriverCoreHelper final : public IPrintCoreHelper {
                                        const PRINT_FEATURE_OPTION* pFOPairs, DWORD cPairs, DWORD* pcPairsWritten,
                                        DWORD* pdwResult) override;
 
-  LONG OutstandingReferences() const { return m_cRef - 1; }
-
  private:
-  LONG m_cRef = 1;
   std::map<std::string, std::string> m_options;
 };
 

@@ -24,7 +24,6 @@ class DriverDevmode {
 
   DEVMODEW* Public() { return reinterpret_cast<DEVMODEW*>(m_storage.data()); }
   void* PluginBlock() { return Bytes() + sizeof(DEVMODEW) + CORE_PRIVATE_SIZE; }
-  DWORD PluginBlockSize() const { return m_pluginBlockSize; }
   DWORD TotalSize() const { return static_cast<DWORD>(sizeof(DEVMODEW) + CORE_PRIVATE_SIZE + m_pluginBlockSize); }
 
   // The plug-in block's head: size, signature, version (OEM_DMEXTRAHEADER).

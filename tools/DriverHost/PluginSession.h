@@ -41,12 +41,6 @@ class PluginSession {
   void End();
   void Unload();
 
-  // What the plug-in left after DevMode: the driver's devmode with the
-  // plug-in's merged block (valid after Start).
-  DriverDevmode* CurrentDevmode() { return m_pCurrentDevmode.get(); }
-  const DRVENABLEDATA& EnableData() const { return m_enableData; }
-  DriverServicePS& DriverService() { return m_driverService; }
-
  private:
   void GetInfo();
   void PublishDriverInterfaces();
@@ -71,6 +65,7 @@ class PluginSession {
   DWORD m_dwSignature = 0;
   DWORD m_dwRequestedHelpers = 0;
   DWORD m_cbPluginBlock = 0;
+  // The driver's devmode with the plug-in's merged block (after Start).
   std::unique_ptr<DriverDevmode> m_pCurrentDevmode;
   std::unique_ptr<DriverDevmode> m_pConvertedDevmode;
   DRVENABLEDATA m_enableData{};

@@ -45,7 +45,6 @@ struct FeatureDefinition {
   // Adds a child of the feature (kind unknown) when there is none; answers it.
   FeatureDefinition* AddChild(int feature);
   std::unique_ptr<FeatureDefinition> Clone(FeatureDefinition* newParent) const;
-  bool HoldsValues() const { return kind != FEATURE_KIND_LIST_OF_FEATURES && kind != FEATURE_KIND_LIST_OF_VALUES; }
 };
 
 }  // namespace coldra::detail

@@ -43,12 +43,10 @@ CQString DescribeSetting(const SettingIdentifier& setting) {
 }  // namespace
 
 ModelState::ModelState(std::shared_ptr<const ModelDefinition> definition, int contextKind,
-                       ProductStringLoader* pLoader, ApplicationFeatureServicesBase* pServices)
+                       ProductStringLoader* pLoader)
     : m_definition(std::move(definition)),
       m_root(m_definition->root->Clone(nullptr)),
       m_contextKind(contextKind),
-      m_pLoader(pLoader),
-      m_pServices(pServices),
       m_featureServices(this),
       m_integrator(this),
       m_capabilitiesIntegrator(this),
@@ -307,15 +305,6 @@ bool ModelState::DeleteItem(int instanceEnum, const SettingIdentifier& list, uns
   node->items.erase(node->items.begin() + index);
   PostChange(instanceEnum, canonical, FEATURE_CHANGE_VALUE);
   return true;
-}
-
-void ModelState::DeleteAllItems(int instanceEnum, const SettingIdentifier& list) {
-  Operation operation(*this);
-  SettingIdentifier canonical;
-  SettingsNode* node = ResolveNode(Tree(instanceEnum), list, &canonical);
-  if (node == nullptr || node->definition->kind != FEATURE_KIND_LIST_OF_VALUES || node->items.empty()) return;
-  node->items.clear();
-  PostChange(instanceEnum, canonical, FEATURE_CHANGE_VALUE);
 }
 
 }  // namespace coldra::detail

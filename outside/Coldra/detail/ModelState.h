@@ -29,7 +29,6 @@
 #include "outside/Coldra/detail/ObserverRegistry.h"
 #include "outside/Coldra/detail/SettingsNode.h"
 
-class ApplicationFeatureServicesBase;
 class ProductStringLoader;
 class INotification;
 
@@ -37,8 +36,7 @@ namespace coldra::detail {
 
 class ModelState {
  public:
-  ModelState(std::shared_ptr<const ModelDefinition> definition, int contextKind, ProductStringLoader* pLoader,
-             ApplicationFeatureServicesBase* pServices);
+  ModelState(std::shared_ptr<const ModelDefinition> definition, int contextKind, ProductStringLoader* pLoader);
   ~ModelState();
   ModelState(const ModelState&) = delete;
   ModelState& operator=(const ModelState&) = delete;
@@ -58,7 +56,6 @@ class ModelState {
   std::recursive_mutex& Lock() { return m_lock; }
 
   // --- Structure
-  FeatureDefinition& RootDefinition() { return *m_root; }
   FeatureDefinition* FindDefinition(const SettingIdentifier& setting);
   // 23003 gives the defaults; 23002 and 23004 the current settings.
   SettingsNode& Tree(int instanceEnum);
@@ -89,7 +86,6 @@ class ModelState {
   // Appends an unspecified item; its index, or -1.
   int AppendItem(const char* method, int instanceEnum, const SettingIdentifier& list, FeatureKind kind);
   bool DeleteItem(int instanceEnum, const SettingIdentifier& list, unsigned int index);
-  void DeleteAllItems(int instanceEnum, const SettingIdentifier& list);
 
   // --- Capabilities and constraints
   OptionCapability GetOptionCapability(const SettingIdentifier& setting);
@@ -124,8 +120,6 @@ class ModelState {
   MediaHandler& Media() { return *m_media; }
 
   int ContextKind() const { return m_contextKind; }
-  ProductStringLoader* Loader() const { return m_pLoader; }
-  ApplicationFeatureServicesBase* Services() const { return m_pServices; }
   const ModelDefinition& Definition() const { return *m_definition; }
 
  private:
@@ -149,8 +143,6 @@ class ModelState {
   ObserverRegistry m_observers;
 
   int m_contextKind;
-  ProductStringLoader* m_pLoader;
-  ApplicationFeatureServicesBase* m_pServices;
 
   DataModelFeatureServices m_featureServices;
   SourceDataIntegratorInterfaces m_integrator;

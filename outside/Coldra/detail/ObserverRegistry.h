@@ -66,7 +66,6 @@ class ObserverRegistry {
   void Deliver(const std::vector<std::shared_ptr<const INotification>>& notifications);
 
   void SetStrictChecks(bool strict) { m_strict = strict; }
-  bool StrictChecks() const { return m_strict.load(); }
 
  private:
   struct Entry {

@@ -74,7 +74,7 @@ void Paint(HWND button, ButtonState& state) {
   GetClientRect(button, &client);
   DWORD style = static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE));
   DWORD type = style & BS_TYPEMASK;
-  bool enabled = IsEnabledControl(button);
+  bool enabled = IsWindowEnabled(button) != FALSE;
   HGDIOBJ oldFont = SelectControlFont(dc, state.font);
   WCHAR text[512] = {};
   GetWindowTextW(button, text, 512);
@@ -221,7 +221,7 @@ LRESULT ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case BM_CLICK:
-      if (!IsEnabledControl(button)) return 0;
+      if (!IsWindowEnabled(button)) return 0;
       SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
       SendMessageW(button, WM_LBUTTONUP, 0, 0);
       return 0;

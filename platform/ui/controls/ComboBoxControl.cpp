@@ -65,7 +65,7 @@ void Paint(HWND combo, ComboState& state) {
   HDC dc = BeginPaint(combo, &paint);
   RECT client{};
   GetClientRect(combo, &client);
-  bool enabled = IsEnabledControl(combo);
+  bool enabled = IsWindowEnabled(combo) != FALSE;
   HBRUSH background = ControlColours(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
   FillRect(dc, &client, background);
   RECT frame = client;

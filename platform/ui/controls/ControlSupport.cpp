@@ -64,6 +64,4 @@ bool HandleFontMessage(HWND control, HFONT& font, UINT message, WPARAM wParam, L
   return false;
 }
 
-bool IsEnabledControl(HWND control) { return IsWindowEnabled(control) != FALSE; }
-
 }  // namespace platform::ui

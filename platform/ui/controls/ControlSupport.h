@@ -39,6 +39,5 @@ HBRUSH ControlColours(HWND control, HDC dc, UINT colourMessage);
 HGDIOBJ SelectControlFont(HDC dc, HFONT font);
 // Handles WM_SETFONT and WM_GETFONT for a control; true when it did.
 bool HandleFontMessage(HWND control, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-bool IsEnabledControl(HWND control);
 
 }  // namespace platform::ui

@@ -204,7 +204,7 @@ void Paint(HWND edit, EditState& state) {
   RECT client{};
   GetClientRect(edit, &client);
   DWORD style = StyleOf(edit);
-  bool enabled = IsEnabledControl(edit);
+  bool enabled = IsWindowEnabled(edit) != FALSE;
   bool readOnly = (style & ES_READONLY) != 0;
   UINT colourMessage = (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   HBRUSH background = ControlColours(edit, dc, colourMessage);

@@ -89,7 +89,7 @@ void Paint(HWND list, ListBoxState& state) {
   FillRect(dc, &client, background);
   HGDIOBJ oldFont = SelectControlFont(dc, state.font);
   int height = ItemHeight(state);
-  bool enabled = IsEnabledControl(list);
+  bool enabled = IsWindowEnabled(list) != FALSE;
   for (int index = state.top; index < static_cast<int>(state.items.size()); ++index) {
     int top = (index - state.top) * height;
     if (top >= client.bottom) break;

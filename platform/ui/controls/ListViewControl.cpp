@@ -274,7 +274,7 @@ void Paint(HWND list, ListViewState& state) {
   HDC dc = BeginPaint(list, &paint);
   RECT client{};
   GetClientRect(list, &client);
-  bool enabled = IsEnabledControl(list);
+  bool enabled = IsWindowEnabled(list) != FALSE;
   HBRUSH background = state.background != CLR_INVALID ? CreateSolidBrush(state.background)
                                                       : GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
   FillRect(dc, &client, background);

@@ -28,7 +28,7 @@ void Paint(HWND control, StaticState& state) {
   DWORD type = style & SS_TYPEMASK;
   if (type == SS_OWNERDRAW) {
     DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(ControlId(control)), 0, ODA_DRAWENTIRE, 0, control, dc, client, 0};
-    if (!IsEnabledControl(control)) item.itemState |= ODS_DISABLED;
+    if (!IsWindowEnabled(control)) item.itemState |= ODS_DISABLED;
     SendMessageW(GetParent(control), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
     EndPaint(control, &paint);
     return;
@@ -69,7 +69,7 @@ void Paint(HWND control, StaticState& state) {
       FillRect(dc, &client, background);
       HGDIOBJ oldFont = SelectControlFont(dc, state.font);
       SetBkMode(dc, TRANSPARENT);
-      if (!IsEnabledControl(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+      if (!IsWindowEnabled(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
       UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
       format |= type == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK;
       if ((style & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;

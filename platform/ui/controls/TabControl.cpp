@@ -78,7 +78,7 @@ void Paint(HWND tab, TabState& state) {
   DrawEdge(dc, &page, EDGE_RAISED, BF_RECT);
   HGDIOBJ oldFont = SelectControlFont(dc, state.font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(IsEnabledControl(tab) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(tab) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   for (int i = 0; i < static_cast<int>(state.items.size()); ++i) {
     RECT cell = TabRect(state, i);
     bool selected = i == state.current;

@@ -1,8 +1,10 @@
-#include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "platform/WinError.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/gdi/GdiObjects.h"
+#include "platform/ui/gdi/Raster.h"
 #include "platform/ui/internal/Geometry.h"
 #include "platform/ui/internal/Painting.h"
 
@@ -11,19 +13,27 @@ using namespace platform::ui;
 namespace platform::ui {
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 std::shared_ptr<DeviceContext> NewContext() {
   auto dc = std::make_shared<DeviceContext>();
   dc->pen = GetStockObject(BLACK_PEN);
   dc->brush = GetStockObject(WHITE_BRUSH);
   dc->font = GetStockObject(SYSTEM_FONT);
   return dc;
+}
+
+// A context's setting: the set functions answer the previous value, both
+// answer the failure value for a handle that is not a device context.
+template <typename T>
+T ExchangeState(HDC handle, T DeviceContext::*setting, std::type_identity_t<T> value,
+                std::type_identity_t<T> failure) {
+  auto dc = FindDC(handle);
+  return dc ? std::exchange((*dc).*setting, value) : failure;
+}
+
+template <typename T>
+T ReadState(HDC handle, T DeviceContext::*setting, std::type_identity_t<T> failure) {
+  auto dc = FindDC(handle);
+  return dc ? (*dc).*setting : failure;
 }
 
 }  // namespace
@@ -93,65 +103,26 @@ BOOL DeleteDC(HDC handle) {
   return RemoveGdiObject(handle) ? TRUE : FALSE;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF colour) {
-  auto dc = FindDC(handle);
-  if (!dc) return CLR_INVALID;
-  COLORREF previous = dc->backgroundColour;
-  dc->backgroundColour = colour & 0x00FFFFFF;
-  return previous;
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+  return ExchangeState(dc, &DeviceContext::backgroundColour, colour & 0x00FFFFFF, CLR_INVALID);
 }
+COLORREF GetBkColor(HDC dc) { return ReadState(dc, &DeviceContext::backgroundColour, CLR_INVALID); }
 
-COLORREF GetBkColor(HDC handle) {
-  auto dc = FindDC(handle);
-  return dc ? dc->backgroundColour : CLR_INVALID;
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+  return ExchangeState(dc, &DeviceContext::textColour, colour & 0x00FFFFFF, CLR_INVALID);
 }
+COLORREF GetTextColor(HDC dc) { return ReadState(dc, &DeviceContext::textColour, CLR_INVALID); }
 
-COLORREF SetTextColor(HDC handle, COLORREF colour) {
-  auto dc = FindDC(handle);
-  if (!dc) return CLR_INVALID;
-  COLORREF previous = dc->textColour;
-  dc->textColour = colour & 0x00FFFFFF;
-  return previous;
+int SetBkMode(HDC dc, int mode) {
+  if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+  return ExchangeState(dc, &DeviceContext::backgroundMode, mode, 0);
 }
+int GetBkMode(HDC dc) { return ReadState(dc, &DeviceContext::backgroundMode, 0); }
 
-COLORREF GetTextColor(HDC handle) {
-  auto dc = FindDC(handle);
-  return dc ? dc->textColour : CLR_INVALID;
-}
+DWORD SetLayout(HDC dc, DWORD layout) { return ExchangeState(dc, &DeviceContext::layout, layout, GDI_ERROR); }
+DWORD GetLayout(HDC dc) { return ReadState(dc, &DeviceContext::layout, GDI_ERROR); }
 
-int SetBkMode(HDC handle, int mode) {
-  auto dc = FindDC(handle);
-  if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-  int previous = dc->backgroundMode;
-  dc->backgroundMode = mode;
-  return previous;
-}
-
-int GetBkMode(HDC handle) {
-  auto dc = FindDC(handle);
-  return dc ? dc->backgroundMode : 0;
-}
-
-DWORD SetLayout(HDC handle, DWORD layout) {
-  auto dc = FindDC(handle);
-  if (!dc) return GDI_ERROR;
-  DWORD previous = dc->layout;
-  dc->layout = layout;
-  return previous;
-}
-
-DWORD GetLayout(HDC handle) {
-  auto dc = FindDC(handle);
-  return dc ? dc->layout : GDI_ERROR;
-}
-
-int SetStretchBltMode(HDC handle, int mode) {
-  auto dc = FindDC(handle);
-  if (!dc) return 0;
-  int previous = dc->stretchMode;
-  dc->stretchMode = mode;
-  return previous;
-}
+int SetStretchBltMode(HDC dc, int mode) { return ExchangeState(dc, &DeviceContext::stretchMode, mode, 0); }
 
 int GetDeviceCaps(HDC handle, int index) {
   auto dc = FindDC(handle);

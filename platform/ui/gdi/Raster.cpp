@@ -1,5 +1,6 @@
 #include "platform/ui/gdi/Raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::ui {
@@ -17,6 +18,13 @@ COLORREF ApplyRop3(DWORD rop, COLORREF pattern, COLORREF source, COLORREF destin
     result |= p & s & d;
   }
   return result & 0x00FFFFFF;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
 }
 
 bool RopUsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x00330000) != 0; }

@@ -12,6 +12,10 @@ COLORREF ApplyRop3(DWORD rop, COLORREF pattern, COLORREF source, COLORREF destin
 bool RopUsesSource(DWORD rop);
 bool RopUsesPattern(DWORD rop);
 
+// The overlap of two rectangles; where they do not meet, an empty rectangle
+// (right = left, bottom = top) that keeps its place.
+RECT Intersect(const RECT& a, const RECT& b);
+
 // Logical coordinates of the context; clipped to its clip rectangle.
 void PutPixel(DeviceContext& dc, int x, int y, COLORREF colour);
 void FillLogicalRect(DeviceContext& dc, RECT rect, COLORREF colour);

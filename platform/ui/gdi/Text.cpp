@@ -20,13 +20,6 @@ RECT ToSurface(const DeviceContext& dc, const RECT& r) {
   return RECT{r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 void DrawRun(DeviceContext& dc, int x, int y, std::u16string_view text, const RECT* clipTo) {
   LOGFONTW font = CurrentFont(dc);
   RECT clip = dc.clip;

@@ -8,14 +8,15 @@
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Spooler.h"
-#include "tests/support/PrinterFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SampleMachine.h"
+#include "tools/DriverHost/ModuleInstallation.h"
 
 namespace plugintest {
 
 PluginTestMachine::PluginTestMachine() {
   testsupport::CopySampleMachine(m_machine);
-  testsupport::InstallBuiltModules({"Pormel.dll", "Coldra.dll", "Mivrel.dll", "Tesmar.dll", "Vorlek.dll", "Dormek.dll"});
+  driverhost::InstallDriverModules(testsupport::BuildBinDirectory(), platform::PrinterDriverFilesFolder());
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   EXPECT_TRUE(OpenPrinterW(SAMPLE_PRINTER, &m_hPrinter, &defaults));
 }

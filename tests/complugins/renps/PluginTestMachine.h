@@ -1,7 +1,7 @@
 // A machine directory for the plug-in's tests: the sample machine with the
-// built driver modules installed in its driver directory, a handle of the
-// sample printer, and the plug-in loaded from there the way the driver
-// host loads it.
+// built driver modules installed in its driver directory (as the driver
+// host installs them), a handle of the sample printer, and the plug-in
+// loaded from there the way the driver host loads it.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,7 @@
-// Model files: the two sample models load and answer from their files, and
-// a file with a missing or malformed entry is refused with a message that
-// names the file and the entry.
+// Model files: the two sample models load and answer from their files, a
+// file is read again only when it changed, and a file with a missing or
+// malformed entry is refused with a message that names the file and the
+// entry.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -124,6 +125,24 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
     SCOPED_TRACE(test.expected);
     EXPECT_NE(RefusalOf(test.text).find(test.expected), std::string::npos) << RefusalOf(test.text);
   }
+}
+
+TEST(ModelFileTest, AModelFileIsReadOncePerVersion) {
+  testsupport::TempMachineDirectory machine;
+  const std::string good(coldratest::SMALL_MODEL);
+  machine.WriteFile("cached.qmodel.json", good);
+  const CQString path(machine.Path("cached.qmodel.json").string().c_str());
+
+  const auto first = DataModelDefinition::LoadFromFile(path).GetShared();
+  EXPECT_EQ(DataModelDefinition::LoadFromFile(path).GetShared(), first) << "an unchanged file is not read again";
+
+  machine.WriteFile("cached.qmodel.json", Replaced(good, R"("range": [1, 999], "default": 1 })",
+                                                   R"("range": [1, 999], "default": 12 })"));
+  EXPECT_NE(DataModelDefinition::LoadFromFile(path).GetShared(), first) << "a changed file is read again";
+  DataModelManager model(1, path, nullptr, nullptr, false, false);
+  int copies = 0;
+  EXPECT_TRUE(model.GetFeatureServices().GetIntegerFeature(SettingIdentifier(43)).GetValue(copies));
+  EXPECT_EQ(copies, 12);
 }
 
 TEST(ModelFileTest, AFileThatCannotBeReadIsNamed) {

@@ -11,3 +11,12 @@ extern "C" HMODULE TestModuleOwnHandle() {
                      reinterpret_cast<LPCWSTR>(&TestModuleOwnHandle), &self);
   return self;
 }
+
+namespace {
+
+// The handle that the module's start-up code found while it was being loaded.
+const HMODULE g_handleAtLoad = TestModuleOwnHandle();
+
+}  // namespace
+
+extern "C" HMODULE TestModuleHandleAtLoad() { return g_handleAtLoad; }
