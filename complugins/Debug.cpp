@@ -68,7 +68,7 @@ bool ReadConfigurationText(HKEY key, const WCHAR* valueName, WCHAR (&buffer)[CON
 LONGLONG ChooseCounter(ModuleTimingState& state) {
   LONGLONG frequency = state.frequency.load();
   if (frequency != 0) return frequency;
-  EnterCriticalSection(&state.timerLock);
+  platform::CriticalSectionLock lock(state.timerLock);
   frequency = state.frequency.load();
   if (frequency == 0) {
     LARGE_INTEGER answer{};
@@ -78,7 +78,6 @@ LONGLONG ChooseCounter(ModuleTimingState& state) {
     state.highResolutionCounter.store(highResolution);
     state.frequency.store(frequency);
   }
-  LeaveCriticalSection(&state.timerLock);
   return frequency;
 }
 
@@ -142,15 +141,6 @@ LONGLONG GetPerformanceCounterValue() {
 }
 
 LONGLONG GetPerformanceFrequency() { return ChooseCounter(ModuleTiming()); }
-
-double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency) {
-  // The largest tick count that can be multiplied by 1,000,000 in 64 bits.
-  constexpr LONGLONG LARGEST_EXACT_TICKS = 9223372036854LL;
-  if (ticks < LARGEST_EXACT_TICKS) {
-    return static_cast<double>(ticks * 1000000LL) / static_cast<double>(frequency);
-  }
-  return static_cast<double>(ticks) / static_cast<double>(frequency) * 1000000.0;
-}
 
 void BeginTimingScope(ModuleTimingScope& scope, PerformanceScopes& scopes, const CQString& method, DWORD line) {
   BeginTimingScope(scope, scopes, method, line, 0, CQString());

@@ -71,10 +71,6 @@ void WidenPerformanceTimeSpan(PerformanceScopes& scopes, const SYSTEMTIME& time)
 // Clears a set: not valid, not enabled, no records, no open scopes.
 void ClearPerformanceScopes(PerformanceScopes& scopes);
 
-// Microseconds for a number of counter ticks, without overflow for any
-// tick count.
-double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency);
-
 // Whether the machine's trace configuration turns performance measurement
 // on: a non-empty "LogFileName" and "IncludedMsgCategories" naming "perf" or
 // "all" (as written, with case). Read once when the module is loaded.

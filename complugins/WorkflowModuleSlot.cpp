@@ -14,35 +14,32 @@ WorkflowModuleSlot g_aWorkflowModuleSlots[3] MODULE_STARTUP_ORDER(MODULE_STARTUP
 WorkflowModuleSlot::WorkflowModuleSlot() { InitializeCriticalSection(&m_lock); }
 
 WorkflowModuleSlot::~WorkflowModuleSlot() {
-  EnterCriticalSection(&m_lock);
-  if (m_hModule != nullptr) FreeLibrary(m_hModule);
-  m_hModule = nullptr;
-  LeaveCriticalSection(&m_lock);
+  {
+    platform::CriticalSectionLock lock(m_lock);
+    if (m_hModule != nullptr) FreeLibrary(m_hModule);
+    m_hModule = nullptr;
+  }
   DeleteCriticalSection(&m_lock);
 }
 
 HMODULE WorkflowModuleSlot::GetModule() {
-  EnterCriticalSection(&m_lock);
-  HMODULE hModule = m_hModule;
-  LeaveCriticalSection(&m_lock);
-  return hModule;
+  platform::CriticalSectionLock lock(m_lock);
+  return m_hModule;
 }
 
 void WorkflowModuleSlot::SetModule(HMODULE hModule) {
-  EnterCriticalSection(&m_lock);
+  platform::CriticalSectionLock lock(m_lock);
   if (m_hModule != nullptr) FreeLibrary(m_hModule);
   m_hModule = hModule;
-  LeaveCriticalSection(&m_lock);
 }
 
 bool WorkflowModuleSlot::ReleaseModuleIfHeld(HMODULE hModule) {
-  EnterCriticalSection(&m_lock);
+  platform::CriticalSectionLock lock(m_lock);
   const bool held = hModule != nullptr && m_hModule == hModule;
   if (held) {
     FreeLibrary(m_hModule);
     m_hModule = nullptr;
   }
-  LeaveCriticalSection(&m_lock);
   return held;
 }
 

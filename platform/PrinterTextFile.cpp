@@ -471,10 +471,11 @@ DWORD ReadTextFile(const std::filesystem::path& path, TextFile& file, std::strin
   return ERROR_SUCCESS;
 }
 
-DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading) {
+DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading,
+                    StoreDurability durability) {
   std::string content = FormatTextFile(file, heading);
   return ReplaceStoredFile(path, std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                           0644);
+                           0644, nullptr, durability);
 }
 
 DWORD InvalidTextFile(std::string* message, const std::filesystem::path& path, int line, const std::string& what) {

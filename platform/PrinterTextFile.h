@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RegistryFileStore.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -66,7 +67,8 @@ std::string FormatTextFile(const TextFile& file, std::string_view heading);
 // ERROR_INVALID_DATA with `error` naming the line when it does not parse.
 DWORD ReadTextFile(const std::filesystem::path& path, TextFile& file, std::string& error);
 // Replaces the file whole with the formatted text (mode 0644).
-DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading);
+DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading,
+                    StoreDurability durability = StoreDurability::Durable);
 
 // For the readers of these files: sets *message, when asked for, to
 // "<file>:<line>: <what>" and answers ERROR_INVALID_DATA.

@@ -114,12 +114,14 @@ bool WriteAllBytes(int fd, std::span<const BYTE> bytes) {
   return true;
 }
 
-DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE> bytes, mode_t mode, int* keptFd) {
+DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE> bytes, mode_t mode, int* keptFd,
+                        StoreDurability durability) {
+  const bool durable = durability == StoreDurability::Durable;
   std::string pattern = file.string() + ".tmp-XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return ErrnoError();
   DWORD error = ERROR_SUCCESS;
-  if (::fchmod(fd, mode) != 0 || !WriteAllBytes(fd, bytes) || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0 || !WriteAllBytes(fd, bytes) || (durable && ::fsync(fd) != 0)) {
     error = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
   } else if (::rename(pattern.c_str(), file.c_str()) != 0) {
     error = ErrnoError();
@@ -129,7 +131,7 @@ DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE>
     ::unlink(pattern.c_str());
     return error;
   }
-  SyncFolder(file.parent_path());
+  if (durable) SyncFolder(file.parent_path());
   if (keptFd) {
     *keptFd = fd;
   } else {

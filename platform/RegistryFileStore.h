@@ -54,12 +54,19 @@ DWORD ReadStoredFile(const std::filesystem::path& file, FileOwnership ownership,
 // or interrupted writes; false with errno set when a write fails.
 bool WriteAllBytes(int fd, std::span<const BYTE> bytes);
 
+// Whether a replacement must survive a crash of the machine. Either way a
+// reader sees the old or the new file whole.
+enum class StoreDurability {
+  Durable,     // the new file and its folder entry are flushed to disk
+  Atomic,      // no flush: cheap for state that changes often and is rewritten anyway
+};
+
 // Replaces the file's contents: writes a temporary file in the same folder
-// with the given mode, flushes it to disk and renames it over the file.
-// When keptFd is given it receives an open descriptor of the new
+// with the given mode, flushes it to disk (when durable) and renames it over
+// the file. When keptFd is given it receives an open descriptor of the new
 // file (the caller closes it).
 DWORD ReplaceStoredFile(const std::filesystem::path& file, std::span<const BYTE> bytes, mode_t mode,
-                        int* keptFd = nullptr);
+                        int* keptFd = nullptr, StoreDurability durability = StoreDurability::Durable);
 
 // Creates a folder (and its parents) when missing. A shared folder that
 // several users write into is made sticky and world-writable (like /tmp),

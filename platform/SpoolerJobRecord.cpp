@@ -84,8 +84,8 @@ bool ParseRecord(const TextFile& text, SpoolerJobRecord& record) {
   return true;
 }
 
-DWORD WriteRecord(const SpoolerJobRecord& record) {
-  return WriteTextFile(JobRecordFile(record.id), FormatRecord(record), "Print job record");
+DWORD WriteRecord(const SpoolerJobRecord& record, StoreDurability durability = StoreDurability::Durable) {
+  return WriteTextFile(JobRecordFile(record.id), FormatRecord(record), "Print job record", durability);
 }
 
 DWORD LockSpool(ExclusiveFileLock& lock) {
@@ -152,14 +152,14 @@ DWORD ReadJobRecord(DWORD id, SpoolerJobRecord& record) {
   return ERROR_SUCCESS;
 }
 
-DWORD UpdateJobRecord(DWORD id, const std::function<DWORD(SpoolerJobRecord&)>& change) {
+DWORD UpdateJobRecord(DWORD id, const std::function<DWORD(SpoolerJobRecord&)>& change, StoreDurability durability) {
   try {
     ExclusiveFileLock lock;
     if (DWORD error = LockSpool(lock); error != ERROR_SUCCESS) return error;
     SpoolerJobRecord record;
     if (DWORD error = ReadJobRecord(id, record); error != ERROR_SUCCESS) return error;
     if (DWORD error = change(record); error != ERROR_SUCCESS) return error;
-    return WriteRecord(record);
+    return WriteRecord(record, durability);
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/RegistryFileStore.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -49,8 +50,10 @@ DWORD CreateJob(SpoolerJobRecord& record, int& dataFd);
 
 DWORD ReadJobRecord(DWORD id, SpoolerJobRecord& record);
 // Reads, changes and writes a record under the spool's lock; `change`
-// answers an error to leave the record as it was.
-DWORD UpdateJobRecord(DWORD id, const std::function<DWORD(SpoolerJobRecord&)>& change);
+// answers an error to leave the record as it was. Changes made on every page
+// are written Atomic: visible at once, not flushed to disk.
+DWORD UpdateJobRecord(DWORD id, const std::function<DWORD(SpoolerJobRecord&)>& change,
+                      StoreDurability durability = StoreDurability::Durable);
 // Removes the record and the bytes.
 DWORD DeleteJobFiles(DWORD id);
 

@@ -202,10 +202,15 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
   return WithDocument(hPrinter, [](PrinterHandleObject&, OpenDocument& document) {
     document.inPage = false;
     ++document.pages;
-    DWORD error = platform::UpdateJobRecord(document.jobId, [&](SpoolerJobRecord& record) -> DWORD {
-      record.totalPages = document.pages;
-      return ERROR_SUCCESS;
-    });
+    // The count is shown while the job spools; EndDocPrinter writes the
+    // final record durably, so the page's update needs no flush to disk.
+    DWORD error = platform::UpdateJobRecord(
+        document.jobId,
+        [&](SpoolerJobRecord& record) -> DWORD {
+          record.totalPages = document.pages;
+          return ERROR_SUCCESS;
+        },
+        platform::StoreDurability::Atomic);
     if (error == ERROR_FILE_NOT_FOUND) return Fail(ERROR_PRINT_CANCELLED);
     return error == ERROR_SUCCESS || Fail(error);
   });

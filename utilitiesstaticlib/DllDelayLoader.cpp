@@ -213,30 +213,17 @@ DllDelayLoader::~DllDelayLoader() {
 }
 
 void DllDelayLoader::RecordLoadedDll(LPCSTR szDll) {
-  EnterCriticalSection(&g_csDllDelayLoader);
-  try {
-    if (g_pLoadedDllNames.load() == nullptr) g_pLoadedDllNames.store(new std::vector<std::string>());
-    std::vector<std::string>& names = *g_pLoadedDllNames.load();
-    if (std::find(names.begin(), names.end(), szDll) == names.end()) names.emplace_back(szDll);
-  } catch (...) {
-    LeaveCriticalSection(&g_csDllDelayLoader);
-    throw;
-  }
-  LeaveCriticalSection(&g_csDllDelayLoader);
+  platform::CriticalSectionLock lock(g_csDllDelayLoader);
+  if (g_pLoadedDllNames.load() == nullptr) g_pLoadedDllNames.store(new std::vector<std::string>());
+  std::vector<std::string>& names = *g_pLoadedDllNames.load();
+  if (std::find(names.begin(), names.end(), szDll) == names.end()) names.emplace_back(szDll);
 }
 
 std::vector<std::string> DllDelayLoader::GetLoadedDllNames() {
   if (g_fDestroyed.load()) return {};
-  EnterCriticalSection(&g_csDllDelayLoader);
-  std::vector<std::string> names;
-  try {
-    if (g_pLoadedDllNames.load() != nullptr) names = *g_pLoadedDllNames.load();
-  } catch (...) {
-    LeaveCriticalSection(&g_csDllDelayLoader);
-    throw;
-  }
-  LeaveCriticalSection(&g_csDllDelayLoader);
-  return names;
+  platform::CriticalSectionLock lock(g_csDllDelayLoader);
+  if (g_pLoadedDllNames.load() == nullptr) return {};
+  return *g_pLoadedDllNames.load();
 }
 
 void DllDelayLoader::SetAttachCompleted() { g_fAttachCompleted.store(true); }

@@ -56,7 +56,7 @@ class ObjectTrackerAndJanitor {
   // Both answer the number of tracked objects after the call.
   size_t StartTrackingThisObject(T* object) {
     if (m_fJanitor) return m_setTObjectPtrs.size();
-    EnterCriticalSection(&m_lock);
+    platform::CriticalSectionLock lock(m_lock);
     const auto pairInsertResult = m_setTObjectPtrs.insert(object);
     if (!pairInsertResult.second) {
       QelvoReports::CheckAssertion(
@@ -69,14 +69,12 @@ class ObjectTrackerAndJanitor {
                 static_cast<const void*>(object), m_szModuleName);
           });
     }
-    const size_t count = m_setTObjectPtrs.size();
-    LeaveCriticalSection(&m_lock);
-    return count;
+    return m_setTObjectPtrs.size();
   }
 
   size_t StopTrackingThisObject(T* object) {
     if (m_fJanitor) return m_setTObjectPtrs.size();
-    EnterCriticalSection(&m_lock);
+    platform::CriticalSectionLock lock(m_lock);
     const auto iterTObjectPtrToErase = m_setTObjectPtrs.find(object);
     if (iterTObjectPtrToErase == m_setTObjectPtrs.end()) {
       QelvoReports::CheckAssertion(
@@ -92,16 +90,12 @@ class ObjectTrackerAndJanitor {
     } else {
       m_setTObjectPtrs.erase(iterTObjectPtrToErase);
     }
-    const size_t count = m_setTObjectPtrs.size();
-    LeaveCriticalSection(&m_lock);
-    return count;
+    return m_setTObjectPtrs.size();
   }
 
   size_t GetTrackedCount() {
-    EnterCriticalSection(&m_lock);
-    const size_t count = m_setTObjectPtrs.size();
-    LeaveCriticalSection(&m_lock);
-    return count;
+    platform::CriticalSectionLock lock(m_lock);
+    return m_setTObjectPtrs.size();
   }
 
  private:

@@ -46,7 +46,7 @@ void ProcessAttach(HINSTANCE hinstDLL) {
 void ProcessDetach() {
   PerformanceScopes& scopes = GetPerformanceScopes();
   {
-    PerformanceScopesLock guard(scopes.m_pLock);
+    platform::CriticalSectionLock guard(scopes.m_pLock);
     if (!scopes.m_openScopes.empty()) scopes.m_openScopes.back()->codes.push_back(LIBRARY_DETACH_CODE);
   }
   if (g_pLibraryLifetimeScope != nullptr) {

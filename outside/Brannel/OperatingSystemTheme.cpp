@@ -1,5 +1,6 @@
-// OperatingSystem's view of the window layer's visual styles.
+// OperatingSystem's view of the visual styles, read from the core library so
+// that the utility library does not load the window layer.
 #include "outside/Brannel/OperatingSystem.h"
-#include "platform/ui/UxTheme.h"
+#include "platform/VisualStyles.h"
 
-bool OperatingSystem::IsUiThemeEnabled() { return IsAppThemed() != FALSE && IsThemeActive() != FALSE; }
+bool OperatingSystem::IsUiThemeEnabled() { return platform::VisualStylesActive(); }

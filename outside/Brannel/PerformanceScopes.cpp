@@ -28,6 +28,15 @@ LONGLONG ReadPerformanceCounterNow() {
   return counter.QuadPart;
 }
 
+double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency) {
+  // The largest tick count that can be multiplied by 1,000,000 in 64 bits.
+  constexpr LONGLONG LARGEST_EXACT_TICKS = 9223372036854LL;
+  if (ticks < LARGEST_EXACT_TICKS) {
+    return static_cast<double>(ticks * 1000000LL) / static_cast<double>(frequency);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(frequency) * 1000000.0;
+}
+
 void PerformanceScopes::Initialize(CRITICAL_SECTION* lock) {
   m_pLock = lock;
   m_fValid = true;
@@ -51,7 +60,7 @@ void PerformanceScopes::WidenTimeSpan(const SYSTEMTIME& time) {
 }
 
 PerformanceScopeDataType* PerformanceScopes::AddRecord(std::unique_ptr<PerformanceScopeDataType> record) {
-  PerformanceScopesLock guard(m_pLock);
+  platform::CriticalSectionLock guard(m_pLock);
   PerformanceScopeDataType* stored = record.get();
   m_records.push_back(std::move(record));
   stored->index = static_cast<DWORD>(m_records.size() - 1);
@@ -64,7 +73,7 @@ PerformanceScopeDataType* PerformanceScopes::AddRecord(std::unique_ptr<Performan
 
 void PerformanceScopes::CompleteRecord(PerformanceScopeDataType* record) {
   if (record == nullptr) return;
-  PerformanceScopesLock guard(m_pLock);
+  platform::CriticalSectionLock guard(m_pLock);
   record->countAtEnd = static_cast<DWORD>(m_records.size());
   record->ended = 1;
   WidenCounterRange(record->startCounter);
@@ -86,7 +95,7 @@ PerformanceScopes& GetUtilsDllPerformanceScopes() {
   // written only when it changes, under the set's lock.
   bool enabled = GetDebugMessageManager().IsPerformanceMeasurementEnabledByConfiguration() || g_enabledByModule.load();
   if (scopes->m_fEnabled != enabled) {
-    PerformanceScopesLock guard(scopes->m_pLock);
+    platform::CriticalSectionLock guard(scopes->m_pLock);
     scopes->m_fEnabled = enabled;
   }
   return *scopes;
@@ -95,8 +104,8 @@ PerformanceScopes& GetUtilsDllPerformanceScopes() {
 void PerformanceReporter::ProcessFirstAvailabilityOfUtilitiesDll(PerformanceScopes& moduleScopes) {
   PerformanceScopes& library = GetUtilsDllPerformanceScopes();
   if (&library == &moduleScopes) return;
-  PerformanceScopesLock libraryGuard(library.m_pLock);
-  PerformanceScopesLock moduleGuard(moduleScopes.m_pLock);
+  platform::CriticalSectionLock libraryGuard(library.m_pLock);
+  platform::CriticalSectionLock moduleGuard(moduleScopes.m_pLock);
   if (moduleScopes.m_fHandedOver || !moduleScopes.m_fValid) return;
   library.WidenCounterRange(moduleScopes.m_llLowestCounter);
   library.WidenCounterRange(moduleScopes.m_llHighestCounter);

@@ -6,7 +6,9 @@
 // (GetUtilsDllPerformanceScopes); a module that starts timing before it can
 // reach the library keeps a set of its own and hands it over once
 // (PerformanceReporter::ProcessFirstAvailabilityOfUtilitiesDll). Modules work
-// on the members directly, under the set's lock.
+// on the members directly, under the set's lock
+// (platform::CriticalSectionLock guard(scopes.m_pLock); a set without a lock
+// is not locked).
 #pragma once
 
 #include <memory>
@@ -79,26 +81,13 @@ class PerformanceScopes {
   bool m_fEnabled = false;
 };
 
-// Holds a set's lock (a set without a lock is not locked) for a scope.
-class PerformanceScopesLock {
- public:
-  explicit PerformanceScopesLock(CRITICAL_SECTION* lock) : m_lock(lock) {
-    if (m_lock != nullptr) EnterCriticalSection(m_lock);
-  }
-  ~PerformanceScopesLock() {
-    if (m_lock != nullptr) LeaveCriticalSection(m_lock);
-  }
-  PerformanceScopesLock(const PerformanceScopesLock&) = delete;
-  PerformanceScopesLock& operator=(const PerformanceScopesLock&) = delete;
-
- private:
-  CRITICAL_SECTION* m_lock;
-};
-
 // Local time in FILETIME form, 0 when it reads all zero or cannot be converted.
 ULONGLONG LocalTimeAsFileTimeValue(const SYSTEMTIME& time);
 // The performance counter now.
 LONGLONG ReadPerformanceCounterNow();
+// Microseconds for a number of counter ticks at the given frequency (counts
+// per second), without overflow for any tick count.
+double ElapsedMicroseconds(LONGLONG ticks, LONGLONG frequency);
 
 // The library's set for the process. Its enabled flag follows the trace
 // configuration (and stays on once a handed-over set had it on).

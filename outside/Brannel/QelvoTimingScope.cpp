@@ -9,14 +9,11 @@
 
 namespace {
 
-// The largest tick count that can be multiplied by 1,000,000 in 64 bits.
-constexpr LONGLONG kLargestExactTicks = 9223372036854LL;
-
-double ElapsedMicroseconds(LONGLONG ticks) {
+// Counts per second of the performance counter; 1000 when it answers none.
+LONGLONG CounterFrequency() {
   LARGE_INTEGER frequency{};
-  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0) frequency.QuadPart = 1000;
-  if (ticks < kLargestExactTicks) return static_cast<double>(ticks * 1000000LL) / static_cast<double>(frequency.QuadPart);
-  return static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart) * 1000000.0;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0) return 1000;
+  return frequency.QuadPart;
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ void QelvoTimingScope::InitiateTiming(DebugMessageManager& manager, PerformanceS
   auto entry = std::make_unique<PerformanceScopeEntry>();
   entry->codes.push_back(code);
   {
-    PerformanceScopesLock guard(scopes.m_pLock);
+    platform::CriticalSectionLock guard(scopes.m_pLock);
     scopes.m_openScopes.push_back(std::move(entry));
     m_pEntry = scopes.m_openScopes.back().get();
   }
@@ -62,9 +59,9 @@ void QelvoTimingScope::EndTiming() noexcept {
     SYSTEMTIME endTime{};
     GetLocalTime(&endTime);
     LONGLONG ticks = endCounter - m_startCounter;
-    double microseconds = ElapsedMicroseconds(ticks);
+    double microseconds = ElapsedMicroseconds(ticks, CounterFrequency());
     {
-      PerformanceScopesLock guard(scopes->m_pLock);
+      platform::CriticalSectionLock guard(scopes->m_pLock);
       auto& open = scopes->m_openScopes;
       auto found = std::find_if(open.begin(), open.end(), [this](const auto& entry) { return entry.get() == m_pEntry; });
       if (found != open.end()) open.erase(found);

@@ -1,10 +1,10 @@
 #include "platform/ui/UxTheme.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "platform/VisualStyles.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/internal/EventLog.h"
 #include "platform/ui/internal/WindowObject.h"
@@ -14,7 +14,6 @@ using namespace platform::ui;
 
 namespace {
 
-std::atomic<bool> g_active{false};
 std::mutex g_lock;
 std::map<HTHEME, std::u16string>& Themes() {
   static auto* themes = new std::map<HTHEME, std::u16string>();
@@ -45,15 +44,15 @@ COLORREF PushButtonFace(int state) {
 
 namespace platform::ui::test {
 
-void SetThemesActive(bool active) { g_active = active; }
+void SetThemesActive(bool active) { platform::SetVisualStylesActive(active); }
 
 }  // namespace platform::ui::test
 
-BOOL IsAppThemed() { return g_active ? TRUE : FALSE; }
-BOOL IsThemeActive() { return g_active ? TRUE : FALSE; }
+BOOL IsAppThemed() { return platform::VisualStylesActive() ? TRUE : FALSE; }
+BOOL IsThemeActive() { return platform::VisualStylesActive() ? TRUE : FALSE; }
 
 HTHEME OpenThemeData(HWND, LPCWSTR classList) {
-  if (!g_active || classList == nullptr) return nullptr;
+  if (!platform::VisualStylesActive() || classList == nullptr) return nullptr;
   std::lock_guard<std::mutex> guard(g_lock);
   auto theme = reinterpret_cast<HTHEME>(g_next);
   g_next += 4;

@@ -1,6 +1,7 @@
 // Visual styles. The layer answers "not themed" unless a test turns styles
-// on (platform::ui::test::SetThemesActive); themed drawing is then done in
-// a plain look of its own and recorded for tests.
+// on (platform::ui::test::SetThemesActive, which sets the core library's
+// switch in platform/VisualStyles.h); themed drawing is then done in a plain
+// look of its own and recorded for tests.
 #pragma once
 
 #include "platform/WinError.h"

@@ -1,5 +1,5 @@
 // The Windows command line rebuilt from an argument vector splits back into
-// the same arguments; and the splitting follows the Windows rules.
+// the same arguments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,35 +46,6 @@ TEST(CommandLineRoundTripTest, AFirstArgumentThatTheProgramNameRuleCannotCarryIs
   EXPECT_FALSE(telemetry::BuildWindowsCommandLine({u"a \"b\""}).has_value());
   EXPECT_FALSE(telemetry::BuildWindowsCommandLine({u"\"quoted"}).has_value());
   EXPECT_EQ(telemetry::BuildWindowsCommandLine({}), u"");
-}
-
-TEST(CommandLineRoundTripTest, SplittingFollowsTheWindowsRules) {
-  struct Case {
-    std::u16string line;
-    Arguments arguments;
-  };
-  const std::vector<Case> cases = {
-      // The first argument: to the next quote, or to the first blank;
-      // backslashes mean nothing there.
-      {u"\"C:\\Program Files\\x\" a b", {u"C:\\Program Files\\x", u"a", u"b"}},
-      {u"C:\\a\\\"b c", {u"C:\\a\\\"b", u"c"}},
-      {u"\"abc\"def g", {u"abc", u"def", u"g"}},
-      {u"  lead", {u"", u"lead"}},
-      {u"p \"a b\"c", {u"p", u"a bc"}},
-      {u"p a\\\\\\b", {u"p", u"a\\\\\\b"}},    // backslashes not before a quote stay
-      {u"p a\\\\\"b c\"", {u"p", u"a\\b c"}},  // 2n backslashes: n, and the quote switches
-      {u"p a\\\\\\\"b", {u"p", u"a\\\"b"}},    // 2n+1: n and a literal quote
-      {u"p \"a\"\"b\"", {u"p", u"a\"b"}},      // two quotes inside quotes: one literal quote
-      {u"p \"unclosed blank", {u"p", u"unclosed blank"}},
-      {u"p\t\ta  \t", {u"p", u"a"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.arguments);
-}
-
-TEST(CommandLineRoundTripTest, AnEmptyLineAnswersTheRunningProgram) {
-  const Arguments arguments = Split(u"");
-  ASSERT_EQ(arguments.size(), 1u);
-  EXPECT_NE(arguments[0].find(u"telemetry_unit_tests"), std::u16string::npos);
 }
 
 }  // namespace

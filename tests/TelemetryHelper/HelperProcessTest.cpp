@@ -1,26 +1,18 @@
 // Tunvik as a program: its command line, long lines, its traces, the end of
 // a lone master, and the launcher that starts it.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "outside/Brannel/TelemetryUtil4Driver.h"
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 namespace telemetrytest {
 namespace {
 
 using testsupport::ChildProcess;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST_F(TelemetryProcessTest, AnEmptyCommandLineEndsAtOnceAndMakesNothing) {
   auto helper = StartHelper({});
@@ -101,7 +93,7 @@ TEST_F(TelemetryProcessTest, TracesCarryNoPropertyValues) {
   EXPECT_EQ(badNumber->Wait(), 0);
   EXPECT_EQ(master->Wait(), 0);
 
-  const std::string trace = ReadFile(traceFile);
+  const std::string trace = testsupport::ReadWholeFile(traceFile);
   EXPECT_NE(trace.find("START : TelemetryHelper::WinMain"), std::string::npos) << "tracing was on";
   EXPECT_NE(trace.find("Writing Complete"), std::string::npos);
   EXPECT_NE(trace.find("Print|PrintEventType:Default"), std::string::npos) << "the descriptor is traced";
@@ -113,9 +105,6 @@ TEST_F(TelemetryProcessTest, TracesCarryNoPropertyValues) {
 // The driver's launcher starts Tunvik with an argument vector; the helper
 // rebuilds the command line and the event arrives with its properties.
 TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
-  ::setenv("QELVO_TELEMETRY_SINK", m_sink.c_str(), 1);
-  ::setenv("TUNVIK_IDLE_WAIT_MS", "300", 1);
-  ::setenv("TUNVIK_QUEUE_WAIT_MS", "100", 1);
   const TelemetryStringProperties strings = {
       {u"id", u"launched"},
       {u"DriverName", u"Qelvo \"Office\" Driver \\ PS\\"},
@@ -124,12 +113,13 @@ TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
       {u"Bad;Key", u"left out"},
   };
   const TelemetryNumericProperties numbers = {{u"NumberCopies", 3}, {u"Tenth", 0.1}, {u"Huge", -1.5e300}};
-  const bool launched = TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default",
-                                                                       strings, numbers);
-  ::unsetenv("QELVO_TELEMETRY_SINK");
-  ::unsetenv("TUNVIK_IDLE_WAIT_MS");
-  ::unsetenv("TUNVIK_QUEUE_WAIT_MS");
-  ASSERT_TRUE(launched);
+  {
+    // The launched helper inherits these.
+    const testsupport::ScopedEnvironment environment{
+        {"QELVO_TELEMETRY_SINK", m_sink.c_str()}, {"TUNVIK_IDLE_WAIT_MS", "300"}, {"TUNVIK_QUEUE_WAIT_MS", "100"}};
+    ASSERT_TRUE(TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default", strings,
+                                                               numbers));
+  }
   ASSERT_TRUE(WaitForId("launched"));
 
   const auto records = ReadSink();

@@ -2,13 +2,14 @@
 // sink, with the printer identity from the device table.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
+#include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "TelemetryHelper/TelemetryMaster.h"
+#include "tests/support/JsonLines.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
@@ -17,23 +18,15 @@ using nlohmann::json;
 
 class TelemetryDispatchTest : public ::testing::Test {
  protected:
-  TelemetryDispatchTest() : m_sink(m_machine.Root() / "sink.jsonl") {
-    ::setenv("QELVO_TELEMETRY_SINK", m_sink.c_str(), 1);
+  TelemetryDispatchTest() {
     m_machine.WriteFile("network/devices.txt",
                         "# address\tserial\tdns\n"
                         "10.1.1.1\tSN-1111\tprinter-one.example.com\n"
                         "10.2.2.2\t\tprinter-two.example.com.\n"
                         "10.3.3.3\tSN-3333\t\n");
   }
-  ~TelemetryDispatchTest() override { ::unsetenv("QELVO_TELEMETRY_SINK"); }
 
-  std::vector<json> Records() const {
-    std::vector<json> records;
-    std::ifstream in(m_sink);
-    std::string line;
-    while (std::getline(in, line)) records.push_back(json::parse(line));
-    return records;
-  }
+  std::vector<json> Records() const { return testsupport::ReadJsonLines(m_sink); }
 
   // Sends one line and answers the one record it left (null when none).
   json SendOne(const std::u16string& line, bool expectedResult = true) {
@@ -46,7 +39,8 @@ class TelemetryDispatchTest : public ::testing::Test {
   }
 
   testsupport::TempMachineDirectory m_machine;
-  std::filesystem::path m_sink;
+  std::filesystem::path m_sink = m_machine.Root() / "sink.jsonl";
+  testsupport::ScopedEnvironment m_sinkVariable{"QELVO_TELEMETRY_SINK", m_sink.c_str()};
 };
 
 TEST_F(TelemetryDispatchTest, APrintEventCarriesBothMaps) {

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
 #include <thread>
+
+#include "tests/support/JsonLines.h"
 
 namespace telemetrytest {
 
@@ -45,10 +46,7 @@ std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> 
 
 std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
   std::vector<SinkRecord> records;
-  std::ifstream in(m_sink);
-  std::string line;
-  while (std::getline(in, line)) {
-    const nlohmann::json object = nlohmann::json::parse(line);  // throws on a broken line
+  for (const nlohmann::json& object : testsupport::ReadJsonLines(m_sink)) {  // throws on a broken line
     SinkRecord record;
     record.event = object.at("event").get<std::string>();
     record.process = object.at("process").get<long long>();

@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/MachineDirectory.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 class FileTestFolder : public ::testing::Test {
  protected:
   std::u16string PathOf(const std::string& name) const { return platform::WindowsPath(m_machine.Path(name)); }
-  std::string Content(const std::string& name) const {
-    std::ifstream in(m_machine.Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Content(const std::string& name) const { return testsupport::ReadWholeFile(m_machine.Path(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(m_machine.Path(name)); }
 
   testsupport::TempMachineDirectory m_machine;

@@ -2,48 +2,16 @@
 // locale, and the run-time's _wtoi that reads the answer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/Locale.h"
 #include "platform/WideNumbers.h"
 #include "platform/WinError.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
-// Sets the locale variables for the life of the object and puts back what
-// was there.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* previous = std::getenv(name);
-      m_saved.push_back({name, previous != nullptr, previous != nullptr ? previous : ""});
-      if (value != nullptr) {
-        setenv(name, value, 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const Saved& saved : m_saved) {
-      if (saved.present) {
-        setenv(saved.name, saved.value.c_str(), 1);
-      } else {
-        unsetenv(saved.name);
-      }
-    }
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    bool present;
-    std::string value;
-  };
-  std::vector<Saved> m_saved;
-};
+using testsupport::ScopedEnvironment;
 
 std::u16string Country() {
   WCHAR text[8] = {};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
@@ -272,7 +273,7 @@ TEST_F(RegistryTest, GetValueRestrictsTypesAndTerminatesStrings) {
   Set(key, u"ShortDword", REG_DWORD, {1, 2});
   Set(key, u"Unterminated", REG_SZ, Bytes(u"abc", 6));
   Set(key, u"Binary4", REG_BINARY, {1, 0, 0, 0});
-  ::setenv("REGISTRY_TEST_HOME", "/home/q", 1);
+  const testsupport::ScopedEnvironment home("REGISTRY_TEST_HOME", "/home/q");
   Set(key, u"Expand", REG_EXPAND_SZ, Text(u"%REGISTRY_TEST_HOME%\\x %UNSET_REGISTRY_NAME%"));
 
   struct Case {

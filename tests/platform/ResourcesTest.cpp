@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 std::string SourceFile(const char* relative) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / relative, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testsupport::ReadWholeFile(std::filesystem::path(__FILE__).parent_path() / relative);
 }
 
 class ResourcesTest : public ::testing::Test {

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/TestFiles.h"
 
 extern char** environ;
 
@@ -28,13 +28,6 @@ std::filesystem::path TempOutputFile(const char* tag) {
   if (fd < 0) throw std::runtime_error("mkstemp failed");
   ::close(fd);
   return buffer.data();
-}
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -102,8 +95,8 @@ bool ChildProcess::Running() {
   return !m_finished;
 }
 
-std::string ChildProcess::Output() const { return ReadWhole(m_outputFile); }
-std::string ChildProcess::Errors() const { return ReadWhole(m_errorFile); }
+std::string ChildProcess::Output() const { return ReadWholeFile(m_outputFile); }
+std::string ChildProcess::Errors() const { return ReadWholeFile(m_errorFile); }
 
 int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                std::chrono::milliseconds timeout) {

@@ -16,19 +16,10 @@ TempMachineDirectory::TempMachineDirectory() {
   buffer.push_back('\0');
   if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
   m_root = buffer.data();
-  if (const char* previous = std::getenv(platform::kMachineDirectoryVariable)) {
-    m_hadPrevious = true;
-    m_previous = previous;
-  }
-  ::setenv(platform::kMachineDirectoryVariable, m_root.c_str(), 1);
+  m_variable.Set(platform::kMachineDirectoryVariable, m_root.c_str());
 }
 
 TempMachineDirectory::~TempMachineDirectory() {
-  if (m_hadPrevious) {
-    ::setenv(platform::kMachineDirectoryVariable, m_previous.c_str(), 1);
-  } else {
-    ::unsetenv(platform::kMachineDirectoryVariable);
-  }
   std::error_code ignored;
   std::filesystem::remove_all(m_root, ignored);
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ScopedEnvironment.h"
+
 namespace testsupport {
 
 class TempMachineDirectory {
@@ -23,8 +25,7 @@ class TempMachineDirectory {
 
  private:
   std::filesystem::path m_root;
-  std::string m_previous;
-  bool m_hadPrevious = false;
+  ScopedEnvironment m_variable;  // PLATFORM_MACHINE_DIR, put back after the folder is removed
 };
 
 }  // namespace testsupport

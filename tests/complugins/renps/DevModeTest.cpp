@@ -2,7 +2,6 @@
 // paper of the user's country, converting and merging blocks that come in.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,32 +9,12 @@
 #include "tools/DriverHost/DriverDevmode.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace plugintest {
 namespace {
 
 namespace Layout = QPrivateDevmodeLayout;
-
-// Sets the process's locale for messages for the life of the object.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* locale) {
-    if (const char* previous = std::getenv("LC_ALL")) m_previous = previous;
-    m_hadPrevious = std::getenv("LC_ALL") != nullptr;
-    setenv("LC_ALL", locale, 1);
-  }
-  ~ScopedLocale() {
-    if (m_hadPrevious) {
-      setenv("LC_ALL", m_previous.c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::string m_previous;
-  bool m_hadPrevious = false;
-};
 
 std::u16string FormName(const DEVMODEW& devmode) {
   std::u16string name;
@@ -112,7 +91,7 @@ TEST_F(DevModeTest, DefaultsTakeThePaperOfTheUsersCountry) {
                         Case{"de_DE.UTF-8", DMPAPER_A4, 2100, 2970, u"A4"},
                         Case{"en_GB.UTF-8", DMPAPER_A4, 2100, 2970, u"A4"},
                         Case{"ja_JP.UTF-8", DMPAPER_A4, 2100, 2970, u"A4"}}) {
-    ScopedLocale locale(c.locale);
+    const testsupport::ScopedEnvironment locale("LC_ALL", c.locale);
     driverhost::DriverDevmode devmode(u"Qelvo Office Colour", Layout::SIZE);
     devmode.Public()->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
     for (int i = 0; i < CCHFORMNAME; ++i) devmode.Public()->dmFormName[i] = u'x';

@@ -54,13 +54,13 @@ TEST_F(PluginUnloadTest, TheDetachMarksTheInnermostOpenScopeAndTheAttachCanRunAg
   entry->codes.push_back(50001);
   PerformanceScopeEntry* pEntry = entry.get();
   {
-    PerformanceScopesLock guard(scopes.m_pLock);
+    platform::CriticalSectionLock guard(scopes.m_pLock);
     scopes.m_openScopes.push_back(std::move(entry));
   }
   EXPECT_EQ(plugin.TestHook(PORMEL_TEST_PROCESS_DETACH), TRUE);
   EXPECT_EQ(pEntry->codes, (std::vector<DWORD>{50001, 50024}));
   {
-    PerformanceScopesLock guard(scopes.m_pLock);
+    platform::CriticalSectionLock guard(scopes.m_pLock);
     scopes.m_openScopes.pop_back();
   }
   EXPECT_EQ(plugin.TestHook(PORMEL_TEST_PROCESS_ATTACH), TRUE);

@@ -17,7 +17,7 @@ namespace {
 
 const PerformanceScopeDataType* FindRecord(const PerformanceScopes& scopes, const WCHAR* method,
                                            const WCHAR* description = nullptr) {
-  PerformanceScopesLock guard(scopes.m_pLock);
+  platform::CriticalSectionLock guard(scopes.m_pLock);
   for (const auto& record : scopes.m_records) {
     if (record->method == method && (description == nullptr || record->description == description)) {
       return record.get();
@@ -53,7 +53,7 @@ TEST_F(TimingRecordsTest, TheLibraryTheObjectAndTheCallbacksAreTimed) {
   {
     LoadedPlugin plugin(m_machine);
     {
-      PerformanceScopesLock guard(scopes.m_pLock);
+      platform::CriticalSectionLock guard(scopes.m_pLock);
       const bool libraryScopeOpen =
           std::any_of(scopes.m_openScopes.begin(), scopes.m_openScopes.end(),
                       [](const auto& entry) { return !entry->codes.empty() && entry->codes.front() == 50020; });

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/CodePageConversion.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -14,29 +14,8 @@ std::string Bytes(const ByteBuffer& buffer) {
 }
 
 // Sets the ANSI code page setting for one test and restores it.
-class AnsiCodePage {
- public:
-  explicit AnsiCodePage(const char* value) {
-    const char* previous = std::getenv(brannel::ANSI_CODE_PAGE_VARIABLE);
-    m_hadPrevious = previous != nullptr;
-    if (m_hadPrevious) m_previous = previous;
-    if (value != nullptr) {
-      setenv(brannel::ANSI_CODE_PAGE_VARIABLE, value, 1);
-    } else {
-      unsetenv(brannel::ANSI_CODE_PAGE_VARIABLE);
-    }
-  }
-  ~AnsiCodePage() {
-    if (m_hadPrevious) {
-      setenv(brannel::ANSI_CODE_PAGE_VARIABLE, m_previous.c_str(), 1);
-    } else {
-      unsetenv(brannel::ANSI_CODE_PAGE_VARIABLE);
-    }
-  }
-
- private:
-  bool m_hadPrevious = false;
-  std::string m_previous;
+struct AnsiCodePage : testsupport::ScopedEnvironment {
+  explicit AnsiCodePage(const char* value) : ScopedEnvironment(brannel::ANSI_CODE_PAGE_VARIABLE, value) {}
 };
 
 TEST(CodePage, MultiByteConversionEndsWithAZeroAndMarksMissingCharacters) {

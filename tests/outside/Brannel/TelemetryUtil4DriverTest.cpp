@@ -6,17 +6,17 @@
 
 #include <charconv>
 #include <filesystem>
-#include <cstdlib>
 #include <limits>
 
 #include "outside/Brannel/TelemetryUtil4Driver.h"
 #include "platform/TextConversion.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
 class TelemetryUtil4DriverTest : public ::testing::Test {
  protected:
-  ~TelemetryUtil4DriverTest() override { ::unsetenv(TelemetryUtil4Driver::HELPER_VARIABLE); }
+  testsupport::ScopedEnvironment m_environment;
 };
 
 TEST_F(TelemetryUtil4DriverTest, ThePropertiesBecomeTheTwoLists) {
@@ -49,17 +49,17 @@ TEST_F(TelemetryUtil4DriverTest, ADescriptorWithAQuoteIsNotLaunched) {
 }
 
 TEST_F(TelemetryUtil4DriverTest, TheHelperIsFoundOnlyAtAnAbsolutePath) {
-  ::unsetenv(TelemetryUtil4Driver::HELPER_VARIABLE);
+  m_environment.Unset(TelemetryUtil4Driver::HELPER_VARIABLE);
   const std::filesystem::path byDefault = TelemetryUtil4Driver::GetHelperPath();
   EXPECT_TRUE(byDefault.is_absolute());
   EXPECT_EQ(byDefault.filename(), "Tunvik");
   EXPECT_TRUE(std::filesystem::exists(byDefault.parent_path() / "Brannel.dll")) << byDefault;
 
-  ::setenv(TelemetryUtil4Driver::HELPER_VARIABLE, "Tunvik", 1);
+  m_environment.Set(TelemetryUtil4Driver::HELPER_VARIABLE, "Tunvik");
   EXPECT_EQ(TelemetryUtil4Driver::GetHelperPath(), "");
   EXPECT_FALSE(TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default", {}, {}));
 
-  ::setenv(TelemetryUtil4Driver::HELPER_VARIABLE, "/nonexistent/folder/Tunvik", 1);
+  m_environment.Set(TelemetryUtil4Driver::HELPER_VARIABLE, "/nonexistent/folder/Tunvik");
   EXPECT_FALSE(TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default", {}, {}));
 }
 

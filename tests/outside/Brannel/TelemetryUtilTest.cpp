@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "outside/Brannel/TelemetryUtil.h"
+#include "tests/support/JsonLines.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
@@ -21,19 +22,11 @@ using nlohmann::json;
 
 class TelemetryUtilTest : public ::testing::Test {
  protected:
-  TelemetryUtilTest() : m_sink(m_machine.Root() / "events.jsonl") { ::setenv(TelemetryUtil::SINK_VARIABLE, m_sink.c_str(), 1); }
-  ~TelemetryUtilTest() override { ::unsetenv(TelemetryUtil::SINK_VARIABLE); }
-
-  std::vector<json> Records() const {
-    std::vector<json> records;
-    std::ifstream in(m_sink);
-    std::string line;
-    while (std::getline(in, line)) records.push_back(json::parse(line));
-    return records;
-  }
+  std::vector<json> Records() const { return testsupport::ReadJsonLines(m_sink); }
 
   testsupport::TempMachineDirectory m_machine;
-  std::filesystem::path m_sink;
+  std::filesystem::path m_sink = m_machine.Root() / "events.jsonl";
+  testsupport::ScopedEnvironment m_sinkVariable{TelemetryUtil::SINK_VARIABLE, m_sink.c_str()};
 };
 
 TEST_F(TelemetryUtilTest, EventsAreRecordedAsJsonObjects) {
@@ -81,7 +74,7 @@ TEST_F(TelemetryUtilTest, ASinkThatIsALinkIsRefused) {
 }
 
 TEST_F(TelemetryUtilTest, WithoutASettingEventsGoToTheUsersOwnFolder) {
-  ::unsetenv(TelemetryUtil::SINK_VARIABLE);
+  m_sinkVariable.Unset(TelemetryUtil::SINK_VARIABLE);
   const std::string path = TelemetryUtil::GetSinkPath();
   EXPECT_EQ(std::filesystem::path(path).filename(), "events.jsonl");
   EXPECT_EQ(path.rfind(m_machine.Root().string(), 0), 0u) << path;

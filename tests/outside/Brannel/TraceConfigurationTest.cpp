@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "outside/Brannel/DebugMessageManager.h"
@@ -10,6 +8,7 @@
 #include "outside/Brannel/RegistryKey.h"
 #include "platform/TextConversion.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -36,12 +35,7 @@ class TraceConfigurationTest : public ::testing::Test {
 
   std::u16string TraceFilePath() const { return platform::Utf8ToUtf16(m_machine.Path("trace.log").string()); }
 
-  std::string TraceFileText() const {
-    std::ifstream in(m_machine.Path("trace.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string TraceFileText() const { return testsupport::ReadWholeFile(m_machine.Path("trace.log")); }
 
   ReloadWhenDone m_reload;
   testsupport::TempMachineDirectory m_machine;

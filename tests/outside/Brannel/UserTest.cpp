@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "outside/Brannel/User.h"
 #include "platform/MachineDirectory.h"
 #include "platform/TextConversion.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
@@ -95,9 +95,7 @@ TEST_F(UserTest, NamesAndTemporaryFiles) {
 
 TEST(UserWithoutStore, FailuresRaiseOrGiveTheDefaultAsAsked) {
   // No machine directory: the per-user store cannot be reached.
-  const char* previous = std::getenv(platform::kMachineDirectoryVariable);
-  std::string saved = previous != nullptr ? previous : "";
-  unsetenv(platform::kMachineDirectoryVariable);
+  const testsupport::ScopedEnvironment noMachine(platform::kMachineDirectoryVariable, nullptr);
   User user;
   EXPECT_THROW(user.GetUserDataLongFromRegistry(CQString(u"JobTracker"), CQString(u"Pos"), 1, true),
                ExceptionUserFailure);
@@ -105,7 +103,6 @@ TEST(UserWithoutStore, FailuresRaiseOrGiveTheDefaultAsAsked) {
   EXPECT_THROW(user.StoreUserDataLongInRegistry(CQString(u"JobTracker"), CQString(u"Pos"), false, 2, true),
                ExceptionUserFailure);
   EXPECT_FALSE(user.StoreUserDataLongInRegistry(CQString(u"JobTracker"), CQString(u"Pos"), false, 2, false));
-  if (previous != nullptr) setenv(platform::kMachineDirectoryVariable, saved.c_str(), 1);
 }
 
 TEST(RegistryKeyRoots, NumberedRootsNameTheirKeys) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -76,11 +76,8 @@ class PrinterWorkflowTest : public ::testing::Test {
 
   // The sample model of the test printer, with extra product data members.
   void InstallModel(const std::string& extraProductData) {
-    std::ifstream sample(testsupport::SourceDirectory() /
-                         "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json");
-    std::stringstream text;
-    text << sample.rdbuf();
-    std::string model = text.str();
+    std::string model = testsupport::ReadWholeFile(
+        testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json");
     const std::string anchor = "\"productData\": {";
     model.insert(model.find(anchor) + anchor.size(), extraProductData);
     std::filesystem::create_directories(platform::PrinterDriverFilesFolder());

@@ -1,0 +1,36 @@
+// OperatingSystem's answers, and what answering them costs a process: the
+// utility library asks the core library about visual styles and never
+// brings in the window layer.
+#include "outside/Brannel/OperatingSystem.h"
+
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <string>
+
+#include "platform/VisualStyles.h"
+
+namespace {
+
+TEST(OperatingSystem, ThemesFollowTheVisualStylesSwitch) {
+  EXPECT_FALSE(OperatingSystem::IsUiThemeEnabled()) << "off until turned on";
+  platform::SetVisualStylesActive(true);
+  EXPECT_TRUE(OperatingSystem::IsUiThemeEnabled());
+  platform::SetVisualStylesActive(false);
+  EXPECT_FALSE(OperatingSystem::IsUiThemeEnabled());
+}
+
+TEST(OperatingSystem, TheUtilityLibraryLoadsNoWindowLayer) {
+  bool windowLayerLoaded = false;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name != nullptr && std::string(info->dlpi_name).find("platform_ui") != std::string::npos) {
+          *static_cast<bool*>(data) = true;
+        }
+        return 0;
+      },
+      &windowLayerLoaded);
+  EXPECT_FALSE(windowLayerLoaded);
+}
+
+}  // namespace
