@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterTextFile.h"
+#include "platform/PrinterTextFileStore.h"
 #include "platform/RegistryFileStore.h"
 #include "platform/RegistryNames.h"
 

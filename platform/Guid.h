@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "platform/AsciiText.h"
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
@@ -61,10 +62,9 @@ namespace platform {
 
 namespace guid_detail {
 constexpr unsigned HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  throw "not a hexadecimal digit in a GUID text";  // a compile error in constant evaluation
+  const int value = ascii::HexDigitValue(c);
+  if (value < 0) throw "not a hexadecimal digit in a GUID text";  // a compile error in constant evaluation
+  return static_cast<unsigned>(value);
 }
 constexpr unsigned long long HexField(const char* text, int start, int digits) {
   unsigned long long value = 0;

@@ -9,8 +9,8 @@
 // the drawing calls themselves live with their callers.
 #pragma once
 
+#include "platform/FontStructures.h"
 #include "platform/WinTypes.h"
-#include "platform/ui/Gdi.h"
 
 // A handle of a drawing surface that the engine owns.
 PLATFORM_DECLARE_HANDLE(HSURF);

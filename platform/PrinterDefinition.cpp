@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/AsciiText.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterTextFile.h"
+#include "platform/PrinterTextFileStore.h"
+#include "platform/PrinterTypedValue.h"
 #include "platform/RegistryFileStore.h"
 #include "platform/RegistryNames.h"
 #include "platform/SpoolerPrinters.h"
@@ -31,11 +34,7 @@ constexpr AttributeName kAttributeNames[] = {
     {"RAW_ONLY", PRINTER_ATTRIBUTE_RAW_ONLY},   {"PUBLISHED", PRINTER_ATTRIBUTE_PUBLISHED},
 };
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using ascii::Trim;
 
 bool ParseAttributes(std::string_view value, DWORD& attributes) {
   if (auto number = ParseTextNumber(value, 0xFFFFFFFFu)) {

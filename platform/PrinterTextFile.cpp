@@ -2,37 +2,13 @@
 
 #include <cstring>
 
-#include "platform/Registry.h"
-#include "platform/RegistryFileStore.h"
+#include "platform/AsciiText.h"
 #include "platform/TextConversion.h"
 
 namespace platform {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using ascii::Trim;
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the
 // closing quote.
@@ -67,7 +43,7 @@ std::optional<std::u16string> ReadQuoted(std::string_view text, std::size_t& pos
         if (pos + 4 > text.size()) return std::nullopt;
         int unit = 0;
         for (int i = 0; i < 4; ++i) {
-          int d = HexDigit(text[pos + static_cast<std::size_t>(i)]);
+          int d = ascii::HexDigitValue(text[pos + static_cast<std::size_t>(i)]);
           if (d < 0) return std::nullopt;
           unit = unit * 16 + d;
         }
@@ -88,74 +64,11 @@ bool NeedsQuotedKey(std::string_view key) {
          key.find_first_of("\n\r") != std::string_view::npos;
 }
 
-std::vector<BYTE> TextBytes(const std::u16string& text) {
-  std::vector<BYTE> data((text.size() + 1) * 2, 0);
-  std::memcpy(data.data(), text.data(), text.size() * 2);
-  return data;
-}
-
-std::vector<BYTE> MultiTextBytes(const std::vector<std::u16string>& items) {
-  std::u16string joined;
-  for (const auto& item : items) {
-    joined += item;
-    joined.push_back(u'\0');
-  }
-  return TextBytes(joined);
-}
-
-std::optional<std::vector<BYTE>> ParseHexBytes(std::string_view text) {
-  std::vector<BYTE> data;
-  int high = -1;
-  for (char c : text) {
-    if (IsSpace(c) || c == ',') {
-      if (high >= 0) return std::nullopt;  // a byte is two digits together
-      continue;
-    }
-    int d = HexDigit(c);
-    if (d < 0) return std::nullopt;
-    if (high < 0) {
-      high = d;
-    } else {
-      data.push_back(static_cast<BYTE>(high * 16 + d));
-      high = -1;
-    }
-  }
-  if (high >= 0) return std::nullopt;
-  return data;
-}
-
-std::string FormatHexBytes(std::span<const BYTE> data) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (i) out.push_back(' ');
-    out.push_back(kHex[data[i] >> 4]);
-    out.push_back(kHex[data[i] & 15]);
-  }
-  return out;
-}
-
-struct TypeName {
-  DWORD type;
-  const char* name;
-};
-constexpr TypeName kTypeNames[] = {{REG_NONE, "REG_NONE"},         {REG_SZ, "REG_SZ"},
-                                   {REG_EXPAND_SZ, "REG_EXPAND_SZ"}, {REG_BINARY, "REG_BINARY"},
-                                   {REG_DWORD, "REG_DWORD"},         {REG_MULTI_SZ, "REG_MULTI_SZ"},
-                                   {REG_QWORD, "REG_QWORD"}};
-
-const char* NameOfType(DWORD type) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.type == type) return entry.name;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const TextFileEntry* TextFileSection::Find(std::string_view key) const {
   for (const auto& entry : entries) {
-    if (EqualAsciiNoCase(entry.key, key)) return &entry;
+    if (ascii::EqualNoCase(entry.key, key)) return &entry;
   }
   return nullptr;
 }
@@ -166,7 +79,7 @@ void TextFileSection::Add(std::string key, std::string value) {
 
 const TextFileSection* TextFile::FindSection(std::string_view name) const {
   for (const auto& section : sections) {
-    if (EqualAsciiNoCase(section.name, name)) return &section;
+    if (ascii::EqualNoCase(section.name, name)) return &section;
   }
   return nullptr;
 }
@@ -209,7 +122,7 @@ bool ParseTextFile(std::string_view text, TextFile& file, std::string& error) {
         return false;
       }
       key = Utf16ToUtf8(*quoted);
-      while (pos < line.size() && IsSpace(line[pos])) ++pos;
+      while (pos < line.size() && ascii::IsSpace(line[pos])) ++pos;
       equals = pos < line.size() && line[pos] == '=' ? pos : std::string_view::npos;
     } else {
       equals = line.find('=');
@@ -298,13 +211,13 @@ std::optional<std::vector<std::u16string>> DecodeTextList(std::string_view value
   value = Trim(value);
   std::size_t pos = 0;
   while (pos < value.size()) {
-    while (pos < value.size() && IsSpace(value[pos])) ++pos;
+    while (pos < value.size() && ascii::IsSpace(value[pos])) ++pos;
     if (pos >= value.size()) break;
     if (value[pos] == '"') {
       auto item = ReadQuoted(value, pos);
       if (!item) return std::nullopt;
       items.push_back(*item);
-      while (pos < value.size() && IsSpace(value[pos])) ++pos;
+      while (pos < value.size() && ascii::IsSpace(value[pos])) ++pos;
     } else {
       std::size_t comma = value.find(',', pos);
       std::size_t end = comma == std::string_view::npos ? value.size() : comma;
@@ -341,7 +254,7 @@ std::optional<std::uint64_t> ParseTextNumber(std::string_view value, std::uint64
   }
   std::uint64_t result = 0;
   for (char c : value) {
-    int d = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    int d = base == 16 ? ascii::HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (d < 0) return std::nullopt;
     if (result > (maximum - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) return std::nullopt;
     result = result * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
@@ -354,133 +267,6 @@ std::string FormatHexNumber(std::uint64_t value, int digits) {
   std::string out;
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 15]);
   return "0x" + out;
-}
-
-bool ParseTypedValue(std::string_view value, DWORD& type, std::vector<BYTE>& data) {
-  value = Trim(value);
-  std::size_t space = value.find_first_of(" \t");
-  std::string_view typeName = value.substr(0, space);
-  std::string_view rest = space == std::string_view::npos ? std::string_view() : Trim(value.substr(space));
-  bool known = false;
-  for (const auto& entry : kTypeNames) {
-    if (typeName == entry.name) {
-      type = entry.type;
-      known = true;
-    }
-  }
-  if (!known) {
-    if (typeName != "TYPE") return false;
-    std::size_t numberEnd = rest.find_first_of(" \t");
-    auto number = ParseTextNumber(rest.substr(0, numberEnd), 0xFFFFFFFFu);
-    if (!number) return false;
-    type = static_cast<DWORD>(*number);
-    rest = numberEnd == std::string_view::npos ? std::string_view() : Trim(rest.substr(numberEnd));
-    if (rest.substr(0, 4) != "hex:") return false;
-  }
-  if (rest.substr(0, 4) == "hex:") {
-    auto bytes = ParseHexBytes(rest.substr(4));
-    if (!bytes) return false;
-    data = std::move(*bytes);
-    return true;
-  }
-  switch (type) {
-    case REG_DWORD:
-    case REG_QWORD: {
-      std::size_t size = type == REG_DWORD ? 4 : 8;
-      auto number = ParseTextNumber(rest, size == 4 ? 0xFFFFFFFFull : ~0ull);
-      if (!number) return false;
-      data.assign(size, 0);
-      std::memcpy(data.data(), &*number, size);  // little-endian
-      return true;
-    }
-    case REG_SZ:
-    case REG_EXPAND_SZ: {
-      if (rest.empty() || rest.front() != '"') return false;
-      auto text = DecodeTextValue(rest);
-      if (!text) return false;
-      data = TextBytes(*text);
-      return true;
-    }
-    case REG_MULTI_SZ: {
-      auto items = DecodeTextList(rest);
-      if (!items || (!rest.empty() && rest.front() != '"')) return false;
-      data = MultiTextBytes(*items);
-      return true;
-    }
-    default: {
-      auto bytes = ParseHexBytes(rest);
-      if (!bytes) return false;
-      data = std::move(*bytes);
-      return true;
-    }
-  }
-}
-
-std::string FormatTypedValue(DWORD type, std::span<const BYTE> data) {
-  const char* name = NameOfType(type);
-  std::string exact = FormatHexBytes(data);
-  if (!name) return "TYPE " + std::to_string(type) + " hex: " + exact;
-  std::string prefix = std::string(name) + " ";
-  std::vector<BYTE> bytes(data.begin(), data.end());
-  std::string nice;
-  switch (type) {
-    case REG_DWORD:
-    case REG_QWORD: {
-      std::size_t size = type == REG_DWORD ? 4 : 8;
-      if (bytes.size() != size) break;
-      std::uint64_t number = 0;
-      std::memcpy(&number, bytes.data(), size);
-      nice = std::to_string(number);
-      break;
-    }
-    case REG_SZ:
-    case REG_EXPAND_SZ:
-    case REG_MULTI_SZ: {
-      if (bytes.size() % 2 != 0 || bytes.size() < 2) break;
-      std::u16string text(bytes.size() / 2 - 1, u'\0');
-      std::memcpy(text.data(), bytes.data(), text.size() * 2);
-      if (type == REG_MULTI_SZ) {
-        std::vector<std::u16string> items;
-        std::size_t start = 0;
-        while (start < text.size()) {
-          std::size_t end = text.find(u'\0', start);
-          if (end == std::u16string::npos) break;
-          items.push_back(text.substr(start, end - start));
-          start = end + 1;
-        }
-        if (MultiTextBytes(items) == bytes) nice = QuoteTextList(items);
-        if (items.empty() && MultiTextBytes(items) == bytes) return std::string(name);
-      } else if (TextBytes(text) == bytes && text.find(u'\0') == std::u16string::npos) {
-        nice = QuoteText(text);
-      }
-      break;
-    }
-    default:
-      return bytes.empty() ? std::string(name) : prefix + exact;
-  }
-  if (!nice.empty()) return prefix + nice;
-  return prefix + "hex: " + exact;
-}
-
-DWORD ReadTextFile(const std::filesystem::path& path, TextFile& file, std::string& error) {
-  std::vector<BYTE> bytes;
-  if (DWORD result = ReadStoredFile(path, FileOwnership::Any, bytes); result != ERROR_SUCCESS) return result;
-  if (!ParseTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file, error)) {
-    return ERROR_INVALID_DATA;
-  }
-  return ERROR_SUCCESS;
-}
-
-DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading,
-                    StoreDurability durability) {
-  std::string content = FormatTextFile(file, heading);
-  return ReplaceStoredFile(path, std::span<const BYTE>(reinterpret_cast<const BYTE*>(content.data()), content.size()),
-                           0644, nullptr, durability);
-}
-
-DWORD InvalidTextFile(std::string* message, const std::filesystem::path& path, int line, const std::string& what) {
-  if (message) *message = path.string() + ":" + std::to_string(line) + ": " + what;
-  return ERROR_INVALID_DATA;
 }
 
 }  // namespace platform

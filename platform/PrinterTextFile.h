@@ -10,25 +10,16 @@
 // ends. A value is either plain text (the rest of the line) or a quoted text
 // with the escapes \" \\ \n \r \t \0 and \uXXXX.
 //
-// Typed values (printer data) are written as a registry type and its data:
-//
-//   REG_DWORD 42            REG_QWORD 0x1122334455667788
-//   REG_SZ "text"           REG_EXPAND_SZ "%HOME%\\x"
-//   REG_MULTI_SZ "a", "b"   REG_BINARY 00 01 ff (hex bytes)
-//   REG_NONE                TYPE 17 hex: 00 01   (any type number)
-//
-// and any type may give its bytes exactly as "hex: ..." after the type.
+// The values of printer data are typed (PrinterTypedValue.h); the files are
+// read and written whole (PrinterTextFileStore.h).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/RegistryFileStore.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -62,18 +53,6 @@ struct TextFile {
 bool ParseTextFile(std::string_view text, TextFile& file, std::string& error);
 std::string FormatTextFile(const TextFile& file, std::string_view heading);
 
-// Reads and parses a whole file (never through a symbolic link): the
-// store's error when it cannot be read (ERROR_FILE_NOT_FOUND, ...), or
-// ERROR_INVALID_DATA with `error` naming the line when it does not parse.
-DWORD ReadTextFile(const std::filesystem::path& path, TextFile& file, std::string& error);
-// Replaces the file whole with the formatted text (mode 0644).
-DWORD WriteTextFile(const std::filesystem::path& path, const TextFile& file, std::string_view heading,
-                    StoreDurability durability = StoreDurability::Durable);
-
-// For the readers of these files: sets *message, when asked for, to
-// "<file>:<line>: <what>" and answers ERROR_INVALID_DATA.
-DWORD InvalidTextFile(std::string* message, const std::filesystem::path& path, int line, const std::string& what);
-
 // A value as text: a quoted value is unescaped, a plain one taken as it is.
 std::optional<std::u16string> DecodeTextValue(std::string_view value);
 // Always quoted, so that any text (line breaks, leading spaces) survives.
@@ -87,9 +66,5 @@ std::string QuoteTextList(const std::vector<std::u16string>& items);
 // A whole number, decimal or 0x hexadecimal, at most `maximum`.
 std::optional<std::uint64_t> ParseTextNumber(std::string_view value, std::uint64_t maximum);
 std::string FormatHexNumber(std::uint64_t value, int digits);
-
-// Typed values, as above.
-bool ParseTypedValue(std::string_view value, DWORD& type, std::vector<BYTE>& data);
-std::string FormatTypedValue(DWORD type, std::span<const BYTE> data);
 
 }  // namespace platform

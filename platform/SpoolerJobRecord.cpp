@@ -11,6 +11,7 @@
 
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterTextFile.h"
+#include "platform/PrinterTextFileStore.h"
 #include "platform/RegistryFileStore.h"
 #include "platform/RegistryNames.h"
 #include "platform/TextConversion.h"

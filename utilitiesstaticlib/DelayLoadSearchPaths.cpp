@@ -1,7 +1,7 @@
 #include "utilitiesstaticlib/DelayLoadSearchPaths.h"
 
-#include "complugins/ModuleInstance.h"
 #include "outside/Brannel/QelvoUtilities.h"
+#include "platform/Modules.h"
 #include "platform/PrinterDriver.h"
 
 namespace {
@@ -17,15 +17,26 @@ std::string JoinWithinLimit(const std::string& folder, LPCSTR szDll) {
   return path.size() < PATH_BUFFER_CHARACTERS ? path : std::string();
 }
 
+// The file of the module that this library is built into (the plug-in, or
+// the program), in Windows form; empty when the loader does not know it.
+CQString OwnModulePath() {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&OwnModulePath), &module)) {
+    return CQString();
+  }
+  return QelvoUtilities::getModulePath(module);
+}
+
 }  // namespace
 
 std::string GetPluginModuleFileName() {
-  const CQString path = GetPluginModulePath();
+  const CQString path = OwnModulePath();
   return path.Mid(QelvoUtilities::getPathFromFileName(path).GetLength()).ToUtf8();
 }
 
 std::string GetPluginFolderLibraryPath(LPCSTR szDll) {
-  const std::string folder = GetPluginModuleFolder().ToUtf8();
+  const std::string folder = QelvoUtilities::getPathFromFileName(OwnModulePath()).ToUtf8();
   if (szDll == nullptr || folder.empty()) return std::string();
   return JoinWithinLimit(folder, szDll);
 }

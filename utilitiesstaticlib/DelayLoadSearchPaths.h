@@ -9,8 +9,8 @@
 
 #include "platform/WinTypes.h"
 
-// The plug-in module's file name without its folder ("Pormel.dll"); empty
-// when the module handle is not known yet.
+// The file name, without its folder, of the module that the loader is built
+// into ("Pormel.dll"); the module is found from the loader's own code.
 std::string GetPluginModuleFileName();
 
 // The library's path in the plug-in module's own folder; empty when the

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "complugins/QDevmode.h"
+#include "complugins/devmode/QDevmode.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/GlobalCaches.h"
 #include "outside/Brannel/PersistentAttributes.h"

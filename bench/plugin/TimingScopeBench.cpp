@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/plugin/AllocationCounter.h"
-#include "complugins/Debug.h"
+#include "complugins/tracing/ModuleTiming.h"
 
 namespace {
 

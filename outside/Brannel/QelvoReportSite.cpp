@@ -2,10 +2,6 @@
 
 #include <string_view>
 
-#ifndef BRANNEL_SOURCE_ROOT
-#define BRANNEL_SOURCE_ROOT ""
-#endif
-
 namespace QelvoUtilities {
 
 std::string QualifiedMethodName(const char* function) {
@@ -52,13 +48,8 @@ std::string QualifiedMethodName(const char* function) {
 
 std::string SourceFileForReport(const char* file) {
   if (file == nullptr) return std::string();
-  std::string_view text(file);
-  std::string_view root(BRANNEL_SOURCE_ROOT);
-  if (!root.empty() && text.size() > root.size() && text.substr(0, root.size()) == root &&
-      text[root.size()] == '/') {
-    text.remove_prefix(root.size() + 1);
-  }
-  std::string result(text);
+  // The build names every source relative to the tree (root CMakeLists).
+  std::string result(file);
   std::size_t lastSeparator = result.find_last_of("/\\");
   std::size_t dot = result.find_last_of('.');
   if (dot != std::string::npos && (lastSeparator == std::string::npos || dot > lastSeparator)) result.resize(dot);

@@ -1,24 +1,11 @@
 #include "outside/WorkflowLibrary/PrinterWorkflow.h"
 
-#include "complugins/QOemPdev.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoException.h"
 #include "outside/Brannel/QelvoTrace.h"
+#include "outside/WorkflowLibrary/PdevItemStore.h"
 #include "outside/WorkflowLibrary/WorkflowSettings.h"
-
-namespace {
-
-// The one place where the library reaches into the plug-in's per-PDEV state:
-// it reads the job's devmode through the object's virtual operations. The
-// type's run-time information lives in the plug-in, out of this library's
-// reach, so the sanitizer's check of the dynamic type is left out here, and
-// here only.
-__attribute__((no_sanitize("vptr"))) bool ReadJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) {
-  return pPdev->GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode);
-}
-
-}  // namespace
 
 PrinterWorkflow::PrinterWorkflow(DWORD dwLibraryType) : m_dwLibraryType(dwLibraryType) {}
 
@@ -41,12 +28,12 @@ DWORD PrinterWorkflow::GetWorkFlowType() {
   return WorkflowSettings::ReadPrinterSetting(m_hPrinter, u"WorkflowType", m_dwLibraryType);
 }
 
-HRESULT PrinterWorkflow::EnablePDEV(PDEVOBJ, QDevmode*, QOemPdev*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
+HRESULT PrinterWorkflow::EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
                                     DEVINFO*, DRVENABLEDATA*) {
   return S_OK;
 }
 
-HRESULT PrinterWorkflow::Command(PDEVOBJ, DWORD, PVOID, DWORD, QOemPdev*, IPrintOemDriverPS*, PDWORD pdwResult) {
+HRESULT PrinterWorkflow::Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore*, IPrintOemDriverPS*, PDWORD pdwResult) {
   const HRESULT result = WorkflowSettings::ReadResultSetting(m_hPrinter, u"CommandResult");
   if (result != E_NOTIMPL && pdwResult != nullptr) *pdwResult = ERROR_SUCCESS;
   return result;
@@ -80,7 +67,7 @@ HRESULT PrinterWorkflow::CacheDeviceSettingWithDatamodelData(HANDLE hPrinter) { 
 
 HRESULT PrinterWorkflow::UpdateRegistryWithDataModelData(HANDLE hPrinter) { return DataModelResult(hPrinter); }
 
-HRESULT PrinterWorkflow::ProcessRedirectedJobFile(HANDLE hPrinter, QOemPdev*, ProductData*, CQString* pPath) {
+HRESULT PrinterWorkflow::ProcessRedirectedJobFile(HANDLE hPrinter, PdevItemStore*, ProductData*, CQString* pPath) {
   // A file taken stays where it is: holding it is the library's business
   // from now on, and nothing here sends it on.
   const HRESULT result = WorkflowSettings::ReadResultSetting(hPrinter, u"RedirectedJobFileResult");
@@ -90,12 +77,12 @@ HRESULT PrinterWorkflow::ProcessRedirectedJobFile(HANDLE hPrinter, QOemPdev*, Pr
   return result;
 }
 
-HRESULT PrinterWorkflow::GetJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) {
+HRESULT PrinterWorkflow::GetJobDevmode(PdevItemStore* pPdev, ByteBuffer& devmode) {
   const HRESULT result = WorkflowSettings::ReadResultSetting(m_hPrinter, u"JobDevmodeResult");
   if (result != S_OK) return result;
   // The workflow keeps no settings of its own: the job's devmode is handed
   // back as the per-PDEV state holds it.
-  if (pPdev == nullptr || !ReadJobDevmode(pPdev, devmode)) return E_FAIL;
+  if (pPdev == nullptr || !pPdev->GetItem(PDEV_ITEM_JOB_DEVMODE, devmode)) return E_FAIL;
   return S_OK;
 }
 

@@ -15,10 +15,10 @@ class PrinterWorkflow : public WorkflowBase {
   explicit PrinterWorkflow(DWORD dwLibraryType);
   ~PrinterWorkflow() override;
 
-  HRESULT EnablePDEV(PDEVOBJ pdevobj, QDevmode* pDevmode, QOemPdev* pPdev, LPCWSTR pPrinterName, ULONG cPatterns,
+  HRESULT EnablePDEV(PDEVOBJ pdevobj, QDevmode* pDevmode, PdevItemStore* pPdev, LPCWSTR pPrinterName, ULONG cPatterns,
                      HSURF__** phsurfPatterns, ULONG cjGdiInfo, GDIINFO* pGdiInfo, ULONG cjDevInfo,
                      DEVINFO* pDevInfo, DRVENABLEDATA* pded) override;
-  HRESULT Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize, QOemPdev* pPdev,
+  HRESULT Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize, PdevItemStore* pPdev,
                   IPrintOemDriverPS* pOEMHelp, PDWORD pdwResult) override;
   void SetPrinterHandle(HANDLE hPrinter) override;
   DWORD GetWorkFlowType() override;
@@ -29,9 +29,9 @@ class PrinterWorkflow : public WorkflowBase {
   HRESULT UpdatePublicAndPrivateDevmodeWithDataModelData(HANDLE hPrinter, PDEVMODEW pDevmode) override;
   HRESULT CacheDeviceSettingWithDatamodelData(HANDLE hPrinter) override;
   HRESULT UpdateRegistryWithDataModelData(HANDLE hPrinter) override;
-  HRESULT ProcessRedirectedJobFile(HANDLE hPrinter, QOemPdev* pPdev, ProductData* pProductData,
+  HRESULT ProcessRedirectedJobFile(HANDLE hPrinter, PdevItemStore* pPdev, ProductData* pProductData,
                                    CQString* pPath) override;
-  HRESULT GetJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) override;
+  HRESULT GetJobDevmode(PdevItemStore* pPdev, ByteBuffer& devmode) override;
   bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int feature) override;
   CQString GetHelpLocation(FeatureServices* pFeatureServices) override;
 

@@ -20,7 +20,7 @@ class FeatureServices;
 class ProductData;
 class ProductStringLoader;
 class QDevmode;
-class QOemPdev;
+class PdevItemStore;
 struct DEVINFO;
 struct DRVENABLEDATA;
 struct GDIINFO;
@@ -48,12 +48,12 @@ class WorkflowBase {
   // The plug-in's EnablePDEV, after its own set-up: the device context, the
   // job's settings over its public devmode, the new per-PDEV state and the
   // driver's EnablePDEV arguments. The result is not used by the caller.
-  virtual HRESULT EnablePDEV(PDEVOBJ pdevobj, QDevmode* pDevmode, QOemPdev* pPdev, LPCWSTR pPrinterName,
+  virtual HRESULT EnablePDEV(PDEVOBJ pdevobj, QDevmode* pDevmode, PdevItemStore* pPdev, LPCWSTR pPrinterName,
                              ULONG cPatterns, HSURF__** phsurfPatterns, ULONG cjGdiInfo, GDIINFO* pGdiInfo,
                              ULONG cjDevInfo, DEVINFO* pDevInfo, DRVENABLEDATA* pded) = 0;
   // Offered every PostScript injection point first. E_NOTIMPL leaves the
   // point to the plug-in; any other result is the point's result.
-  virtual HRESULT Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize, QOemPdev* pPdev,
+  virtual HRESULT Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize, PdevItemStore* pPdev,
                           IPrintOemDriverPS* pOEMHelp, PDWORD pdwResult) = 0;
   // The printer the object serves; called once, right after creation.
   virtual void SetPrinterHandle(HANDLE hPrinter) = 0;
@@ -83,11 +83,11 @@ class WorkflowBase {
   // The finished redirect file of a post-processed job. E_NOTIMPL: the
   // workflow does not take it and the caller deletes it; any other result:
   // the workflow has taken the file and the caller leaves it alone.
-  virtual HRESULT ProcessRedirectedJobFile(HANDLE hPrinter, QOemPdev* pPdev, ProductData* pProductData,
+  virtual HRESULT ProcessRedirectedJobFile(HANDLE hPrinter, PdevItemStore* pPdev, ProductData* pProductData,
                                            CQString* pPath) = 0;
   // S_OK: devmode holds the bytes that replace the job's devmode for this
   // call; any other result leaves the job's devmode as it is.
-  virtual HRESULT GetJobDevmode(QOemPdev* pPdev, ByteBuffer& devmode) = 0;
+  virtual HRESULT GetJobDevmode(PdevItemStore* pPdev, ByteBuffer& devmode) = 0;
   // Whether the workflow's configuration names where the commonly used
   // device feature (1043) is read from.
   virtual bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int feature) = 0;

@@ -1,4 +1,5 @@
 #include "platform/PrinterTextFile.h"
+#include "platform/PrinterTypedValue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,13 @@
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SampleMachine.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
 std::string SourceFile(const char* relative) {
-  return testsupport::ReadWholeFile(std::filesystem::path(__FILE__).parent_path() / relative);
+  return testsupport::ReadWholeFile(testsupport::SourceDirectory() / "tests" / "platform" / relative);
 }
 
 class ResourcesTest : public ::testing::Test {

@@ -5,11 +5,9 @@
 namespace testsupport {
 
 std::filesystem::path SourceDirectory() {
-  // This file is tests/support/SampleMachine.cpp below the root; the build
-  // names sources by their absolute paths.
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  std::filesystem::path root(TEST_SOURCE_DIR);
   if (!std::filesystem::is_directory(root / "samples" / "machine")) {
-    throw std::runtime_error("cannot find the source tree from " + std::string(__FILE__));
+    throw std::runtime_error("the source tree has no samples/machine: " + root.string());
   }
   return root;
 }

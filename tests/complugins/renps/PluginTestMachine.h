@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "complugins/renps/dllentry.h"
+#include "complugins/renps/entry/dllentry.h"
 #include "platform/PrinterPluginModel.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tools/DriverHost/PluginLibrary.h"

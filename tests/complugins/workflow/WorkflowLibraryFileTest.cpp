@@ -6,9 +6,9 @@
 #include <fstream>
 #include <functional>
 
-#include "complugins/ModuleInstance.h"
-#include "complugins/Utility.h"
-#include "complugins/WorkflowModuleSlot.h"
+#include "complugins/module/ModuleInstance.h"
+#include "complugins/workflow/WorkflowLibraryLoader.h"
+#include "complugins/workflow/WorkflowModuleSlot.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "complugins/Utility.h"
-#include "complugins/WorkflowModuleSlot.h"
+#include "complugins/workflow/WorkflowLibraryLoader.h"
+#include "complugins/workflow/WorkflowModuleSlot.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "platform/Modules.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "complugins/Utility.h"
-#include "complugins/WorkflowModuleSlot.h"
-#include "complugins/WorkflowObject.h"
+#include "complugins/workflow/WorkflowLibraryLoader.h"
+#include "complugins/workflow/WorkflowModuleSlot.h"
+#include "complugins/workflow/WorkflowObject.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "platform/Modules.h"

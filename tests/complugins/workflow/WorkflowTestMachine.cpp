@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "complugins/ModuleInstance.h"
-#include "complugins/Utility.h"
+#include "complugins/module/ModuleInstance.h"
+#include "complugins/workflow/WorkflowLibraryLoader.h"
 #include "outside/Brannel/RegistryKey.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"

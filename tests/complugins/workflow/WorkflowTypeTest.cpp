@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "complugins/Utility.h"
+#include "complugins/workflow/WorkflowLibraryLoader.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"

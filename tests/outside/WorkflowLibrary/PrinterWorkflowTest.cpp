@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "complugins/QOemPdev.h"
+#include "complugins/pdev/QOemPdev.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/ProductStringLoader.h"

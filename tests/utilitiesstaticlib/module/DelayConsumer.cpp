@@ -1,16 +1,10 @@
 #include "tests/utilitiesstaticlib/module/DelayConsumer.h"
 
-#include "complugins/ModuleInstance.h"
-#include "platform/Modules.h"
 #include "utilitiesstaticlib/DllDelayLoader.h"
 
 namespace {
 
-void Attach() {
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&Attach), &ghInstance);
-  SafeToDelayLoadNow();
-}
+void Attach() { SafeToDelayLoadNow(); }
 
 std::vector<std::string> LoadedNames() { return DllDelayLoader::GetLoadedDllNames(); }
 

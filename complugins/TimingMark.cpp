@@ -1,8 +1,0 @@
-#include "complugins/TimingMark.h"
-
-#include "complugins/Debug.h"
-
-void RecordTimingMark(const WCHAR* method, DWORD line, const WCHAR* label) {
-  // A module timing that ends as soon as it has begun.
-  ScopedModuleTiming mark(method, line, label);
-}

@@ -1,5 +1,0 @@
-#include "complugins/renps/PostScriptPdlFilter.h"
-
-PostScriptPdlFilter::PostScriptPdlFilter() { m_oWorkingBuffer.resize(WORKING_BUFFER_SIZE); }
-
-PostScriptPdlFilter::~PostScriptPdlFilter() = default;

@@ -1,0 +1,78 @@
+// RenPs: the plug-in object that the PostScript driver talks to for one
+// printer. It is the driver's plug-in interface IPrintOemPS2 and, as its
+// second base, the job-level RenBase (devmode bag, workflow holder, output
+// road, data-source caches).
+//
+// The class factory (IOemCF) creates it with one reference, counts it among
+// the live objects and tracks it; its final Release stops the tracking and
+// deletes it. Between PublishDriverInterface and DisableDriver it holds the
+// driver's IPrintOemDriverPS and IPrintCoreHelper.
+#pragma once
+
+#include "complugins/job/RenBase.h"
+#include "complugins/renps/object/PostScriptPdlFilter.h"
+#include "complugins/tracing/ModuleTiming.h"
+#include "platform/PrinterPluginModel.h"
+#include "platform/WinTypes.h"
+
+class RenPs : public IPrintOemPS2, public RenBase {
+ public:
+  // The plug-in's signature ("QLN1", the first character in the highest
+  // byte) and version, as GetInfo answers them.
+  static constexpr DWORD PLUGIN_SIGNATURE = 0x514C4E31;
+  static constexpr DWORD PLUGIN_VERSION = 1;
+  // The size of the plug-in's private devmode block.
+  static constexpr DWORD PRIVATE_DEVMODE_SIZE = 5956;
+
+  RenPs();
+  ~RenPs() override;
+
+  // Opens the object's lifetime timing record when measurement is
+  // collecting (the factory calls it right after construction).
+  void BeginLifetimeRecord();
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  // IPrintOemCommon
+  HRESULT STDMETHODCALLTYPE GetInfo(DWORD dwMode, PVOID pBuffer, DWORD cbSize, PDWORD pcbNeeded) override;
+  HRESULT STDMETHODCALLTYPE DevMode(DWORD dwMode, POEMDMPARAM pOemDMParam) override;
+
+  // IPrintOemEngine
+  HRESULT STDMETHODCALLTYPE EnableDriver(DWORD DriverVersion, DWORD cbSize, PDRVENABLEDATA pded) override;
+  HRESULT STDMETHODCALLTYPE DisableDriver() override;
+  HRESULT STDMETHODCALLTYPE EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName, ULONG cPatterns, HSURF* phsurfPatterns,
+                                       ULONG cjGdiInfo, GDIINFO* pGdiInfo, ULONG cjDevInfo, DEVINFO* pDevInfo,
+                                       DRVENABLEDATA* pded, PDEVOEM* pDevOem) override;
+  HRESULT STDMETHODCALLTYPE DisablePDEV(PDEVOBJ pdevobj) override;
+  HRESULT STDMETHODCALLTYPE ResetPDEV(PDEVOBJ pdevobjOld, PDEVOBJ pdevobjNew) override;
+
+  // IPrintOemPS
+  HRESULT STDMETHODCALLTYPE PublishDriverInterface(IUnknown* pIUnknown) override;
+  HRESULT STDMETHODCALLTYPE Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize,
+                                    PDWORD pdwResult) override;
+
+  // IPrintOemPS2
+  HRESULT STDMETHODCALLTYPE WritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten) override;
+  HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdjustType, PVOID pBuf, DWORD cbBuffer,
+                                              BOOL* pbAdjustmentDone) override;
+
+  // RenBase
+  void InitializeDataSourceProvider() override;
+  HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev* pQOemPdev,
+                                                         const CQString& redirectFilePath) override;
+
+ private:
+  // Completes and files the lifetime record, when one was opened and
+  // measurement is still collecting.
+  void EndLifetimeRecord();
+
+  LONG m_cRef = 1;
+  IPrintOemDriverPS* m_pOEMHelp = nullptr;
+  PostScriptPdlFilter m_oPdlFilter;
+  // The lifetime record (owned by the record set) and its two counters.
+  ModuleTimingScope m_oLifetimeTiming;
+  bool m_fPrintTicketPermitted = true;
+};

@@ -1,0 +1,143 @@
+// The data-source caches: the data model's blocks kept per printer, valid
+// while the device's installed options stay as they were when a block was
+// stored.
+#include <gtest/gtest.h>
+
+#include "complugins/datasource/DataSourceProvider.h"
+#include "outside/Brannel/DeviceSettingsManager.h"
+#include "platform/Registry.h"
+#include "platform/Spooler.h"
+#include "tests/support/ReportRecorder.h"
+#include "tests/support/SampleMachine.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace {
+
+class TestProvider final : public DataSourceProvider {
+ public:
+  void InitializeDataSourceProvider() override {}
+};
+
+ByteBuffer Bytes(const char* text) {
+  return ByteBuffer(reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text)));
+}
+
+HANDLE OpenPrinter(const char16_t* name) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  EXPECT_TRUE(OpenPrinterW(name, &printer, &defaults));
+  return printer;
+}
+
+void StoreInstalledOptions(HANDLE hPrinter, LONG tray) {
+  AttributeBytesRawList installed;
+  installed.AddOptionValue(263, tray);
+  AttributeBytesRawList settings;
+  settings.AddCollection(926, installed);
+  ASSERT_EQ(DeviceSettingsManager::StoreDeviceSettingsInStorage(hPrinter, settings), ERROR_SUCCESS);
+}
+
+void SetModel(HANDLE hPrinter, const std::u16string& model) {
+  ASSERT_EQ(SetPrinterDataW(hPrinter, u"qUPDCurrentModel", REG_SZ, reinterpret_cast<const BYTE*>(model.c_str()),
+                            static_cast<DWORD>((model.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+}
+
+class DataSourceProviderTest : public ::testing::Test {
+ protected:
+  DataSourceProviderTest() {
+    testsupport::CopySampleMachine(m_machine);
+    m_hPrinter = OpenPrinter(u"Qelvo Office Colour");
+  }
+  ~DataSourceProviderTest() override { ClosePrinter(m_hPrinter); }
+
+  testsupport::TempMachineDirectory m_machine;
+  HANDLE m_hPrinter = nullptr;
+  TestProvider m_provider;
+};
+
+TEST_F(DataSourceProviderTest, AFreshPrinterHasNoValidBlock) {
+  testsupport::ReportRecorder reports;
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), -1);
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1);
+  EXPECT_TRUE(reports.HasTraceContaining(u"QDataModelInfoNuggets cache was not found"));
+  ByteBuffer block = Bytes("left");
+  m_provider.GetDataModelInfoNuggetsCache(m_hPrinter, block);
+  EXPECT_TRUE(block.isEmpty());
+}
+
+TEST_F(DataSourceProviderTest, AStoredBlockIsValidUntilTheInstalledOptionsChange) {
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
+  ByteBuffer block;
+  m_provider.GetDataModelInfoNuggetsCache(m_hPrinter, block);
+  EXPECT_EQ(block, Bytes("nuggets"));
+
+  testsupport::ReportRecorder reports;
+  StoreInstalledOptions(m_hPrinter, 9400);
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 0);
+  EXPECT_TRUE(reports.HasTraceContaining(u"IsValidDataModelInfoNuggetsCache: QInstallableOptionsState CRC Mismatch. Old="));
+
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets 2"));
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
+}
+
+TEST_F(DataSourceProviderTest, AChangedAutoConfigurationRecordMakesTheBlocksStale) {
+  StoreInstalledOptions(m_hPrinter, 9401);
+  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 1);
+  // Another component writes the record into the printer's cache.
+  DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 0, false);
+  ASSERT_TRUE(cache.SetCachedValue(u"QAutoConfig", Bytes("auto configuration")));
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 0);
+}
+
+TEST_F(DataSourceProviderTest, BothBlocksShareOneStoredCrc) {
+  // Without stored device settings only the nuggets may count the model's.
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
+  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1) << "the state cannot tell without stored settings";
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
+
+  StoreInstalledOptions(m_hPrinter, 9401);
+  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 1);
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
+
+  m_provider.DeleteDataModelInfoNuggetsCache(m_hPrinter);
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), -1);
+  EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1) << "the shared CRC went with the nuggets";
+  ByteBuffer state;
+  m_provider.GetDataModelStateCache(m_hPrinter, state);
+  EXPECT_EQ(state, Bytes("state")) << "the state block itself stays";
+}
+
+TEST_F(DataSourceProviderTest, ThePortAndTheInstalledModelChooseTheCache) {
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("colour"));
+  HANDLE mono = OpenPrinter(u"Qelvo Mono Compact");
+  TestProvider monoProvider;
+  EXPECT_EQ(monoProvider.IsValidDataModelInfoNuggetsCache(mono), -1) << "another port, another cache";
+
+  TestProvider sameProvider;
+  EXPECT_EQ(sameProvider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1) << "the cache outlives its provider";
+  SetModel(m_hPrinter, u"Qelvo Colour Office 4600");
+  TestProvider afterModelChange;
+  EXPECT_EQ(afterModelChange.IsValidDataModelInfoNuggetsCache(m_hPrinter), -1) << "a new model, a new cache";
+  ClosePrinter(mono);
+}
+
+TEST_F(DataSourceProviderTest, ReleasingTheCacheKeepsItsValues) {
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
+  m_provider.ReleaseDataCache();
+  EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
+}
+
+TEST(DataSourceProviderWithoutPrinter, EveryOperationIsWithoutEffect) {
+  testsupport::TempMachineDirectory machine;
+  TestProvider provider;
+  provider.SetDataModelInfoNuggetsCache(nullptr, Bytes("x"));
+  EXPECT_EQ(provider.IsValidDataModelInfoNuggetsCache(nullptr), -1);
+  EXPECT_EQ(provider.IsValidDataModelStateCache(nullptr), -1);
+}
+
+}  // namespace
