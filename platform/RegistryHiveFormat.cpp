@@ -105,7 +105,12 @@ bool ReadKey(Reader& in, RegistryKeyNode& key, std::size_t depth) {
   for (std::uint32_t i = 0; i < subkeyCount; ++i) {
     std::u16string name;
     if (!in.Name(name, kMaxKeyNameLength)) return false;
-    if (name.empty() || name.find(u'\\') != std::u16string::npos || key.FindSubkey(name)) return false;
+    if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+    // A hive file lists subkeys in order: one that sorts after the previous
+    // one cannot repeat a name, and anything else is searched for.
+    const auto& subkeys = key.Subkeys();
+    const bool inOrder = subkeys.empty() || CompareNames(subkeys.back()->Name(), name) < 0;
+    if (!inOrder && key.FindSubkey(name)) return false;
     if (!ReadKey(in, key.AddSubkey(std::move(name)), depth + 1)) return false;
   }
   return true;
