@@ -1,9 +1,10 @@
 #include "platform/RegistryHiveFormat.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
+
+#include <zlib.h>
 
 #include "platform/RegistryNames.h"
 #include "platform/WinError.h"
@@ -116,23 +117,10 @@ bool ReadKey(Reader& in, RegistryKeyNode& key, std::size_t depth) {
   return true;
 }
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
 }  // namespace
 
 std::uint32_t HiveChecksum(std::span<const BYTE> bytes) {
-  static const std::array<std::uint32_t, 256> table = MakeCrcTable();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (BYTE b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
 }
 
 std::vector<BYTE> SerializeHive(const RegistryKeyNode& root) {
