@@ -1,9 +1,10 @@
 #include "platform/RegistryHiveFormat.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
+
+#include <zlib.h>
 
 #include "platform/RegistryNames.h"
 #include "platform/WinError.h"
@@ -105,29 +106,21 @@ bool ReadKey(Reader& in, RegistryKeyNode& key, std::size_t depth) {
   for (std::uint32_t i = 0; i < subkeyCount; ++i) {
     std::u16string name;
     if (!in.Name(name, kMaxKeyNameLength)) return false;
-    if (name.empty() || name.find(u'\\') != std::u16string::npos || key.FindSubkey(name)) return false;
+    if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+    // A hive file lists subkeys in order: one that sorts after the previous
+    // one cannot repeat a name, and anything else is searched for.
+    const auto& subkeys = key.Subkeys();
+    const bool inOrder = subkeys.empty() || CompareNames(subkeys.back()->Name(), name) < 0;
+    if (!inOrder && key.FindSubkey(name)) return false;
     if (!ReadKey(in, key.AddSubkey(std::move(name)), depth + 1)) return false;
   }
   return true;
 }
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
 }  // namespace
 
 std::uint32_t HiveChecksum(std::span<const BYTE> bytes) {
-  static const std::array<std::uint32_t, 256> table = MakeCrcTable();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (BYTE b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
 }
 
 std::vector<BYTE> SerializeHive(const RegistryKeyNode& root) {

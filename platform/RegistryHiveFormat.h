@@ -40,7 +40,8 @@ std::vector<BYTE> SerializeHive(const RegistryKeyNode& root);
 // Answers ERROR_SUCCESS and fills root, or ERROR_REGISTRY_CORRUPT.
 LONG ParseHive(std::span<const BYTE> bytes, RegistryKeyNode& root);
 
-// CRC-32 as zlib computes it (reflected polynomial 0xEDB88320).
+// The checksum of a hive body: zlib's CRC-32 (reflected polynomial 0xEDB88320;
+// "123456789" gives 0xCBF43926).
 std::uint32_t HiveChecksum(std::span<const BYTE> bytes);
 
 }  // namespace platform::registry

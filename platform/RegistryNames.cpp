@@ -1,5 +1,7 @@
 #include "platform/RegistryNames.h"
 
+#include <cstdint>
+
 namespace platform {
 
 char16_t FoldNameUnit(char16_t c) {
@@ -44,6 +46,15 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
+}
+
+std::size_t HashName(std::u16string_view name) {
+  // FNV-1a over the folded units.
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (char16_t c : name) {
+    hash = (hash ^ FoldNameUnit(c)) * 0x100000001B3ull;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // so neither matches a plain "i".)
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,19 @@ bool NamesEqual(std::u16string_view a, std::u16string_view b);
 
 // Orders names by their folded forms (negative, zero or positive).
 int CompareNames(std::u16string_view a, std::u16string_view b);
+
+// A hash of the folded form: names equal without case hash alike.
+std::size_t HashName(std::u16string_view name);
+
+// Hash and equality without case for unordered containers keyed by name;
+// both take std::u16string_view, so a look-up needs no copy of the name.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view name) const { return HashName(name); }
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return NamesEqual(a, b); }
+};
 
 }  // namespace platform

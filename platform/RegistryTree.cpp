@@ -10,7 +10,10 @@ namespace platform::registry {
 RegistryKeyNode::RegistryKeyNode(std::u16string name) : m_name(std::move(name)) {}
 
 RegistryKeyNode::RegistryKeyNode(const RegistryKeyNode& other)
-    : m_name(other.m_name), m_lastWriteTime(other.m_lastWriteTime), m_values(other.m_values) {
+    : m_name(other.m_name),
+      m_lastWriteTime(other.m_lastWriteTime),
+      m_values(other.m_values),
+      m_valueIndex(other.m_valueIndex) {
   m_subkeys.reserve(other.m_subkeys.size());
   for (const auto& subkey : other.m_subkeys) m_subkeys.push_back(std::make_unique<RegistryKeyNode>(*subkey));
 }
@@ -45,7 +48,9 @@ const RegistryKeyNode* RegistryKeyNode::FindSubkey(std::u16string_view name) con
 }
 
 RegistryKeyNode& RegistryKeyNode::AddSubkey(std::u16string name) {
-  auto it = SubkeyPosition(m_subkeys, name);
+  // Names that come in order go to the end without a search.
+  const bool last = m_subkeys.empty() || CompareNames(m_subkeys.back()->Name(), name) < 0;
+  auto it = last ? m_subkeys.end() : SubkeyPosition(m_subkeys, name);
   it = m_subkeys.insert(it, std::make_unique<RegistryKeyNode>(std::move(name)));
   return **it;
 }
@@ -58,35 +63,38 @@ bool RegistryKeyNode::RemoveSubkey(std::u16string_view name) {
 }
 
 const RegistryValue* RegistryKeyNode::FindValue(std::u16string_view name) const {
-  for (const auto& value : m_values) {
-    if (NamesEqual(value.name, name)) return &value;
-  }
-  return nullptr;
+  auto it = m_valueIndex.find(name);
+  return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
 }
 
 void RegistryKeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-  for (auto& value : m_values) {
-    if (NamesEqual(value.name, name)) {
-      value.type = type;
-      value.data = std::move(data);
-      return;
-    }
+  if (auto it = m_valueIndex.find(name); it != m_valueIndex.end()) {
+    RegistryValue& value = m_values[it->second];
+    value.type = type;
+    value.data = std::move(data);
+    return;
   }
+  // The value first, then its index entry: should the entry fail to be
+  // added, no entry points past the values.
   m_values.push_back(RegistryValue{std::u16string(name), type, std::move(data)});
+  m_valueIndex.emplace(name, m_values.size() - 1);
 }
 
 bool RegistryKeyNode::RemoveValue(std::u16string_view name) {
-  for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-    if (NamesEqual(it->name, name)) {
-      m_values.erase(it);
-      return true;
-    }
+  auto it = m_valueIndex.find(name);
+  if (it == m_valueIndex.end()) return false;
+  const std::size_t position = it->second;
+  m_valueIndex.erase(it);
+  m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto& entry : m_valueIndex) {
+    if (entry.second > position) --entry.second;
   }
-  return false;
+  return true;
 }
 
 void RegistryKeyNode::Clear() {
   m_values.clear();
+  m_valueIndex.clear();
   m_subkeys.clear();
 }
 

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/RegistryNames.h"
 #include "platform/WinTypes.h"
 
 namespace platform::registry {
@@ -40,6 +42,8 @@ class RegistryKeyNode {
   void SetLastWriteTime(std::uint64_t time) { m_lastWriteTime = time; }
 
   // Subkeys, kept in name order (without case), the order of enumeration.
+  // Finding one takes logarithmic time; adding one that sorts after the
+  // others (as a hive file lists them) takes constant time.
   const std::vector<std::unique_ptr<RegistryKeyNode>>& Subkeys() const { return m_subkeys; }
   RegistryKeyNode* FindSubkey(std::u16string_view name);
   const RegistryKeyNode* FindSubkey(std::u16string_view name) const;
@@ -47,7 +51,10 @@ class RegistryKeyNode {
   RegistryKeyNode& AddSubkey(std::u16string name);
   bool RemoveSubkey(std::u16string_view name);
 
-  // Values, in the order in which they were first set.
+  // Values, in the order in which they were first set (the order of
+  // enumeration and of the hive file). Finding, setting and adding a value
+  // by name take constant time on average, whatever the count; removing
+  // one takes time in proportion to the count.
   const std::vector<RegistryValue>& Values() const { return m_values; }
   const RegistryValue* FindValue(std::u16string_view name) const;
   // Sets a value; an existing value keeps the case of its name.
@@ -65,6 +72,8 @@ class RegistryKeyNode {
   std::u16string m_name;
   std::uint64_t m_lastWriteTime = 0;
   std::vector<RegistryValue> m_values;
+  // Each value's position in m_values, by its name without case.
+  std::unordered_map<std::u16string, std::size_t, NameHash, NameEqual> m_valueIndex;
   std::vector<std::unique_ptr<RegistryKeyNode>> m_subkeys;
 };
 

@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -25,32 +27,55 @@ void WriteFile(const std::filesystem::path& file, const std::vector<BYTE>& bytes
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Appends a little-endian number of `size` bytes.
+void PutNumber(std::vector<BYTE>& bytes, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
 // A hive file around a hand-made body, with a correct header and checksum,
 // so that only the body's own checks can find what is wrong with it.
 std::vector<BYTE> WithHeader(const std::vector<BYTE>& body) {
   std::vector<BYTE> file = {'Q', 'R', 'E', 'G', 'H', 'I', 'V', 'E'};
-  auto put = [&](std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) file.push_back(static_cast<BYTE>(value >> (8 * i)));
-  };
-  put(1, 4);
-  put(32, 4);
-  put(body.size(), 8);
-  put(platform::registry::HiveChecksum(body), 4);
-  put(0, 4);
+  PutNumber(file, 1, 4);
+  PutNumber(file, 32, 4);
+  PutNumber(file, body.size(), 8);
+  PutNumber(file, platform::registry::HiveChecksum(body), 4);
+  PutNumber(file, 0, 4);
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
 
-// A key record with no values and the given subkey count, its name given.
+void PutName(std::vector<BYTE>& body, std::u16string_view name) {
+  PutNumber(body, name.size(), 2);
+  for (char16_t c : name) PutNumber(body, c, 2);
+}
+
+// A key record with the given value and subkey counts, its name given; the
+// value records and subkey records follow it.
 void PutKey(std::vector<BYTE>& body, std::u16string_view name, std::uint32_t values, std::uint32_t subkeys) {
-  auto put = [&](std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) body.push_back(static_cast<BYTE>(value >> (8 * i)));
-  };
-  put(name.size(), 2);
-  for (char16_t c : name) put(c, 2);
-  put(0, 8);
-  put(values, 4);
-  put(subkeys, 4);
+  PutName(body, name);
+  PutNumber(body, 0, 8);
+  PutNumber(body, values, 4);
+  PutNumber(body, subkeys, 4);
+}
+
+// A REG_DWORD value record.
+void PutDwordValue(std::vector<BYTE>& body, std::u16string_view name, DWORD value) {
+  PutName(body, name);
+  PutNumber(body, REG_DWORD, 4);
+  PutNumber(body, 4, 4);
+  PutNumber(body, value, 4);
+}
+
+// A body whose root holds the given values, then empty subkeys, each
+// listed in the order given.
+std::vector<BYTE> RootWith(std::initializer_list<std::u16string_view> values,
+                           std::initializer_list<std::u16string_view> subkeys) {
+  std::vector<BYTE> body;
+  PutKey(body, u"", static_cast<std::uint32_t>(values.size()), static_cast<std::uint32_t>(subkeys.size()));
+  for (std::u16string_view value : values) PutDwordValue(body, value, 1);
+  for (std::u16string_view subkey : subkeys) PutKey(body, subkey, 0, 0);
+  return body;
 }
 
 std::vector<BYTE> DeeplyNested(int depth) {
@@ -106,6 +131,10 @@ TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
       {"a byte after the body", trailing},
       {"a value count past the end", WithHeader(hugeCount)},
       {"keys nested too deep", WithHeader(DeeplyNested(600))},
+      {"two values named alike", WithHeader(RootWith({u"Name", u"other", u"nAME"}, {}))},
+      {"two subkeys named alike", WithHeader(RootWith({}, {u"Ab", u"aB"}))},
+      {"a subkey named again after one out of order", WithHeader(RootWith({}, {u"c", u"a", u"b", u"A"}))},
+      {"a subkey with an empty name", WithHeader(RootWith({}, {u"a", u""}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,6 +184,29 @@ TEST_F(RegistryHiveTest, SerializedTreesReadBackEqual) {
   EXPECT_EQ(read.FindSubkey(u"PrinterDriverData")->LastWriteTime(), 0x01D9000000000000ull);
 }
 
+TEST_F(RegistryHiveTest, SubkeysListedOutOfOrderAreEnumeratedInNameOrder) {
+  WriteFile(hive, WithHeader(RootWith({u"z", u"A", u"m"}, {u"c", u"B", u"a", u"D"})));
+  std::u16string names;
+  WCHAR name[16];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = 16;
+    if (RegEnumKeyExW(HKEY_LOCAL_MACHINE, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    names += name;
+  }
+  EXPECT_EQ(names, u"aBcD");
+  names.clear();  // values keep the file's order
+  for (DWORD index = 0;; ++index) {
+    DWORD length = 16;
+    if (RegEnumValueW(HKEY_LOCAL_MACHINE, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    names += name;
+  }
+  EXPECT_EQ(names, u"zAm");
+}
+
 TEST_F(RegistryHiveTest, AHiveOfAnotherUserOrBehindALinkIsRefused) {
   // The machine hive through a symbolic link is refused, and so is writing.
   std::filesystem::path elsewhere = machine.Path("elsewhere.hive");
@@ -176,6 +228,50 @@ TEST_F(RegistryHiveTest, AHiveOfAnotherUserOrBehindALinkIsRefused) {
   DWORD one = 1;
   EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
             ERROR_ACCESS_DENIED);
+}
+
+// The checksum is zlib's CRC-32; its check value pins it, so that hives
+// already on disk keep matching.
+TEST(RegistryHiveFormatTest, ChecksumIsTheStandardCrc32) {
+  const std::string check = "123456789";
+  EXPECT_EQ(platform::registry::HiveChecksum({reinterpret_cast<const BYTE*>(check.data()), check.size()}), 0xCBF43926u);
+  EXPECT_EQ(platform::registry::HiveChecksum({}), 0u);
+}
+
+// A hive file as stored on disk: key "Qelvo" (last written 0x01DA123456789ABC)
+// with the values "zeta" (REG_DWORD 1), "Alpha" (REG_SZ "x") and "Ü"
+// (REG_BINARY AB), in that order, and the empty subkeys "A" and "b". It
+// reads as that tree and writes back byte for byte.
+TEST(RegistryHiveFormatTest, AStoredHiveReadsAndWritesBackUnchanged) {
+  const std::vector<BYTE> stored = {
+      0x51, 0x52, 0x45, 0x47, 0x48, 0x49, 0x56, 0x45, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,  //
+      0x91, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x6D, 0x2B, 0xC1, 0x00, 0x00, 0x00, 0x00,  //
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,  //
+      0x00, 0x00, 0x05, 0x00, 0x51, 0x00, 0x65, 0x00, 0x6C, 0x00, 0x76, 0x00, 0x6F, 0x00, 0xBC, 0x9A,  //
+      0x78, 0x56, 0x34, 0x12, 0xDA, 0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00,  //
+      0x7A, 0x00, 0x65, 0x00, 0x74, 0x00, 0x61, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x41, 0x00, 0x6C, 0x00, 0x70, 0x00, 0x68, 0x00, 0x61, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x78, 0x00, 0x00, 0x00, 0x01, 0x00, 0xDC, 0x00,  //
+      0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xAB, 0x01, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00,  //
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x62,  //
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x00,
+  };
+  RegistryKeyNode root;
+  ASSERT_EQ(platform::registry::ParseHive(stored, root), ERROR_SUCCESS);
+  const RegistryKeyNode* key = root.FindSubkey(u"QELVO");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->LastWriteTime(), 0x01DA123456789ABCull);
+  ASSERT_EQ(key->Values().size(), 3u);
+  EXPECT_EQ(key->Values()[0].name, u"zeta");
+  EXPECT_EQ(key->Values()[1].name, u"Alpha");
+  EXPECT_EQ(key->Values()[2].name, u"Ü");
+  ASSERT_NE(key->FindValue(u"ü"), nullptr);
+  EXPECT_EQ(key->FindValue(u"ü")->data, std::vector<BYTE>{0xAB});
+  ASSERT_EQ(key->Subkeys().size(), 2u);
+  EXPECT_EQ(key->Subkeys()[0]->Name(), u"A");
+  EXPECT_EQ(key->Subkeys()[1]->Name(), u"b");
+  EXPECT_EQ(platform::registry::SerializeHive(root), stored);
 }
 
 }  // namespace
