@@ -1,5 +1,6 @@
 #include "outside/Brannel/JsonDataFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -77,10 +78,21 @@ JsonDataFile::Entry JsonDataFile::Entry::Labelled(const std::u16string& label) c
 }
 
 int JsonDataFile::Entry::AsInt() const {
+  // The parser keeps a whole number too large for 64 bits as a floating
+  // one; it is out of range, not a fraction.
+  if (m_pValue->is_number_float()) {
+    const double value = m_pValue->get<double>();
+    if (value == std::floor(value) && (value < INT32_MIN || value > INT32_MAX)) Fail("the number is out of range");
+  }
   Expect(m_pValue->is_number_integer(), "a whole number");
-  const long long value = m_pValue->get<long long>();
-  if (value < INT32_MIN || value > INT32_MAX) Fail("the number is out of range");
-  return static_cast<int>(value);
+  // The parser keeps a number without a sign unsigned; read as signed, one
+  // above the signed 64-bit range would wrap (18446744073709551615 to -1)
+  // and pass the range check.
+  const bool fits = m_pValue->is_number_unsigned()
+                        ? m_pValue->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                        : m_pValue->get<std::int64_t>() >= INT32_MIN && m_pValue->get<std::int64_t>() <= INT32_MAX;
+  if (!fits) Fail("the number is out of range");
+  return static_cast<int>(m_pValue->get<std::int64_t>());
 }
 
 double JsonDataFile::Entry::AsNumber() const {

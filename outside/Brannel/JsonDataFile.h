@@ -41,7 +41,8 @@ class JsonDataFile {
     // Names this entry in later messages by a label, as in features[3] ("sides").
     Entry Labelled(const std::u16string& label) const;
 
-    // The value as a type; anything else is a mistake.
+    // The value as a type; anything else is a mistake. A whole number
+    // outside the 32-bit signed range is refused, whatever its size.
     int AsInt() const;
     double AsNumber() const;
     bool AsBool() const;

@@ -179,6 +179,14 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
       {WithProductPart(R"("pdl": 0,)", R"("pdl": "PJL",)"), "productData.pdlCommands[3].pdl: expected a whole number"},
       {WithProductPart(R"x("1311": "Custom (%s)")x", R"x("x1311": "Custom (%s)")x"),
        "productData.strings: \"x1311\" is not a number"},
+      // Whole numbers that do not fit are refused, not wrapped.
+      {WithProductPart(R"("controllerFamily": 8434)", R"("controllerFamily": 18446744073709551615)"),
+       "test.qmodel.json: productData.controllerFamily: the number is out of range"},
+      {WithProductPart(R"("pdl": 0,)", R"("pdl": 18446744073709551616,)"),
+       "productData.pdlCommands[3].pdl: the number is out of range"},
+      {WithProductPart(R"("productData": {)",
+                       R"("deviceSettings": [ { "id": 926, "integer": 4294967297 } ], "productData": {)"),
+       "test.qmodel.json: deviceSettings[0].integer: the number is out of range"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);

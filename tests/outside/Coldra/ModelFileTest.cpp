@@ -120,6 +120,16 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
                 R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270] })"),
        "dataModel.features[9] (\"media-col\").features[1] (\"media-custom-size\").features[1] (\"y-dimension\")"
        ".range: expected [shortest, longest]"},
+      // Whole numbers that do not fit are refused, not wrapped: read as
+      // signed 64 bits these were -1 (no length limit), -1 and -600.
+      {Replaced(good, R"("maxLength": 31)", R"("maxLength": 18446744073709551615)"),
+       "broken.qmodel.json: dataModel.features[3] (\"job-name\").maxLength: the number is out of range"},
+      {Replaced(good, R"("range": [1, 999], "default": 1 })",
+                R"("range": [1, 999], "default": 18446744073709551615 })"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").default: the number is out of range"},
+      {Replaced(good, R"("resolutions": [[600, 600], [1200, 600]])",
+                R"("resolutions": [[600, 600], [18446744073709551016, 600]])"),
+       "dataModel.features[5] (\"printer-resolution\").resolutions[1][0]: the number is out of range"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);

@@ -1,0 +1,62 @@
+// The JSON data-file reader under the model-file readers: whole numbers that
+// do not fit are refused rather than wrapped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outside/Brannel/ExceptionInvalidDataFile.h"
+#include "outside/Brannel/JsonDataFile.h"
+
+namespace {
+
+// The message of the ExceptionInvalidDataFile that the call raises, or
+// "(accepted)".
+template <typename Call>
+std::string RefusalOf(Call call) {
+  try {
+    call();
+  } catch (const ExceptionInvalidDataFile& refusal) {
+    return refusal.what();
+  }
+  return "(accepted)";
+}
+
+TEST(JsonDataFileTest, WholeNumbersOutsideThe32BitRangeAreRefusedNotWrapped) {
+  struct Case {
+    const char* number;
+    const char* expected;  // null: read as the number
+  };
+  const Case cases[] = {
+      {"0", nullptr},
+      {"-0", nullptr},
+      {"2147483647", nullptr},
+      {"-2147483648", nullptr},
+      {"2147483648", "the number is out of range"},
+      {"-2147483649", "the number is out of range"},
+      {"4294967295", "the number is out of range"},            // -1 as 32 bits
+      {"4294967297", "the number is out of range"},            // 1 as 32 bits
+      {"9223372036854775808", "the number is out of range"},   // above the signed 64-bit range
+      {"18446744073709551615", "the number is out of range"},  // -1 as 64 bits
+      {"18446744073709551617", "the number is out of range"},  // beyond 64 bits
+      {"-9223372036854775809", "the number is out of range"},
+      {"3e9", "the number is out of range"},
+      {"1.5", "expected a whole number"},
+      {"\"14\"", "expected a whole number"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.number);
+    const std::string text = std::string(R"({ "list": [ { "count": )") + test.number + " } ] }";
+    const auto file = JsonDataFile::Parse(text, u"numbers.json");
+    const JsonDataFile::Entry element = file->Root().Member("list").Element(0);
+    if (test.expected == nullptr) {
+      EXPECT_EQ(element.Member("count").AsInt(), std::stoi(test.number));
+      EXPECT_EQ(element.IntOr("count", 7), std::stoi(test.number));
+    } else {
+      const std::string expected = std::string("numbers.json: list[0].count: ") + test.expected;
+      EXPECT_EQ(RefusalOf([&] { element.Member("count").AsInt(); }), expected);
+      EXPECT_EQ(RefusalOf([&] { element.IntOr("count", 0); }), expected);
+    }
+  }
+}
+
+}  // namespace
