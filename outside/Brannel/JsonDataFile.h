@@ -4,7 +4,9 @@
 //   "<file>: dataModel.features[3] (\"sides\").kind: expected a text".
 //
 // JsonDataFile::Load reads and parses a file; Entry walks the parsed text,
-// each step remembering its place.
+// each step remembering its place. A key given twice in one object is
+// refused while parsing (the parser alone would keep the last silently),
+// naming the object, the key and its line.
 #pragma once
 
 #include <cstddef>
@@ -66,8 +68,8 @@ class JsonDataFile {
   };
 
   // Reads and parses a file (Windows or native path). A missing or
-  // unreadable file, or text that is not JSON, raises
-  // ExceptionInvalidDataFile naming the file.
+  // unreadable file, text that is not JSON, or an object with a key given
+  // twice raises ExceptionInvalidDataFile naming the file.
   static std::shared_ptr<JsonDataFile> Load(const CQString& path);
   // Parses text; sourceName names it in messages.
   static std::shared_ptr<JsonDataFile> Parse(std::string_view text, const CQString& sourceName);

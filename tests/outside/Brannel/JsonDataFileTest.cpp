@@ -1,8 +1,10 @@
 // The JSON data-file reader under the model-file readers: whole numbers that
-// do not fit are refused rather than wrapped.
+// do not fit are refused rather than wrapped, and a key given twice in an
+// object is refused with its object, line and key.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "outside/Brannel/ExceptionInvalidDataFile.h"
 #include "outside/Brannel/JsonDataFile.h"
@@ -57,6 +59,30 @@ TEST(JsonDataFileTest, WholeNumbersOutsideThe32BitRangeAreRefusedNotWrapped) {
       EXPECT_EQ(RefusalOf([&] { element.IntOr("count", 0); }), expected);
     }
   }
+}
+
+TEST(JsonDataFileTest, AKeyGivenTwiceIsRefusedWithItsObjectLineAndKey) {
+  struct Case {
+    std::string_view text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{\n  \"a\": 1,\n  \"a\": 2\n}", "twice.json: \"a\" is given twice (line 3)"},
+      {"{ \"a\": { \"b\": 1,\n\n \"b\": 1 } }", "twice.json: a: \"b\" is given twice (line 3)"},
+      // The path counts the elements of arrays, whatever they hold.
+      {"{ \"list\": [ 1, [2, 3], { \"x\": {} }, { \"y\": 1, \"z\": { \"k\": 0,\n \"k\": 0 } } ] }",
+       "twice.json: list[3].z: \"k\" is given twice (line 2)"},
+      {"[ {}, { \"a\": [ { \"b\": 1 } ], \"a\": [] } ]", "twice.json: [1]: \"a\" is given twice (line 1)"},
+      // Keys are compared exactly, as the readers look them up.
+      {"{ \"a\": 1, \"A\": 2, \"a \": 3, \"a\\u0062\": 4, \"ab\": 5 }", "twice.json: \"ab\" is given twice (line 1)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(RefusalOf([&] { JsonDataFile::Parse(test.text, u"twice.json"); }), test.expected);
+  }
+  // The same key in different objects is no repetition.
+  constexpr std::string_view APART = R"({ "a": { "k": 1 }, "b": { "k": 1 }, "c": [ { "k": 1 }, { "k": 1 } ] })";
+  EXPECT_EQ(RefusalOf([&] { JsonDataFile::Parse(APART, u"twice.json"); }), "(accepted)");
 }
 
 }  // namespace

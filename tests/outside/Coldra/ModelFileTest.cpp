@@ -4,6 +4,7 @@
 // entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -135,6 +136,15 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
     SCOPED_TRACE(test.expected);
     EXPECT_NE(RefusalOf(test.text).find(test.expected), std::string::npos) << RefusalOf(test.text);
   }
+}
+
+TEST(ModelFileTest, AKeyGivenTwiceIsRefusedWithItsLine) {
+  // Read as JSON alone, the second would silently replace the first.
+  const std::string text = Replaced(std::string(coldratest::SMALL_MODEL), R"("range": [1, 999], "default": 1 })",
+                                    "\"range\": [1, 999], \"default\": 1,\n        \"default\": 7 }");
+  const std::string before = text.substr(0, text.find("\"default\": 7"));
+  EXPECT_EQ(RefusalOf(text), "broken.qmodel.json: dataModel.features[1]: \"default\" is given twice (line " +
+                                 std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ")");
 }
 
 TEST(ModelFileTest, AModelFileIsReadOncePerVersion) {
