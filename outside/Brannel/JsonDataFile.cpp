@@ -180,6 +180,17 @@ JsonDataFile::Entry JsonDataFile::Entry::Labelled(const std::u16string& label) c
   return Entry(*m_pFile, *m_pValue, m_path + " (" + Quoted(platform::Utf16ToUtf8(label)) + ")");
 }
 
+void JsonDataFile::Entry::ExpectOnlyMembers(std::span<const std::string_view> known,
+                                            std::span<const std::string_view> alsoKnown) const {
+  Expect(m_pValue->is_object(), "an object");
+  for (const auto& member : m_pValue->items()) {
+    const std::string& key = member.key();
+    if (std::find(known.begin(), known.end(), key) == known.end() &&
+        std::find(alsoKnown.begin(), alsoKnown.end(), key) == alsoKnown.end())
+      m_pFile->Fail(m_path.empty() ? key : m_path + "." + key, "not a known member");
+  }
+}
+
 int JsonDataFile::Entry::AsInt() const {
   // The parser keeps a whole number too large for 64 bits as a floating
   // one; it is out of range, not a fraction.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ class JsonDataFile {
     Entry Element(std::size_t index) const;
     // Names this entry in later messages by a label, as in features[3] ("sides").
     Entry Labelled(const std::u16string& label) const;
+    // Refuses an object that has a member named in neither list (a
+    // misspelt key would otherwise be passed over and its default used),
+    // naming that member's entry.
+    void ExpectOnlyMembers(std::span<const std::string_view> known,
+                           std::span<const std::string_view> alsoKnown = {}) const;
 
     // The value as a type; anything else is a mistake. A whole number
     // outside the 32-bit signed range is refused, whatever its size.

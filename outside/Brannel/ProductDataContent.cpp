@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
+#include "outside/Brannel/ModelFiles.h"
 #include "platform/PrinterTextFile.h"
 #include "platform/TextConversion.h"
 
 namespace {
 
 using Entry = JsonDataFile::Entry;
+
+constexpr std::string_view PRODUCT_DATA_MEMBERS[] = {
+    "modelName", "deviceModelNames", "companyName", "productCode", "controllerFamily", "platformVersion", "info",
+    "infoNumbers", "flags", "paths", "pdlCommands", "strings", "valueNames"};
+constexpr std::string_view PDL_COMMAND_MEMBERS[] = {"name", "option", "pdl", "context", "command"};
+constexpr std::string_view DEVICE_SETTING_MEMBERS[] = {"id",     "option",    "boolean",   "integer",
+                                                       "string", "dimension", "collection"};
 
 // A number written as a key ("14"): decimal digits only - no sign (no key
 // number is negative), no spaces, no leading zero - so that a number has one
@@ -65,6 +74,7 @@ void ReadFlags(const Entry& flags, ProductDataContent& content) {
 void ReadPdlCommands(const Entry& list, ProductDataContent& content) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry command = list.Element(i);
+    command.ExpectOnlyMembers(PDL_COMMAND_MEMBERS);
     ProductPdlCommand read;
     read.name = command.Member("name").AsText();
     if (read.name.empty()) command.Member("name").Fail("a command needs a name");
@@ -77,6 +87,7 @@ void ReadPdlCommands(const Entry& list, ProductDataContent& content) {
 }
 
 DeviceSettingDefault ReadDeviceSetting(const Entry& entry) {
+  entry.ExpectOnlyMembers(DEVICE_SETTING_MEMBERS);
   DeviceSettingDefault setting;
   setting.feature = entry.Member("id").AsInt();
   int kinds = 0;
@@ -136,6 +147,8 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
   content->dataFilePath = dataFilePath;
   const Entry root = file.Root();
   const Entry product = root.Member("productData");
+  root.ExpectOnlyMembers(ModelFiles::TOP_LEVEL_MEMBERS);
+  product.ExpectOnlyMembers(PRODUCT_DATA_MEMBERS);
 
   content->modelName = CQString(product.Member("modelName").AsText());
   if (content->modelName.IsEmpty()) product.Member("modelName").Fail("a model needs a name");

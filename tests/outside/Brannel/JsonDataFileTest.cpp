@@ -1,6 +1,7 @@
 // The JSON data-file reader under the model-file readers: whole numbers that
-// do not fit are refused rather than wrapped, and a key given twice in an
-// object is refused with its object, line and key.
+// do not fit are refused rather than wrapped, a key given twice in an object
+// is refused with its object, line and key, and an object may be held to a
+// list of known members.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,21 @@ TEST(JsonDataFileTest, AKeyGivenTwiceIsRefusedWithItsObjectLineAndKey) {
   // The same key in different objects is no repetition.
   constexpr std::string_view APART = R"({ "a": { "k": 1 }, "b": { "k": 1 }, "c": [ { "k": 1 }, { "k": 1 } ] })";
   EXPECT_EQ(RefusalOf([&] { JsonDataFile::Parse(APART, u"twice.json"); }), "(accepted)");
+}
+
+TEST(JsonDataFileTest, OnlyTheKnownMembersOfAnObjectAreAccepted) {
+  static constexpr std::string_view COMMON[] = {"id", "name"};
+  static constexpr std::string_view EXTRA[] = {"range"};
+  const auto file = JsonDataFile::Parse(R"({ "list": [ { "id": 1, "name": "a", "range": [1, 2] },
+                                                        { "id": 2, "nmae": "b" } ] })",
+                                        u"members.json");
+  const JsonDataFile::Entry list = file->Root().Member("list");
+  EXPECT_EQ(RefusalOf([&] { list.Element(0).ExpectOnlyMembers(COMMON, EXTRA); }), "(accepted)");
+  EXPECT_EQ(RefusalOf([&] { list.Element(0).ExpectOnlyMembers(COMMON); }),
+            "members.json: list[0].range: not a known member");
+  EXPECT_EQ(RefusalOf([&] { list.Element(1).Labelled(u"two").ExpectOnlyMembers(COMMON, EXTRA); }),
+            "members.json: list[1] (\"two\").nmae: not a known member");
+  EXPECT_EQ(RefusalOf([&] { list.ExpectOnlyMembers(COMMON); }), "members.json: list: expected an object");
 }
 
 }  // namespace

@@ -188,6 +188,15 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
       {WithProductPart(R"("productData": {)",
                        R"("deviceSettings": [ { "id": 926, "integer": 4294967297 } ], "productData": {)"),
        "test.qmodel.json: deviceSettings[0].integer: the number is out of range"},
+      // A misspelt member is refused, not passed over.
+      {WithProductPart(R"("flags":)", R"("flag":)"), "test.qmodel.json: productData.flag: not a known member"},
+      {WithProductPart(R"("context": "booklet-job-body")", R"("contxt": "booklet-job-body")"),
+       "test.qmodel.json: productData.pdlCommands[1].contxt: not a known member"},
+      {WithProductPart(R"("productData": {)", R"("deviceSetings": [], "productData": {)"),
+       "test.qmodel.json: deviceSetings: not a known member"},
+      {WithProductPart(R"("productData": {)",
+                       R"("deviceSettings": [ { "id": 926, "colection": [] } ], "productData": {)"),
+       "test.qmodel.json: deviceSettings[0].colection: not a known member"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);

@@ -131,6 +131,28 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
       {Replaced(good, R"("resolutions": [[600, 600], [1200, 600]])",
                 R"("resolutions": [[600, 600], [18446744073709551016, 600]])"),
        "dataModel.features[5] (\"printer-resolution\").resolutions[1][0]: the number is out of range"},
+      // A misspelt or misplaced member is refused, not passed over for a
+      // default.
+      {Replaced(good, R"("range": [1, 999], "default": 1 })", R"("range": [1, 999], "defualt": 12 })"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").defualt: not a known member"},
+      {Replaced(good, R"("kind": "boolean", "default": true)",
+                R"("kind": "boolean", "range": [0, 1], "default": true)"),
+       "broken.qmodel.json: dataModel.features[2] (\"color-print\").range: not a known member"},
+      {Replaced(good, R"({ "id": 5422, "name": "two-sided-short-edge" })",
+                R"({ "id": 5422, "nmae": "two-sided-short-edge" })"),
+       "broken.qmodel.json: dataModel.features[0] (\"sides\").values[2].nmae: not a known member"},
+      {Replaced(good, R"("item": { "kind": "option",)",
+                R"("item": { "kind": "option", "required": true, "name": "x",)"),
+       "broken.qmodel.json: dataModel.features[10] (\"finishings\").item.name: not a known member"},
+      {Replaced(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
+                R"({ "value": "tray-1", "bin": 1, "name": "Tray 1", "mediatype": "plain" })"),
+       "broken.qmodel.json: dataModel.trays[1].mediatype: not a known member"},
+      {Replaced(good, R"("trays": [)", R"("cbrConfigured": false, "tray": [)"),
+       "broken.qmodel.json: dataModel.tray: not a known member"},
+      {Replaced(good, R"("formatVersion": 1,)", R"("formatVersion": 1, "formatversion": 2,)"),
+       "broken.qmodel.json: formatversion: not a known member"},
+      {Replaced(good, R"("default": [600, 600])", R"("default": { "crossFeed": 600, "feed": 600, "unit": 4 })"),
+       "broken.qmodel.json: dataModel.features[5] (\"printer-resolution\").default.unit: not a known member"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);
