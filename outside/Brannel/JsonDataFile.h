@@ -4,12 +4,15 @@
 //   "<file>: dataModel.features[3] (\"sides\").kind: expected a text".
 //
 // JsonDataFile::Load reads and parses a file; Entry walks the parsed text,
-// each step remembering its place.
+// each step remembering its place. A key given twice in one object is
+// refused while parsing (the parser alone would keep the last silently),
+// naming the object, the key and its line.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,8 +43,14 @@ class JsonDataFile {
     Entry Element(std::size_t index) const;
     // Names this entry in later messages by a label, as in features[3] ("sides").
     Entry Labelled(const std::u16string& label) const;
+    // Refuses an object that has a member named in neither list (a
+    // misspelt key would otherwise be passed over and its default used),
+    // naming that member's entry.
+    void ExpectOnlyMembers(std::span<const std::string_view> known,
+                           std::span<const std::string_view> alsoKnown = {}) const;
 
-    // The value as a type; anything else is a mistake.
+    // The value as a type; anything else is a mistake. A whole number
+    // outside the 32-bit signed range is refused, whatever its size.
     int AsInt() const;
     double AsNumber() const;
     bool AsBool() const;
@@ -65,8 +74,8 @@ class JsonDataFile {
   };
 
   // Reads and parses a file (Windows or native path). A missing or
-  // unreadable file, or text that is not JSON, raises
-  // ExceptionInvalidDataFile naming the file.
+  // unreadable file, text that is not JSON, or an object with a key given
+  // twice raises ExceptionInvalidDataFile naming the file.
   static std::shared_ptr<JsonDataFile> Load(const CQString& path);
   // Parses text; sourceName names it in messages.
   static std::shared_ptr<JsonDataFile> Parse(std::string_view text, const CQString& sourceName);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/ProductDataContent.h"
@@ -21,6 +22,10 @@ class ModelFiles {
   static constexpr const WCHAR* MODEL_FILE_SUFFIX = u".qmodel.json";
   static constexpr const WCHAR* CURRENT_MODEL_KEY = u"PrinterDriverData";
   static constexpr const WCHAR* CURRENT_MODEL_VALUE = u"qUPDCurrentModel";
+  // The members a model file's top object may have; each reader of a part
+  // refuses any other, so that a misspelt part is not taken for an absent one.
+  static constexpr std::string_view TOP_LEVEL_MEMBERS[] = {"format", "formatVersion", "productData",
+                                                           "deviceSettings", "dataModel"};
 
   // The driver's folder, in Windows form; empty when there is no driver
   // directory.

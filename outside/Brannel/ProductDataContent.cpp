@@ -1,21 +1,36 @@
 #include "outside/Brannel/ProductDataContent.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
+#include "outside/Brannel/ModelFiles.h"
+#include "platform/PrinterTextFile.h"
 #include "platform/TextConversion.h"
 
 namespace {
 
 using Entry = JsonDataFile::Entry;
 
-int KeyNumber(const Entry& owner, const std::string& key) {
-  try {
-    std::size_t used = 0;
-    const int number = std::stoi(key, &used);
-    if (used == key.size()) return number;
-  } catch (const std::exception&) {
-  }
-  owner.Fail("\"" + key + "\" is not a number");
+constexpr std::string_view PRODUCT_DATA_MEMBERS[] = {
+    "modelName", "deviceModelNames", "companyName", "productCode", "controllerFamily", "platformVersion", "info",
+    "infoNumbers", "flags", "paths", "pdlCommands", "strings", "valueNames"};
+constexpr std::string_view PDL_COMMAND_MEMBERS[] = {"name", "option", "pdl", "context", "command"};
+constexpr std::string_view DEVICE_SETTING_MEMBERS[] = {"id",     "option",    "boolean",   "integer",
+                                                       "string", "dimension", "collection"};
+
+// A number written as a key ("14"): decimal digits only - no sign (no key
+// number is negative), no spaces, no leading zero - so that a number has one
+// spelling and two keys never name the same number; at most the largest
+// value of the key's type.
+template <typename Key>
+Key KeyNumber(const Entry& owner, const std::string& key) {
+  const bool digits = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || (key.size() > 1 && key.front() == '0')) owner.Fail("\"" + key + "\" is not a number");
+  const auto number = platform::ParseTextNumber(key, static_cast<std::uint64_t>(std::numeric_limits<Key>::max()));
+  if (!number) owner.Fail("\"" + key + "\" is out of range");
+  return static_cast<Key>(*number);
 }
 
 // An optional object of texts keyed by number ("14": "Color").
@@ -26,7 +41,7 @@ void ReadNumberedTexts(const Entry& owner, const char* name, const char* expecte
   if (!object) return;
   if (!object->IsObject()) object->Fail(expected);
   for (const auto& member : object->Json().items())
-    texts[static_cast<Key>(KeyNumber(*object, member.key()))] = object->Member(member.key().c_str()).AsText();
+    texts[KeyNumber<Key>(*object, member.key())] = object->Member(member.key().c_str()).AsText();
 }
 
 // A relative path inside the model file's folder: no drive, no root, no
@@ -59,6 +74,7 @@ void ReadFlags(const Entry& flags, ProductDataContent& content) {
 void ReadPdlCommands(const Entry& list, ProductDataContent& content) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry command = list.Element(i);
+    command.ExpectOnlyMembers(PDL_COMMAND_MEMBERS);
     ProductPdlCommand read;
     read.name = command.Member("name").AsText();
     if (read.name.empty()) command.Member("name").Fail("a command needs a name");
@@ -71,6 +87,7 @@ void ReadPdlCommands(const Entry& list, ProductDataContent& content) {
 }
 
 DeviceSettingDefault ReadDeviceSetting(const Entry& entry) {
+  entry.ExpectOnlyMembers(DEVICE_SETTING_MEMBERS);
   DeviceSettingDefault setting;
   setting.feature = entry.Member("id").AsInt();
   int kinds = 0;
@@ -130,6 +147,8 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
   content->dataFilePath = dataFilePath;
   const Entry root = file.Root();
   const Entry product = root.Member("productData");
+  root.ExpectOnlyMembers(ModelFiles::TOP_LEVEL_MEMBERS);
+  product.ExpectOnlyMembers(PRODUCT_DATA_MEMBERS);
 
   content->modelName = CQString(product.Member("modelName").AsText());
   if (content->modelName.IsEmpty()) product.Member("modelName").Fail("a model needs a name");
@@ -151,7 +170,7 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
   if (auto paths = product.OptionalMember("paths")) {
     if (!paths->IsObject()) paths->Fail("expected an object of paths by kind");
     for (const auto& member : paths->Json().items())
-      content->paths[KeyNumber(*paths, member.key())] = RelativePath(paths->Member(member.key().c_str()));
+      content->paths[KeyNumber<int>(*paths, member.key())] = RelativePath(paths->Member(member.key().c_str()));
   }
   if (auto commands = product.OptionalMember("pdlCommands")) ReadPdlCommands(*commands, *content);
   ReadNumberedTexts(product, "strings", "expected an object of texts by number", content->strings);

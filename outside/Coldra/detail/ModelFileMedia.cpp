@@ -3,6 +3,8 @@
 // punchers, and its colour-by-rule switch.
 #include "outside/Coldra/detail/ModelFileReader.h"
 
+#include <string_view>
+
 #include "platform/TextConversion.h"
 
 namespace coldra::detail {
@@ -10,6 +12,14 @@ namespace coldra::detail {
 namespace {
 
 using Entry = JsonDataFile::Entry;
+
+constexpr std::string_view PAGE_SIZE_MEMBERS[] = {"id",     "name", "display",  "type",      "width",        "length",
+                                                  "units",  "msId", "formName", "adobeName", "mediaSizeName"};
+constexpr std::string_view TRAY_MEMBERS[] = {"value", "bin", "name", "mediaType"};
+constexpr std::string_view RESOLUTION_VALUE_MEMBERS[] = {"value", "crossFeed", "feed", "units"};
+constexpr std::string_view MARGIN_MEMBERS[] = {"left", "top", "right", "bottom"};
+constexpr std::string_view FINISHER_MEMBERS[] = {"value", "stapling", "bindFold"};
+constexpr std::string_view PUNCHER_MEMBERS[] = {"value", "holePunch"};
 
 Dimension Length(const Entry& entry) {
   const double value = entry.AsNumber();
@@ -35,6 +45,7 @@ PageSizeTypeEnum PageSizeType(const Entry& entry) {
 void ReadPageSizes(const Entry& list, ModelFileContext& context) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry size = list.Element(i);
+    size.ExpectOnlyMembers(PAGE_SIZE_MEMBERS);
     const int value = size.Member("id").AsInt();
     const std::u16string name = size.Member("name").AsText();
     const std::u16string display = size.TextOr("display", name);
@@ -55,6 +66,7 @@ void ReadPageSizes(const Entry& list, ModelFileContext& context) {
 void ReadTrays(const Entry& list, ModelFileContext& context) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry tray = list.Element(i);
+    tray.ExpectOnlyMembers(TRAY_MEMBERS);
     TrayDefinition definition;
     definition.value = context.ValueOf(tray.Member("value"));
     definition.msBinId = tray.Member("bin").AsInt();
@@ -80,6 +92,7 @@ std::vector<int> ValueList(const Entry& list, const ModelFileContext& context) {
 void ReadFinishers(const Entry& list, ModelFileContext& context) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry finisher = list.Element(i);
+    finisher.ExpectOnlyMembers(FINISHER_MEMBERS);
     std::vector<int> stapling, bindFold;
     if (auto values = finisher.OptionalMember("stapling")) stapling = ValueList(*values, context);
     if (auto values = finisher.OptionalMember("bindFold")) bindFold = ValueList(*values, context);
@@ -91,6 +104,7 @@ void ReadFinishers(const Entry& list, ModelFileContext& context) {
 void ReadPunchers(const Entry& list, ModelFileContext& context) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const Entry puncher = list.Element(i);
+    puncher.ExpectOnlyMembers(PUNCHER_MEMBERS);
     context.model.punchers.emplace_back(context.ValueOf(puncher.Member("value")),
                                         ValueList(puncher.Member("holePunch"), context));
   }
@@ -106,6 +120,7 @@ void ReadMediaParts(const Entry& dataModel, ModelFileContext& context) {
   if (auto resolutions = dataModel.OptionalMember("resolutionValues")) {
     for (std::size_t i = 0; i < resolutions->Size(); ++i) {
       const Entry entry = resolutions->Element(i);
+      entry.ExpectOnlyMembers(RESOLUTION_VALUE_MEMBERS);
       model.resolutionValues.emplace_back(
           context.ValueOf(entry.Member("value")),
           Resolution(entry.Member("crossFeed").AsInt(), entry.Member("feed").AsInt(),
@@ -113,6 +128,7 @@ void ReadMediaParts(const Entry& dataModel, ModelFileContext& context) {
     }
   }
   if (auto margins = dataModel.OptionalMember("defaultMargins")) {
+    margins->ExpectOnlyMembers(MARGIN_MEMBERS);
     auto margin = [&](const char* side) {
       const double value = margins->Member(side).AsNumber();
       if (value < 0) margins->Member(side).Fail("a margin cannot be negative");

@@ -1,7 +1,10 @@
 #include "outside/Coldra/detail/ModelFileReader.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
+#include "outside/Brannel/ModelFiles.h"
 #include "outside/Coldra/detail/NameRegistry.h"
 #include "outside/Coldra/detail/SettingsNode.h"
 #include "outside/Coldra/detail/StandardPageSizes.h"
@@ -16,22 +19,48 @@ using Entry = JsonDataFile::Entry;
 constexpr const char* MODEL_FILE_FORMAT = "qelvo-model";
 constexpr int MODEL_FILE_VERSION = 1;
 
+// The members of a feature of any kind, and of a list's items (which have
+// no number, name or default of their own).
+constexpr std::string_view FEATURE_MEMBERS[] = {"id",       "name",     "display",    "kind",
+                                                "supported", "required", "selectable", "default"};
+constexpr std::string_view ITEM_MEMBERS[] = {"kind", "supported", "required", "selectable"};
+constexpr std::string_view COPY_MEMBERS[] = {"copyOf"};
+constexpr std::string_view OPTION_VALUE_MEMBERS[] = {"id", "name", "display"};
+constexpr std::string_view RESOLUTION_MEMBERS[] = {"crossFeed", "feed", "units"};
+constexpr std::string_view DATA_MODEL_MEMBERS[] = {"features",       "pageSizes",        "trays",
+                                                   "trayMediaTypes", "resolutionValues", "defaultMargins",
+                                                   "finishers",      "punchers",         "cbrConfigured"};
+
+// The members each kind adds.
+constexpr std::string_view OPTION_MEMBERS[] = {"values"};
+constexpr std::string_view RANGE_MEMBERS[] = {"range"};
+constexpr std::string_view STRING_MEMBERS[] = {"minLength", "maxLength", "characters"};
+constexpr std::string_view RESOLUTION_FEATURE_MEMBERS[] = {"resolutions"};
+constexpr std::string_view LIST_OF_FEATURES_MEMBERS[] = {"features"};
+constexpr std::string_view LIST_OF_VALUES_MEMBERS[] = {"item"};
+
 struct KindName {
   const char* name;
   FeatureKind kind;
+  std::span<const std::string_view> members;
 };
 constexpr KindName KIND_NAMES[] = {
-    {"option", FEATURE_KIND_OPTION},         {"boolean", FEATURE_KIND_BOOLEAN},
-    {"integer", FEATURE_KIND_INTEGER},       {"dimension", FEATURE_KIND_DIMENSION},
-    {"string", FEATURE_KIND_STRING},         {"bytes", FEATURE_KIND_BYTES},
-    {"date-time", FEATURE_KIND_DATE_TIME},   {"resolution", FEATURE_KIND_RESOLUTION},
-    {"list-of-features", FEATURE_KIND_LIST_OF_FEATURES}, {"list-of-values", FEATURE_KIND_LIST_OF_VALUES},
+    {"option", FEATURE_KIND_OPTION, OPTION_MEMBERS},
+    {"boolean", FEATURE_KIND_BOOLEAN, {}},
+    {"integer", FEATURE_KIND_INTEGER, RANGE_MEMBERS},
+    {"dimension", FEATURE_KIND_DIMENSION, RANGE_MEMBERS},
+    {"string", FEATURE_KIND_STRING, STRING_MEMBERS},
+    {"bytes", FEATURE_KIND_BYTES, STRING_MEMBERS},
+    {"date-time", FEATURE_KIND_DATE_TIME, {}},
+    {"resolution", FEATURE_KIND_RESOLUTION, RESOLUTION_FEATURE_MEMBERS},
+    {"list-of-features", FEATURE_KIND_LIST_OF_FEATURES, LIST_OF_FEATURES_MEMBERS},
+    {"list-of-values", FEATURE_KIND_LIST_OF_VALUES, LIST_OF_VALUES_MEMBERS},
 };
 
-FeatureKind ReadKind(const Entry& entry) {
+const KindName& ReadKind(const Entry& entry) {
   const std::string text = entry.AsUtf8();
   for (const KindName& kind : KIND_NAMES)
-    if (text == kind.name) return kind.kind;
+    if (text == kind.name) return kind;
   entry.Fail("\"" + text + "\" is not a kind of feature");
 }
 
@@ -46,6 +75,7 @@ Resolution ReadResolution(const Entry& entry) {
     if (entry.Size() != 2) entry.Fail("expected [cross-feed, feed]");
     return Resolution(entry.Element(0).AsInt(), entry.Element(1).AsInt());
   }
+  entry.ExpectOnlyMembers(RESOLUTION_MEMBERS);
   return Resolution(entry.Member("crossFeed").AsInt(), entry.Member("feed").AsInt(),
                     entry.IntOr("units", RESOLUTION_UNITS_DOTS_PER_INCH));
 }
@@ -82,6 +112,7 @@ class FeatureReader {
   // the root, with its defaults (except inside a list's items, whose
   // defaults the list gives).
   void ReadCopy(const Entry& element, FeatureDefinition& parent, const SettingIdentifier& parentPath) {
+    element.ExpectOnlyMembers(COPY_MEMBERS);
     const Entry source = element.Member("copyOf");
     SettingIdentifier sourcePath;
     for (std::size_t i = 0; i < source.Size(); ++i)
@@ -122,7 +153,9 @@ class FeatureReader {
 
   // Kind and capabilities (an item of a list has no id or name of its own).
   void ReadDefinition(const Entry& entry, FeatureDefinition& definition, const SettingIdentifier& path, bool item) {
-    definition.kind = ReadKind(entry.Member("kind"));
+    const KindName& kind = ReadKind(entry.Member("kind"));
+    entry.ExpectOnlyMembers(item ? std::span<const std::string_view>(ITEM_MEMBERS) : FEATURE_MEMBERS, kind.members);
+    definition.kind = kind.kind;
     definition.supported = entry.BoolOr("supported", true);
     definition.required = entry.BoolOr("required", false);
     definition.selectable = entry.BoolOr("selectable", false);
@@ -185,6 +218,7 @@ class FeatureReader {
   void ReadOptionValues(const Entry& values, FeatureDefinition& definition) {
     for (std::size_t i = 0; i < values.Size(); ++i) {
       const Entry value = values.Element(i);
+      value.ExpectOnlyMembers(OPTION_VALUE_MEMBERS);
       const int id = value.Member("id").AsInt();
       if (id <= 0) value.Member("id").Fail("a value number must be above 0");
       if (std::find(definition.optionValues.begin(), definition.optionValues.end(), id) !=
@@ -329,6 +363,8 @@ std::shared_ptr<ModelDefinition> ReadModelDefinition(const JsonDataFile& file) {
   const Entry root = file.Root();
   CheckHeader(root);
   const Entry dataModel = root.Member("dataModel");
+  root.ExpectOnlyMembers(ModelFiles::TOP_LEVEL_MEMBERS);
+  dataModel.ExpectOnlyMembers(DATA_MODEL_MEMBERS);
   ModelFileContext context{*model, {}, {}, {}};
   FeatureReader(context).ReadFeatureList(dataModel.Member("features"), *model->root, SettingIdentifier());
   ReadMediaParts(dataModel, context);

@@ -3,6 +3,7 @@
 // commands and paths, and the refusal of malformed product data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "outside/Brannel/ExceptionInvalidDataFile.h"
@@ -179,6 +180,23 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
       {WithProductPart(R"("pdl": 0,)", R"("pdl": "PJL",)"), "productData.pdlCommands[3].pdl: expected a whole number"},
       {WithProductPart(R"x("1311": "Custom (%s)")x", R"x("x1311": "Custom (%s)")x"),
        "productData.strings: \"x1311\" is not a number"},
+      // Whole numbers that do not fit are refused, not wrapped.
+      {WithProductPart(R"("controllerFamily": 8434)", R"("controllerFamily": 18446744073709551615)"),
+       "test.qmodel.json: productData.controllerFamily: the number is out of range"},
+      {WithProductPart(R"("pdl": 0,)", R"("pdl": 18446744073709551616,)"),
+       "productData.pdlCommands[3].pdl: the number is out of range"},
+      {WithProductPart(R"("productData": {)",
+                       R"("deviceSettings": [ { "id": 926, "integer": 4294967297 } ], "productData": {)"),
+       "test.qmodel.json: deviceSettings[0].integer: the number is out of range"},
+      // A misspelt member is refused, not passed over.
+      {WithProductPart(R"("flags":)", R"("flag":)"), "test.qmodel.json: productData.flag: not a known member"},
+      {WithProductPart(R"("context": "booklet-job-body")", R"("contxt": "booklet-job-body")"),
+       "test.qmodel.json: productData.pdlCommands[1].contxt: not a known member"},
+      {WithProductPart(R"("productData": {)", R"("deviceSetings": [], "productData": {)"),
+       "test.qmodel.json: deviceSetings: not a known member"},
+      {WithProductPart(R"("productData": {)",
+                       R"("deviceSettings": [ { "id": 926, "colection": [] } ], "productData": {)"),
+       "test.qmodel.json: deviceSettings[0].colection: not a known member"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);
@@ -190,6 +208,86 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
       EXPECT_NE(std::string(refusal.what()).find(test.expected), std::string::npos) << refusal.what();
     }
     EXPECT_FALSE(product.IsInitialized());
+  }
+}
+
+// The message with which reading the text is refused, or "(accepted)".
+std::string RefusalOf(const std::string& text) {
+  ProductData product;
+  try {
+    product.InitializeFromText(text, u"test.qmodel.json");
+  } catch (const ExceptionInvalidDataFile& refusal) {
+    return refusal.what();
+  }
+  return "(accepted)";
+}
+
+TEST(ProductDataTest, NumberedKeysAreWrittenOneWayAndFitTheirNumbers) {
+  struct Case {
+    const char* member;  // "strings" (numbers 0 to 4294967295) or "infoNumbers" (0 to 2147483647)
+    const char* key;
+    unsigned number;       // the number read, when accepted
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {"strings", "0", 0, nullptr},
+      {"strings", "1311", 1311, nullptr},
+      {"strings", "4294967295", 4294967295u, nullptr},
+      {"infoNumbers", "2147483647", 2147483647, nullptr},
+      {"strings", " 1311", 0, "productData.strings: \" 1311\" is not a number"},
+      {"strings", "1311 ", 0, "productData.strings: \"1311 \" is not a number"},
+      {"strings", "13 11", 0, "productData.strings: \"13 11\" is not a number"},
+      {"strings", "+1311", 0, "productData.strings: \"+1311\" is not a number"},
+      {"strings", "-1", 0, "productData.strings: \"-1\" is not a number"},
+      {"strings", "01311", 0, "productData.strings: \"01311\" is not a number"},
+      {"strings", "00", 0, "productData.strings: \"00\" is not a number"},
+      {"strings", "0x51F", 0, "productData.strings: \"0x51F\" is not a number"},
+      {"strings", "1311.0", 0, "productData.strings: \"1311.0\" is not a number"},
+      {"strings", "", 0, "productData.strings: \"\" is not a number"},
+      {"strings", "4294967296", 0, "productData.strings: \"4294967296\" is out of range"},
+      {"strings", "18446744073709551617", 0, "productData.strings: \"18446744073709551617\" is out of range"},
+      {"infoNumbers", "014", 0, "productData.infoNumbers: \"014\" is not a number"},
+      {"infoNumbers", "2147483648", 0, "productData.infoNumbers: \"2147483648\" is out of range"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.member) + " \"" + test.key + "\"");
+    const std::string text =
+        WithProductPart(R"x("strings": { "1311": "Custom (%s)" })x",
+                        std::string("\"") + test.member + "\": { \"" + test.key + "\": \"Text\" }");
+    if (test.refusal != nullptr) {
+      EXPECT_EQ(RefusalOf(text), std::string("test.qmodel.json: ") + test.refusal);
+      continue;
+    }
+    ProductData product;
+    ASSERT_TRUE(product.InitializeFromText(text, u"test.qmodel.json"));
+    CQString read;
+    if (std::string(test.member) == "strings") {
+      read = ProductStringLoader(product).LoadStringW(test.number);
+    } else {
+      EXPECT_TRUE(product.GetInfo(static_cast<int>(test.number), read));
+    }
+    EXPECT_EQ(read, CQString(u"Text"));
+  }
+}
+
+TEST(ProductDataTest, AKeyGivenTwiceIsRefusedWithItsLine) {
+  struct Case {
+    std::string text;
+    const char* repeated;  // the text of the second key, whose line is named
+    const char* expected;
+  };
+  const Case cases[] = {
+      {WithProductPart(R"x("1311": "Custom (%s)")x", R"x("1311": "Custom (%s)", "1311": "Other")x"),
+       "\"1311\": \"Other",
+       "test.qmodel.json: productData.strings: \"1311\" is given twice"},
+      {WithProductPart(R"("valueNames": {)", "\"flags\": {},\n    \"valueNames\": {"), "\"flags\": {}",
+       "test.qmodel.json: productData: \"flags\" is given twice"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.expected);
+    const std::string before = test.text.substr(0, test.text.find(test.repeated));
+    const std::string line = std::to_string(1 + std::count(before.begin(), before.end(), '\n'));
+    EXPECT_EQ(RefusalOf(test.text), std::string(test.expected) + " (line " + line + ")");
   }
 }
 

@@ -4,6 +4,7 @@
 // entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -120,11 +121,52 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
                 R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270] })"),
        "dataModel.features[9] (\"media-col\").features[1] (\"media-custom-size\").features[1] (\"y-dimension\")"
        ".range: expected [shortest, longest]"},
+      // Whole numbers that do not fit are refused, not wrapped: read as
+      // signed 64 bits these were -1 (no length limit), -1 and -600.
+      {Replaced(good, R"("maxLength": 31)", R"("maxLength": 18446744073709551615)"),
+       "broken.qmodel.json: dataModel.features[3] (\"job-name\").maxLength: the number is out of range"},
+      {Replaced(good, R"("range": [1, 999], "default": 1 })",
+                R"("range": [1, 999], "default": 18446744073709551615 })"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").default: the number is out of range"},
+      {Replaced(good, R"("resolutions": [[600, 600], [1200, 600]])",
+                R"("resolutions": [[600, 600], [18446744073709551016, 600]])"),
+       "dataModel.features[5] (\"printer-resolution\").resolutions[1][0]: the number is out of range"},
+      // A misspelt or misplaced member is refused, not passed over for a
+      // default.
+      {Replaced(good, R"("range": [1, 999], "default": 1 })", R"("range": [1, 999], "defualt": 12 })"),
+       "broken.qmodel.json: dataModel.features[1] (\"copies\").defualt: not a known member"},
+      {Replaced(good, R"("kind": "boolean", "default": true)",
+                R"("kind": "boolean", "range": [0, 1], "default": true)"),
+       "broken.qmodel.json: dataModel.features[2] (\"color-print\").range: not a known member"},
+      {Replaced(good, R"({ "id": 5422, "name": "two-sided-short-edge" })",
+                R"({ "id": 5422, "nmae": "two-sided-short-edge" })"),
+       "broken.qmodel.json: dataModel.features[0] (\"sides\").values[2].nmae: not a known member"},
+      {Replaced(good, R"("item": { "kind": "option",)",
+                R"("item": { "kind": "option", "required": true, "name": "x",)"),
+       "broken.qmodel.json: dataModel.features[10] (\"finishings\").item.name: not a known member"},
+      {Replaced(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
+                R"({ "value": "tray-1", "bin": 1, "name": "Tray 1", "mediatype": "plain" })"),
+       "broken.qmodel.json: dataModel.trays[1].mediatype: not a known member"},
+      {Replaced(good, R"("trays": [)", R"("cbrConfigured": false, "tray": [)"),
+       "broken.qmodel.json: dataModel.tray: not a known member"},
+      {Replaced(good, R"("formatVersion": 1,)", R"("formatVersion": 1, "formatversion": 2,)"),
+       "broken.qmodel.json: formatversion: not a known member"},
+      {Replaced(good, R"("default": [600, 600])", R"("default": { "crossFeed": 600, "feed": 600, "unit": 4 })"),
+       "broken.qmodel.json: dataModel.features[5] (\"printer-resolution\").default.unit: not a known member"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);
     EXPECT_NE(RefusalOf(test.text).find(test.expected), std::string::npos) << RefusalOf(test.text);
   }
+}
+
+TEST(ModelFileTest, AKeyGivenTwiceIsRefusedWithItsLine) {
+  // Read as JSON alone, the second would silently replace the first.
+  const std::string text = Replaced(std::string(coldratest::SMALL_MODEL), R"("range": [1, 999], "default": 1 })",
+                                    "\"range\": [1, 999], \"default\": 1,\n        \"default\": 7 }");
+  const std::string before = text.substr(0, text.find("\"default\": 7"));
+  EXPECT_EQ(RefusalOf(text), "broken.qmodel.json: dataModel.features[1]: \"default\" is given twice (line " +
+                                 std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ")");
 }
 
 TEST(ModelFileTest, AModelFileIsReadOncePerVersion) {
