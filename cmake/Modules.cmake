@@ -11,6 +11,12 @@ function(add_windows_module target)
     OUTPUT_NAME ${target}
     NO_SONAME OFF)
   target_link_options(${target} PRIVATE -Wl,-soname,${target}.dll)
+  # LoadLibraryExW takes only a module that no one but its owner may write,
+  # in a folder no one else may write: a umask that lets the group write
+  # (002) must reach neither the module nor the folder it is built into.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND chmod go-w $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
 endfunction()
 
 # A GoogleTest program whose tests are registered with CTest under a label

@@ -2,10 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -14,6 +11,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/TextConversion.h"
+#include "platform/TrustedModuleFile.h"
 
 namespace {
 
@@ -159,6 +157,13 @@ std::string FindLoadedObject(LPCWSTR moduleName) {
   return search.found;
 }
 
+// Fails a load: null, with the last error and the reason for LastModuleLoadError.
+HMODULE FailLoad(DWORD error, std::string reason) {
+  t_lastLoadError = std::move(reason);
+  SetLastError(error);
+  return nullptr;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
@@ -167,26 +172,32 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     return nullptr;
   }
   const std::filesystem::path path = platform::NativePath(std::u16string_view(fileName));
-  struct stat info {};
   if (!path.is_absolute()) {
-    t_lastLoadError = path.string() + ": not an absolute path; libraries are loaded by absolute path only";
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    return FailLoad(ERROR_MOD_NOT_FOUND,
+                    path.string() + ": not an absolute path; libraries are loaded by absolute path only");
   }
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    t_lastLoadError = path.string() + ": no such file";
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* reason = ::dlerror();
-    t_lastLoadError = reason ? reason : "cannot load";
-    const bool missing = t_lastLoadError.find("cannot open shared object file") != std::string::npos;
-    SetLastError(missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
-    return nullptr;
+  const platform::TrustedModuleFile file(path);
+  if (!file.IsTrusted()) return FailLoad(file.Error(), file.Reason());
+  // A module the process already has under this name (or as this same file)
+  // is answered as it is, without opening the path again: a file replaced
+  // since it was loaded does not change the loaded module.
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  const bool alreadyLoaded = library != nullptr;
+  if (!alreadyLoaded) {
+    ::dlerror();  // the miss above is no error of anyone's
+    library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* reason = ::dlerror();
+      std::string text = reason ? reason : "cannot load";
+      const bool missing = text.find("cannot open shared object file") != std::string::npos;
+      return FailLoad(missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT, std::move(text));
+    }
   }
   const struct link_map* map = LinkMapOf(library);
+  if (!alreadyLoaded && (!map || !file.IsMappedAt(map->l_addr))) {
+    ::dlclose(library);
+    return FailLoad(ERROR_ACCESS_DENIED, path.string() + ": refused: the file was replaced while it was loaded");
+  }
   void* surplus = nullptr;
   std::uintptr_t id = 0;
   {

@@ -3,11 +3,15 @@
 //
 // Libraries are loaded by absolute path only (Windows or native form): a
 // bare file name or a relative path fails with ERROR_MOD_NOT_FOUND, never
-// searching anywhere. Each load is dlopen(RTLD_NOW | RTLD_LOCAL) and each
-// FreeLibrary one dlclose, so loads and frees pair up as on Windows. An
-// HMODULE is an opaque value of this layer (not a dlopen handle); one module
-// has one HMODULE for as long as it stays loaded, and a stale one is
-// refused.
+// searching anywhere. Every file is checked before it is loaded (see
+// TrustedModuleFile.h): a regular file, not a link, of root or this user and
+// writable by no one else, in a folder no one else may write, and a whole
+// shared object for this machine. Each load is dlopen(RTLD_NOW |
+// RTLD_LOCAL) and each FreeLibrary one dlclose, so loads and frees pair up
+// as on Windows. An HMODULE is an opaque value of this layer (not a dlopen
+// handle); one module has one HMODULE for as long as it stays loaded, and a
+// stale one is refused. Libraries that a module uses are loaded by the
+// dynamic loader with it, without this check.
 #pragma once
 
 #include <string>
@@ -28,8 +32,13 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
 
 // Null with ERROR_MOD_NOT_FOUND (not absolute, missing, or a library it
-// needs is missing) or ERROR_BAD_EXE_FORMAT (not a loadable library). The
-// flags are accepted and change nothing: there is no search to alter.
+// needs is missing), ERROR_ACCESS_DENIED (the file or its folder is not
+// trusted, or the file was replaced while it was loaded) or
+// ERROR_BAD_EXE_FORMAT (not a loadable library, cut short, or built for
+// another machine); LastModuleLoadError then says why. Nothing stays loaded
+// after a failure. A module the process already holds under that path is
+// answered as it is, once its file passes the check. The flags are accepted
+// and change nothing: there is no search to alter.
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
 HMODULE LoadLibraryW(LPCWSTR fileName);
 

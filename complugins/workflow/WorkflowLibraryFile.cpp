@@ -25,10 +25,6 @@ bool IsLoadableWorkflowLibraryFile(const CQString& path, CQString& reason) {
   }
   struct stat info {};
   if (::lstat(native.c_str(), &info) != 0) return Refuse(ERROR_MOD_NOT_FOUND, u"there is no such file", reason);
-  if (!S_ISREG(info.st_mode)) return Refuse(ERROR_ACCESS_DENIED, u"it is not a regular file", reason);
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return Refuse(ERROR_ACCESS_DENIED, u"others than its owner may write it", reason);
-  }
   if (::access(native.c_str(), X_OK) != 0) return Refuse(ERROR_ACCESS_DENIED, u"it may not be executed", reason);
   reason.Empty();
   return true;

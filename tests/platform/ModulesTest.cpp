@@ -22,6 +22,9 @@ TEST(Modules, LoadsOnlyByAbsolutePath) {
   const std::filesystem::path notALibrary =
       std::filesystem::temp_directory_path() / ("not-a-library-" + std::to_string(::getpid()) + ".dll");
   std::ofstream(notALibrary) << "text";
+  // A file the loader would trust, whatever the umask: only its format is wrong.
+  std::filesystem::permissions(notALibrary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
   struct Case {
     std::u16string name;
     DWORD error;

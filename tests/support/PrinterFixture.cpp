@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
 #include "tests/support/ChildProcess.h"
@@ -48,7 +49,7 @@ void AddPrinter(const platform::PrinterDefinition& printer, const platform::Prin
 
 void InstallBuiltModules(const std::vector<std::string>& fileNames) {
   std::filesystem::path folder = platform::PrinterDriverFilesFolder();
-  std::filesystem::create_directories(folder);
+  platform::EnsureFolder(folder);  // 0755 whatever the umask: modules load only from a folder others cannot write
   for (const auto& name : fileNames) {
     std::filesystem::copy_file(BuildBinDirectory() / name, folder / name,
                                std::filesystem::copy_options::overwrite_existing);

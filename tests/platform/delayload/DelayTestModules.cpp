@@ -30,7 +30,7 @@ int VisitLoadedObject(struct dl_phdr_info* info, std::size_t, void* context) {
 }  // namespace
 
 void InstallModule(const std::string& builtFile, const std::filesystem::path& folder, const std::string& asName) {
-  std::filesystem::create_directories(folder);
+  platform::EnsureFolder(folder);  // 0755 whatever the umask: modules load only from a folder others cannot write
   std::filesystem::copy_file(testsupport::BuildBinDirectory() / builtFile, folder / (asName.empty() ? builtFile : asName),
                              std::filesystem::copy_options::overwrite_existing);
 }
