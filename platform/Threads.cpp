@@ -109,7 +109,26 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
   return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
+namespace {
+
+// The calling thread's id, asked of the system once per thread: window
+// messages compare it on every send. A forked child's one thread has an id
+// of its own but starts with the forking thread's copy of this one, so the
+// child forgets it and asks again.
+thread_local DWORD t_threadId = 0;
+
+void ForgetThreadIdInChild() { t_threadId = 0; }
+
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) {
+    static const bool forgetsAfterFork = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild) == 0;
+    (void)forgetsAfterFork;
+    t_threadId = static_cast<DWORD>(::gettid());
+  }
+  return t_threadId;
+}
 
 std::uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), void* argument, unsigned initFlags,
                               unsigned* threadId) {

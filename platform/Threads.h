@@ -29,7 +29,9 @@ DWORD ResumeThread(HANDLE thread);
 // STILL_ACTIVE while the thread runs, then the value its routine returned.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
-// The calling thread's system-wide id (its Linux thread id).
+// The calling thread's system-wide id (its Linux thread id). Asked of the
+// system once per thread (and again in a forked child), then answered from
+// the thread's own copy without a system call.
 DWORD GetCurrentThreadId();
 
 // The C run-time's way of starting a thread, as CreateThread with the

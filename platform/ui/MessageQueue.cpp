@@ -73,12 +73,8 @@ bool MessageMatchesFilter(HWND messageWindow, UINT message, HWND filter, UINT fi
 }
 
 LRESULT CallProcedure(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC procedure = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowLock());
-    if (window->destroyed) return 0;
-    procedure = window->procedure;
-  }
+  if (window->destroyed) return 0;
+  WNDPROC procedure = window->procedure;
   if (procedure == nullptr) return 0;
   return procedure(window->handle, message, wParam, lParam);
 }

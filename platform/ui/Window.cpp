@@ -285,7 +285,7 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
   std::lock_guard<std::recursive_mutex> guard(WindowLock());
   switch (index) {
     case GWLP_WNDPROC:
-      return reinterpret_cast<LONG_PTR>(window->procedure);
+      return reinterpret_cast<LONG_PTR>(window->procedure.load());
     case GWLP_USERDATA:
       return window->userData;
     case GWL_STYLE:
@@ -320,7 +320,7 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
     switch (index) {
       case GWLP_WNDPROC:
-        previous = reinterpret_cast<LONG_PTR>(window->procedure);
+        previous = reinterpret_cast<LONG_PTR>(window->procedure.load());
         window->procedure = reinterpret_cast<WNDPROC>(value);
         return previous;
       case GWLP_USERDATA:

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "tests/platform_ui/support/UiTestSupport.h"
 #include "platform/Threads.h"
@@ -81,9 +82,74 @@ TEST_F(MessageQueueTest, CrossThreadSendRunsOnTheOwnerThreadAndWaits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return static_cast<LRESULT>(wParam + 1);
   });
-  EXPECT_EQ(SendMessageW(owner.window, WM_USER, 41, 0), 42);
-  EXPECT_EQ(ranOn.load(), owner.threadId);
-  EXPECT_NE(ranOn.load(), GetCurrentThreadId());
+  // The first send finds the window through the table, the later ones as a
+  // window this thread has found before: each still goes to the owner.
+  for (WPARAM value : {41, 7, 99}) {
+    ranOn = 0;
+    EXPECT_EQ(SendMessageW(owner.window, WM_USER, value, 0), static_cast<LRESULT>(value + 1));
+    EXPECT_EQ(ranOn.load(), owner.threadId);
+    EXPECT_NE(ranOn.load(), GetCurrentThreadId());
+  }
+}
+
+TEST_F(MessageQueueTest, SendsReachEachWindowUntilItIsDestroyed) {
+  // More windows than a thread remembers, sent to in turns, so remembered
+  // windows are pushed out and handles share places.
+  constexpr int kWindows = 40;
+  std::vector<HWND> windows;
+  std::vector<int> calls(kWindows, 0);
+  for (int i = 0; i < kWindows; ++i) {
+    windows.push_back(MakeTestWindow([i, &calls](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+      if (message != WM_USER) return kDefault;
+      ++calls[static_cast<std::size_t>(i)];
+      return 1000 + i;
+    }));
+  }
+  auto destroyed = [](int i) { return i % 3 == 1; };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kWindows; ++i) {
+      if (round > 0 && destroyed(i)) continue;
+      EXPECT_EQ(SendMessageW(windows[static_cast<std::size_t>(i)], WM_USER, 0, 0), 1000 + i) << "window " << i;
+    }
+  }
+  for (int i = 0; i < kWindows; ++i) {
+    if (destroyed(i)) {
+      ASSERT_TRUE(DestroyWindow(windows[static_cast<std::size_t>(i)]));
+    }
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = kWindows - 1; i >= 0; --i) {
+      HWND window = windows[static_cast<std::size_t>(i)];
+      SetLastError(0);
+      if (destroyed(i)) {
+        EXPECT_EQ(SendMessageW(window, WM_USER, 0, 0), 0) << "window " << i;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE) << "window " << i;
+        EXPECT_FALSE(IsWindow(window)) << "window " << i;
+      } else {
+        EXPECT_EQ(SendMessageW(window, WM_USER, 0, 0), 1000 + i) << "window " << i;
+      }
+    }
+  }
+  for (int i = 0; i < kWindows; ++i) {
+    EXPECT_EQ(calls[static_cast<std::size_t>(i)], destroyed(i) ? 1 : 5) << "window " << i;
+  }
+}
+
+TEST_F(MessageQueueTest, SendToAWindowItsThreadDestroyedFails) {
+  std::atomic<int> calls{0};
+  WindowThread owner([&calls](HWND self, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_USER) return ++calls;
+    if (message == WM_USER + 1) return DestroyWindow(self);
+    return kDefault;
+  });
+  EXPECT_EQ(SendMessageW(owner.window, WM_USER, 0, 0), 1);  // this thread has found the window
+  EXPECT_EQ(SendMessageW(owner.window, WM_USER + 1, 0, 0), TRUE);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageW(owner.window, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(IsWindow(owner.window));
+  EXPECT_FALSE(PostMessageW(owner.window, WM_USER, 0, 0));
+  EXPECT_EQ(calls.load(), 1);
 }
 
 TEST_F(MessageQueueTest, CrossThreadSendsInBothDirectionsDoNotDeadlock) {
@@ -112,11 +178,14 @@ TEST_F(MessageQueueTest, PostFromAnotherThreadReachesTheLoop) {
 TEST_F(MessageQueueTest, SendToAWindowWhoseThreadEndedAnswersZero) {
   HWND orphan = nullptr;
   {
-    WindowThread owner({});
+    WindowThread owner([](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_USER ? 5 : kDefault; });
     orphan = owner.window;
+    EXPECT_EQ(SendMessageW(orphan, WM_USER, 0, 0), 5);  // this thread has found the window
   }
   EXPECT_FALSE(IsWindow(orphan));
+  SetLastError(0);
   EXPECT_EQ(SendMessageW(orphan, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 }  // namespace

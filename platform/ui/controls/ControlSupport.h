@@ -10,12 +10,13 @@
 
 namespace platform::ui {
 
-// The control state kept in the window, made on first use.
+// The control state kept in the window, made on first use. Only the
+// control's procedure asks for it, on the window's own thread, so it takes
+// no lock.
 template <typename T>
 T* ControlStateOf(HWND control) {
   auto window = PeekWindowObject(control);
   if (!window) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowLock());
   if (!window->control) window->control = std::make_unique<T>();
   return dynamic_cast<T*>(window->control.get());
 }

@@ -4,6 +4,7 @@
 // ERROR_INVALID_WINDOW_HANDLE instead of reaching another window.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,10 +46,14 @@ struct NoCaseLess {
 };
 
 struct Window {
+  // handle and threadId are set before the window enters the table and never
+  // change, so they are read without the lock (the owner-thread check of
+  // every message is a compare).
   HWND handle = nullptr;
   std::shared_ptr<WindowClass> windowClass;
   DWORD threadId = 0;
-  WNDPROC procedure = nullptr;
+  // Read by every message without the lock; written under it.
+  std::atomic<WNDPROC> procedure{nullptr};
   HWND parent = nullptr;  // child windows only
   HWND owner = nullptr;   // top-level windows only
   DWORD style = 0;
@@ -68,7 +73,8 @@ struct Window {
   HICON smallIcon = nullptr;
   HICON bigIcon = nullptr;
   bool destroying = false;
-  bool destroyed = false;
+  std::atomic<bool> destroyed{false};  // read by every message without the lock
+  std::atomic<bool> inTable{false};    // from InsertWindowObject until RemoveWindowObject
   bool redrawEnabled = true;
   // Painting: the part of the client area that needs WM_PAINT.
   bool needsPaint = false;
@@ -77,15 +83,21 @@ struct Window {
   bool trackLeave = false;  // TrackMouseEvent(TME_LEAVE) pending
   // Top-level windows keep the pixels of themselves and their children.
   std::shared_ptr<Surface> surface;
+  // Made and used only by the control's own procedure, on the window's
+  // thread, so it is touched without the lock.
   std::unique_ptr<ControlState> control;
   std::unique_ptr<DialogState> dialog;
 };
 
 // The one table of windows; every access to window fields happens under
-// WindowLock(), never while a window procedure runs.
+// WindowLock(), never while a window procedure runs, except for the fields
+// marked above as read without it.
 std::recursive_mutex& WindowLock();
 
 // The window behind a handle, or null with ERROR_INVALID_WINDOW_HANDLE set.
+// Each thread remembers the windows it found last, so looking one of them up
+// again takes no lock; it answers what the table does: a window that has
+// left the table is not found again.
 std::shared_ptr<Window> FindWindowObject(HWND window);
 // Same, without touching the last error (for internal probes).
 std::shared_ptr<Window> PeekWindowObject(HWND window);

@@ -1,6 +1,7 @@
 #include "platform/ui/internal/WindowObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <unordered_map>
 
@@ -28,6 +29,33 @@ Table& GetTable() {
   static Table* table = new Table();  // never destroyed: windows may go away during exit
   return *table;
 }
+
+// The windows a thread looked up last, by handle, so a thread sending
+// message after message to the same windows finds them without the table
+// lock, which searches and painting hold while they walk the windows. An
+// entry never keeps its window alive, and a window that has left the table
+// is not answered from it.
+struct RecentWindow {
+  std::uintptr_t handle = 0;
+  std::weak_ptr<Window> window;
+};
+
+struct RecentWindows {
+  // Handles step by 4, so windows made one after another take their own slots.
+  static constexpr std::size_t kSlots = 16;
+  std::array<RecentWindow, kSlots> slots;
+
+  RecentWindow& SlotOf(std::uintptr_t handle) { return slots[(handle / 4) % kSlots]; }
+  ~RecentWindows();
+};
+
+// Whether this thread's RecentWindows has been destroyed: a lookup made by a
+// later thread_local's destructor as the thread ends goes to the table.
+// Trivially destructible, so it stays readable to the very end.
+thread_local bool t_recentWindowsGone = false;
+thread_local RecentWindows t_recentWindows;
+
+RecentWindows::~RecentWindows() { t_recentWindowsGone = true; }
 
 char16_t Fold(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -62,10 +90,21 @@ std::u16string TextFromParameter(LPCWSTR text) {
 std::recursive_mutex& WindowLock() { return GetTable().lock; }
 
 std::shared_ptr<Window> PeekWindowObject(HWND window) {
-  Table& table = GetTable();
-  std::lock_guard<std::recursive_mutex> guard(table.lock);
-  auto it = table.windows.find(reinterpret_cast<std::uintptr_t>(window));
-  return it == table.windows.end() ? nullptr : it->second;
+  const auto key = reinterpret_cast<std::uintptr_t>(window);
+  RecentWindow* recent = t_recentWindowsGone ? nullptr : &t_recentWindows.SlotOf(key);
+  if (recent != nullptr && recent->handle == key) {
+    auto remembered = recent->window.lock();
+    if (remembered && remembered->inTable.load(std::memory_order_acquire)) return remembered;
+  }
+  std::shared_ptr<Window> found;
+  {
+    Table& table = GetTable();
+    std::lock_guard<std::recursive_mutex> guard(table.lock);
+    auto it = table.windows.find(key);
+    if (it != table.windows.end()) found = it->second;
+  }
+  if (recent != nullptr && found) *recent = RecentWindow{key, found};
+  return found;
 }
 
 std::shared_ptr<Window> FindWindowObject(HWND window) {
@@ -81,6 +120,7 @@ HWND InsertWindowObject(const std::shared_ptr<Window>& window) {
   table.next += 4;
   HWND handle = reinterpret_cast<HWND>(value);
   window->handle = handle;
+  window->inTable.store(true, std::memory_order_release);
   table.windows.emplace(value, window);
   table.order.push_back(handle);
   return handle;
@@ -93,6 +133,7 @@ void RemoveWindowObject(HWND window) {
   auto it = table.windows.find(reinterpret_cast<std::uintptr_t>(window));
   if (it == table.windows.end()) return;
   removed = std::move(it->second);
+  removed->inTable.store(false, std::memory_order_release);
   table.windows.erase(it);
   table.order.erase(std::remove(table.order.begin(), table.order.end(), window), table.order.end());
 }
