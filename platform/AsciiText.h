@@ -41,4 +41,16 @@ constexpr bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The same for wide text: only "a" to "z" and "A" to "Z" change case, the
+// way Windows compares names of files, modules and resources here.
+constexpr char16_t ToUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+constexpr bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace platform::ascii

@@ -1,3 +1,4 @@
+#include "platform/AsciiText.h"
 #include "platform/FileSearch.h"
 
 #include <dirent.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-using platform::AsciiUpper;
+using platform::ascii::ToUpper;
 
 bool Matches(std::u16string_view pattern, std::u16string_view name) {
   // Iterative wildcard match with one backtracking point for the last "*".
@@ -26,7 +27,7 @@ bool Matches(std::u16string_view pattern, std::u16string_view name) {
   std::size_t starAt = std::u16string_view::npos;
   std::size_t resumeAt = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == u'?' || ToUpper(pattern[p]) == ToUpper(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -119,8 +120,8 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
   }
   std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
     for (std::size_t i = 0;; ++i) {
-      const char16_t x = AsciiUpper(a.cFileName[i]);
-      const char16_t y = AsciiUpper(b.cFileName[i]);
+      const char16_t x = ToUpper(a.cFileName[i]);
+      const char16_t y = ToUpper(b.cFileName[i]);
       if (x != y) return x < y;
       if (x == 0) return false;
     }

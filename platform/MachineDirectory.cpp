@@ -1,3 +1,4 @@
+#include "platform/AsciiText.h"
 #include "platform/MachineDirectory.h"
 
 #include <sys/stat.h>
@@ -96,13 +97,6 @@ bool IsPlainNameByte(unsigned char c) {
          c == '-' || c == ',' || c == '+' || c == '(' || c == ')';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string EncodeNameComponent(std::u16string_view name) {
@@ -128,8 +122,8 @@ std::u16string DecodeNameComponent(std::string_view component) {
   std::string utf8;
   for (std::size_t i = 0; i < component.size(); ++i) {
     if (component[i] == '%' && i + 2 < component.size()) {
-      int high = HexValue(component[i + 1]);
-      int low = HexValue(component[i + 2]);
+      int high = ascii::HexDigitValue(component[i + 1]);
+      int low = ascii::HexDigitValue(component[i + 2]);
       if (high >= 0 && low >= 0) {
         utf8.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -1,3 +1,4 @@
+#include "platform/AsciiText.h"
 #include "platform/Modules.h"
 
 #include <dlfcn.h>
@@ -135,7 +136,7 @@ int VisitLoadedObject(struct dl_phdr_info* info, std::size_t, void* context) {
     std::error_code error;
     matches = std::filesystem::weakly_canonical(info->dlpi_name, error) == search.wholePath;
   } else {
-    matches = platform::EqualsAsciiNoCase(
+    matches = platform::ascii::EqualNoCase(
         platform::Utf8ToUtf16(std::filesystem::path(info->dlpi_name).filename().string()), search.fileName);
   }
   if (matches) search.found = info->dlpi_name;

@@ -1,3 +1,4 @@
+#include "platform/AsciiText.h"
 #include "platform/Resources.h"
 
 #include <map>
@@ -57,7 +58,7 @@ Key MakeKey(LPCWSTR value) {
       return key;
     }
   }
-  for (char16_t c : text) key.text.push_back(platform::AsciiUpper(c));
+  for (char16_t c : text) key.text.push_back(platform::ascii::ToUpper(c));
   return key;
 }
 

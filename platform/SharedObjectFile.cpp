@@ -1,3 +1,4 @@
+#include "platform/AsciiText.h"
 #include "platform/SharedObjectFile.h"
 
 #include <fcntl.h>
@@ -49,7 +50,7 @@ std::size_t HeaderPageSize() {
 }
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && ascii::EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Takes, converts or waits for the OFD lock on byte 0. OFD locks belong to

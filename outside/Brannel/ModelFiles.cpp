@@ -1,4 +1,5 @@
 #include "outside/Brannel/ModelFiles.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,7 +23,7 @@ FileContentCache<ProductDataContent>& ProductDataCache() {
 
 bool EndsWithNoCase(const std::u16string& text, std::u16string_view suffix) {
   return text.size() >= suffix.size() &&
-         platform::EqualsAsciiNoCase(std::u16string_view(text).substr(text.size() - suffix.size()), suffix);
+         platform::ascii::EqualNoCase(std::u16string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "outside/Mivrel/DeviceTable.h"
+#include "platform/AsciiText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ std::optional<DeviceRecord> FindDevice(const CQString& address) {
     if (first == std::string::npos) continue;
     const std::size_t second = line.find('\t', first + 1);
     if (second == std::string::npos) continue;
-    if (!platform::EqualsAsciiNoCase(platform::Utf8ToUtf16(line.substr(0, first)), address.View())) continue;
+    if (!platform::ascii::EqualNoCase(platform::Utf8ToUtf16(line.substr(0, first)), address.View())) continue;
     DeviceRecord record;
     record.serialNumber = CQString(platform::Utf8ToUtf16(line.substr(first + 1, second - first - 1)));
     record.dnsName = CQString(platform::Utf8ToUtf16(line.substr(second + 1)));

@@ -1,7 +1,7 @@
 // The check-box list: toggling by click and space bar, the parent's code 40,
 // accessibility events, drawing, and its limits.
 #include "faxphonebook/controls/CheckListBox.h"
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "faxphonebook/controls/BitmapButton.h"
 #include "faxphonebook/controls/BitmapDrawing.h"
 #include "outside/Brannel/TextResourceLoader.h"
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The list-view wrapper: columns, items by value, the sorting comparison,
 // the reports to observers, copying, and the subclassing base.
 #include "faxphonebook/controls/ListViewUIControl.h"
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The file dialog wrapper and its filter buffers.
 #include "faxphonebook/controls/UIFileSelectionDialog.h"
 #include "outside/Brannel/TextResourceLoader.h"
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace {
 

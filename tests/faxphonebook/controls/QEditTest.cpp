@@ -1,7 +1,7 @@
 // The character-filter edit: the filter syntax, the whole-code-unit rule,
 // typing, and the clean-up when the edit loses the focus.
 #include "faxphonebook/controls/QEdit.h"
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The list view's items: 64-bit values, finding by value, sorting by a
 // comparison that reads the list while it runs.
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

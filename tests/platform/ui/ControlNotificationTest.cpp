@@ -1,5 +1,5 @@
 // The standard controls: what they tell their parent, in which order.
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

@@ -1,6 +1,6 @@
 // Timers on the manual clock, keyboard hooks and accelerators.
-#include "tests/platform_ui/support/UiTestSupport.h"
 #include "platform/Threads.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

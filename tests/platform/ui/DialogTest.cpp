@@ -1,6 +1,6 @@
 // Dialogs from template tables, keyboard navigation, nested modal loops and
 // the scripted modal boxes.
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

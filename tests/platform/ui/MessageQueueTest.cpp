@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform_ui/support/UiTestSupport.h"
 #include "platform/Threads.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

@@ -2,7 +2,7 @@
 // properties and the window longs.
 #include <set>
 
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {

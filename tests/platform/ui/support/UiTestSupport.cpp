@@ -1,4 +1,4 @@
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 #include <map>
 #include <mutex>

@@ -2,7 +2,7 @@
 // test program (see this folder's CMakeLists.txt and resources/).
 #include <vector>
 
-#include "tests/platform_ui/support/UiTestSupport.h"
+#include "tests/platform/ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {
