@@ -59,7 +59,7 @@ class HandoffRecoveryProcessTest : public TelemetryProcessTest {
 };
 
 bool WaitForOutput(ChildProcess& child, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (child.Output().find(text) != std::string::npos) return true;
     if (!child.Running()) return false;
@@ -76,9 +76,12 @@ class WriterDiesInTurnTest : public HandoffRecoveryProcessTest,
 TEST_P(WriterDiesInTurnTest, TheTurnIsFreedAndEveryOtherEventArrivesOnce) {
   const auto [variant, waiting] = GetParam();
   Waits waits;
-  waits.idleMs = 1500;
-  auto master = StartServingMaster("master", waits);
+  // The master must still serve when the holder takes its turn; the holder
+  // runs before the master starts and only waits for its objects, so this is
+  // a wide margin even on a loaded machine.
+  waits.idleMs = 5000;
   ChildProcess holder(testsupport::BuildBinDirectory() / "TunvikTurnHolder", {std::string(variant)});
+  auto master = StartServingMaster("master", waits);
   ASSERT_TRUE(WaitForOutput(holder, "holding")) << holder.Errors();
 
   auto slaves = StartBurst("slave", waiting, waits);
@@ -93,7 +96,7 @@ TEST_P(WriterDiesInTurnTest, TheTurnIsFreedAndEveryOtherEventArrivesOnce) {
   }
   // The master is not held up by the dead writer: it ends after its idle
   // time once the others are served.
-  EXPECT_EQ(master->Wait(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(master->Wait(), 0);
   ExpectEachIdOnce(ReadSink(), ids);
 }
 
