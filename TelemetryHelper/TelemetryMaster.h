@@ -35,7 +35,10 @@ class Master {
 
   // The master's whole run, with this process's own line first; a process
   // that is not master sends its line itself. Answers 0 when the hand-off
-  // objects could not be made, 1 otherwise.
+  // objects could not be made, 1 otherwise. The queue lives in this process
+  // only: when the sending thread is still busy after the join wait, the
+  // lines not sent are lost with the process, and each is traced by its
+  // descriptor, with their count.
   int ProcessMessageFromNewInstance(const std::u16string& line);
 
   // Releases the instance mutex (when owned) and closes it.

@@ -1,5 +1,10 @@
 // Tunvik as a program: its command line, long lines, its traces, the end of
-// a lone master, and the launcher that starts it.
+// a lone master, a master that ends while its sink blocks, and the launcher
+// that starts it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "outside/Brannel/TelemetryUtil4Driver.h"
@@ -61,6 +66,35 @@ TEST_F(TelemetryProcessTest, ALoneMastersSendingThreadEndsAboutSixSecondsAfterIt
   // seconds for a loaded machine.
   EXPECT_LE(seconds, 30.0);
   ExpectEachIdOnce(ReadSink(), {"alone"});
+}
+
+// The sink is locked by another writer for longer than the master waits for
+// its sending thread: the master ends all the same, and the line it could
+// not send is lost with it (the queue lives in the process), but not without
+// a word: the trace names the line by its descriptor, never by its values.
+TEST_F(TelemetryProcessTest, ALineAMasterEndsWithoutSendingIsTracedByItsDescriptor) {
+  const std::filesystem::path traceFile = EnableTraceFile();
+  const int sink = ::open(m_sink.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(sink, 0);
+  ASSERT_EQ(::flock(sink, LOCK_EX), 0);
+
+  Waits waits;
+  waits.idleMs = 300;
+  waits.joinMs = 500;
+  auto master = StartHelper(
+      {"Print|PrintEventType:HeldBack", "1", "id|secret-held-back;Owner|SecretOwner;", "NumberPages|2;"}, waits);
+  // The outcome bounds the test: the master ends although the sink is still
+  // locked.
+  EXPECT_EQ(master->Wait(), 0);
+  ::flock(sink, LOCK_UN);
+  ::close(sink);
+
+  EXPECT_TRUE(ReadSink().empty());
+  const std::string trace = testsupport::ReadWholeFile(traceFile);
+  EXPECT_NE(trace.find("Print|PrintEventType:HeldBack"), std::string::npos) << "the lost line is not traced";
+  for (const char* value : {"secret-held-back", "SecretOwner"}) {
+    EXPECT_EQ(trace.find(value), std::string::npos) << value << " reached the trace";
+  }
 }
 
 TEST_F(TelemetryProcessTest, ADescriptorThatNoCommandLineCanCarryIsNotSent) {

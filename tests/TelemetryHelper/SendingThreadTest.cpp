@@ -148,7 +148,35 @@ TEST_F(SendingThreadTest, TheThreadEndsAtTheEndOfTheWaitInWhichTheMasterLetsGo) 
   EXPECT_LE(ended - released, std::chrono::seconds(10));
 }
 
-TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueued) {
+// A master that ends while its thread is still sending takes out what it
+// has not sent, to name it in its trace: the line in flight and the queued
+// ones, oldest first. Those taken from the queue are never sent afterwards.
+TEST_F(SendingThreadTest, TheLinesNotSentAreTakenOutForTheEndingMaster) {
+  std::mutex lock;
+  std::vector<std::u16string> sent;
+  std::atomic<int> count{0};
+  HeldSend held;
+  Start([&](const std::u16string& line) {
+    held.Enter(line);
+    std::lock_guard<std::mutex> guard(lock);
+    sent.push_back(line);
+    ++count;
+  });
+  telemetry::QueueLineForSending(u"blocked");
+  ASSERT_TRUE(held.WaitEntered());
+  telemetry::QueueLineForSending(u"queued-1");
+  telemetry::QueueLineForSending(u"queued-2");
+
+  EXPECT_EQ(telemetry::TakeUnsentLines(), (std::vector<std::u16string>{u"blocked", u"queued-1", u"queued-2"}));
+  EXPECT_EQ(g_TelemetryQueue.size(), 0u);
+  held.Release();
+  EXPECT_TRUE(WaitUntilSent(count, 1));
+  Finish();
+  EXPECT_EQ(sent, (std::vector<std::u16string>{u"blocked"}));
+  EXPECT_TRUE(telemetry::TakeUnsentLines().empty()) << "nothing is in flight once the thread has ended";
+}
+
+TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueuedAndAnEmptyQueueAnswersNone) {
   ThreadSafeWStringQueue queue;
   queue.push(u"");
   EXPECT_EQ(queue.size(), 0u);
@@ -158,6 +186,11 @@ TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueued) {
   EXPECT_EQ(queue.size(), 2u);
   EXPECT_EQ(queue.pop(), u"a");
   EXPECT_EQ(queue.pop(), u"b");
+  EXPECT_EQ(queue.size(), 0u);
+  // Lines taken out by an ending master may leave the thread a pop too many.
+  EXPECT_EQ(queue.pop(), u"");
+  queue.push(u"c");
+  EXPECT_EQ(queue.takeAll(), (std::deque<std::u16string>{u"c"}));
   EXPECT_EQ(queue.size(), 0u);
 }
 
