@@ -45,8 +45,9 @@ class Master {
   void ReleaseInstanceMutex();
 
   // Parses one command line and hands its event to the telemetry library;
-  // true when an event of a known kind was handled. Throws what the number
-  // conversion, allocations and the libraries throw.
+  // true when an event of a known kind (and, for a run event, of a known
+  // type) was handed over; anything else is traced as refused. Throws what
+  // the number conversion, allocations and the libraries throw.
   static bool SendTelemetry(const std::u16string& line);
 
   // True when the sending thread had not ended when the master stopped
