@@ -64,6 +64,24 @@ void CloseIfSet(HANDLE& handle) {
   handle = nullptr;
 }
 
+// Maps the whole hand-off section when it is exactly SECTION_BYTES long; null
+// (with a trace) for a section of another size. Whoever made a section of
+// the name first chose its size, and both sides scan and write up to
+// SECTION_BYTES from its start. A view of SECTION_BYTES cannot be made of a
+// smaller section; a view that starts at SECTION_BYTES can be made only of a
+// larger one.
+WCHAR* MapHandoffSection(HANDLE section, const char* method) {
+  if (void* beyond = MapViewOfFile(section, FILE_MAP_READ, 0, QSharedMemory::SECTION_BYTES, 1)) {
+    UnmapViewOfFile(beyond);
+    SetLastError(ERROR_INVALID_DATA);
+  } else if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, QSharedMemory::SECTION_BYTES)) {
+    return static_cast<WCHAR*>(view);
+  }
+  TELEMETRY_TRACE(method, u"The hand-off section is not one of %d bytes; it is not used (%s)",
+                  static_cast<int>(QSharedMemory::SECTION_BYTES), telemetry::LastErrorText());
+  return nullptr;
+}
+
 // The line in a view of the hand-off section, up to its first NUL unit and
 // never past the end of the section.
 std::u16string LineInSection(const WCHAR* view) {
@@ -148,7 +166,7 @@ void QSharedMemory::SharedMemInitialize() {
     FailInitialisation("QSharedMemory::SharedMemInitialize",
                        u"++++QelvoException at QSharedMemory::SharedMemInitialize g_hSharedMemory NULL: %s");
   }
-  g_pBuffer = static_cast<WCHAR*>(MapViewOfFile(g_hSharedMemory, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  g_pBuffer = MapHandoffSection(g_hSharedMemory, "QSharedMemory::SharedMemInitialize");
   if (!g_pBuffer) {
     FailInitialisation("QSharedMemory::SharedMemInitialize",
                        u"++++QelvoException at QSharedMemory::SharedMemInitialize g_pBuffer NULL: %s");
@@ -315,8 +333,8 @@ std::optional<std::u16string> QSharedMemory::RetireObjectsOfEarlierMaster() {
   std::optional<std::u16string> pending;
   void* turnView = MapViewOfFile(turnSection, FILE_MAP_ALL_ACCESS, 0, 0, 0);
   HANDLE lineSection = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SECTION_NAME);
-  auto* lineView = lineSection ? static_cast<WCHAR*>(MapViewOfFile(lineSection, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                               : nullptr;
+  WCHAR* lineView = lineSection ? MapHandoffSection(lineSection, "QSharedMemory::RetireObjectsOfEarlierMaster")
+                                : nullptr;
   if (turnView) {
     pending = CloseTurnOfEarlierMaster(HandoffTurn(turnView), lineView);
     if (HANDLE readEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, READ_EVENT_NAME)) {

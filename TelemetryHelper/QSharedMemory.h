@@ -63,7 +63,10 @@ class QSharedMemory {
 
   // Mode MASTER: the objects are created (or opened when they exist). Mode
   // SLAVE: the master's objects are opened; both events and the turn section
-  // must already exist. Null on any failure, with every handle released.
+  // must already exist. Null on any failure, with every handle released; an
+  // existing hand-off section of another size than SECTION_BYTES is such a
+  // failure (a slave then ends up sending its line itself, as when no
+  // master's objects exist).
   static QSharedMemory* Initialize(int mode);
 
   ~QSharedMemory();
@@ -95,7 +98,8 @@ class QSharedMemory {
   // Before a new master creates its objects: closes the objects that a
   // master that died left to the processes still waiting on them (so they
   // learn it at once), and answers a line that was written and not yet
-  // taken there; the new master sends it.
+  // taken there; the new master sends it. A line in a section of another
+  // size than SECTION_BYTES is not read (its writer takes it back).
   static std::optional<std::u16string> RetireObjectsOfEarlierMaster();
   // Removes the names of the hand-off objects (not the instance mutex).
   static void RemoveObjectNames();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <exception>
+#include <mutex>
+#include <optional>
 
 #include "TelemetryHelper/TelemetryMaster.h"
 #include "TelemetryHelper/TelemetrySettings.h"
@@ -32,10 +34,34 @@ void WaitForLines() {
   g_QueueCondition.wait_until(hold, deadline, [] { return g_TelemetryQueue.size() != 0; });
 }
 
+// The line the sending thread is sending. Its lock is taken before the
+// queue's, so that a line is always either queued or in flight here.
+struct LineInFlight {
+  std::mutex lock;
+  std::optional<std::u16string> line;
+};
+
+LineInFlight& InFlight() {
+  static auto* slot = new LineInFlight();  // never destroyed, like the queue
+  return *slot;
+}
+
+// The next queued line, now in flight; empty when none is left.
+std::u16string TakeNextLine() {
+  LineInFlight& inFlight = InFlight();
+  std::lock_guard<std::mutex> guard(inFlight.lock);
+  std::u16string line = g_TelemetryQueue.pop();
+  if (!line.empty()) inFlight.line = line;
+  return line;
+}
+
 void Drain() {
   while (g_TelemetryQueue.size() != 0) {
-    const std::u16string line = g_TelemetryQueue.pop();
-    if (!line.empty()) SendLineGuarded(line);
+    const std::u16string line = TakeNextLine();
+    if (line.empty()) continue;
+    SendLineGuarded(line);
+    std::lock_guard<std::mutex> guard(InFlight().lock);
+    InFlight().line.reset();
   }
 }
 
@@ -56,6 +82,15 @@ void SendLineGuarded(const std::u16string& line) {
 }
 
 void SetLineSenderForSendingThread(LineSender sender) { Sender() = std::move(sender); }
+
+std::vector<std::u16string> TakeUnsentLines() {
+  LineInFlight& inFlight = InFlight();
+  std::lock_guard<std::mutex> guard(inFlight.lock);
+  std::vector<std::u16string> lines;
+  if (inFlight.line) lines.push_back(*inFlight.line);
+  for (std::u16string& line : g_TelemetryQueue.takeAll()) lines.push_back(std::move(line));
+  return lines;
+}
 
 }  // namespace telemetry
 

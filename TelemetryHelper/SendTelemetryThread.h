@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The thread procedure, for _beginthreadex (no argument); answers 0.
 unsigned SendTelemetryThread(void* unused);
@@ -19,5 +20,11 @@ void SetLineSenderForSendingThread(LineSender sender);
 // Sends one line as the sending thread does: whatever it throws costs that
 // line only and is traced.
 void SendLineGuarded(const std::u16string& line);
+
+// The lines the master took that are not sent yet: the one the sending
+// thread is sending, when there is one, then those still queued, which are
+// taken out of the queue (the thread never sends them now). For a master
+// that ends while its sending thread is still busy.
+std::vector<std::u16string> TakeUnsentLines();
 
 }  // namespace telemetry

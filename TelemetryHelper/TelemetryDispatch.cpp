@@ -55,7 +55,12 @@ bool Master::SendTelemetry(const std::u16string& line) {
     return true;
   }
   if (kind == u"Run") {
-    if (const std::optional<RunEventType> code = RunEventTypeOf(type)) sender.TrackRunEvent(strings, *code);
+    const std::optional<RunEventType> code = RunEventTypeOf(type);
+    if (!code) {
+      TELEMETRY_TRACE(kMethod, u"Telemetry Run event refused: the run event type \"%s\" is not known", type);
+      return false;
+    }
+    sender.TrackRunEvent(strings, *code);
     TELEMETRY_TRACE(kMethod, u"Telemetry Run event Processed");
     return true;
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "TelemetryHelper/QSharedMemory.h"
 #include "TelemetryHelper/SendTelemetryThread.h"
@@ -63,6 +64,21 @@ void TakeLinesUntilIdle(QSharedMemory& objects, DWORD idle) {
     // A writer is in its turn; when it died there, its turn is freed.
     objects.FreeTurnOfEndedWriter();
   }
+}
+
+// The master ends while its sending thread is still busy, and the process
+// ends with it: the lines it took and did not send are lost. Each is named
+// by its descriptor (never its values), with their count.
+void TraceUnsentLines(const std::vector<std::u16string>& lines) {
+  const int count = static_cast<int>(lines.size());
+  for (int n = 0; n < count; ++n) {
+    TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
+                    u"Line %d of %d taken by this master is not sent and is lost as the master ends: %s", n + 1,
+                    count, telemetry::DescribeLineForTrace(lines[static_cast<std::size_t>(n)]));
+  }
+  TELEMETRY_TRACE("Master::ProcessMessageFromNewInstance",
+                  u"The sending thread is still busy as the master ends; %d lines taken by this master are not sent",
+                  count);
 }
 
 }  // namespace
@@ -211,6 +227,7 @@ int Master::Serve(const std::u16string& line) {
   HANDLE threadHandle = reinterpret_cast<HANDLE>(thread);
   if (WaitForSingleObject(threadHandle, telemetry::WaitMilliseconds(settings.threadJoinWait)) != WAIT_OBJECT_0) {
     g_fSendingThreadStillRunning = true;
+    TraceUnsentLines(telemetry::TakeUnsentLines());
   }
   CloseHandle(threadHandle);
   return 1;

@@ -35,15 +35,19 @@ class Master {
 
   // The master's whole run, with this process's own line first; a process
   // that is not master sends its line itself. Answers 0 when the hand-off
-  // objects could not be made, 1 otherwise.
+  // objects could not be made, 1 otherwise. The queue lives in this process
+  // only: when the sending thread is still busy after the join wait, the
+  // lines not sent are lost with the process, and each is traced by its
+  // descriptor, with their count.
   int ProcessMessageFromNewInstance(const std::u16string& line);
 
   // Releases the instance mutex (when owned) and closes it.
   void ReleaseInstanceMutex();
 
   // Parses one command line and hands its event to the telemetry library;
-  // true when an event of a known kind was handled. Throws what the number
-  // conversion, allocations and the libraries throw.
+  // true when an event of a known kind (and, for a run event, of a known
+  // type) was handed over; anything else is traced as refused. Throws what
+  // the number conversion, allocations and the libraries throw.
   static bool SendTelemetry(const std::u16string& line);
 
   // True when the sending thread had not ended when the master stopped

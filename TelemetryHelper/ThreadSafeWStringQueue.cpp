@@ -17,9 +17,15 @@ std::size_t ThreadSafeWStringQueue::size() {
 
 std::u16string ThreadSafeWStringQueue::pop() {
   std::lock_guard<std::mutex> guard(m_lock);
+  if (m_lines.empty()) return std::u16string();
   std::u16string line = std::move(m_lines.front());
   m_lines.pop_front();
   return line;
+}
+
+std::deque<std::u16string> ThreadSafeWStringQueue::takeAll() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return std::exchange(m_lines, {});
 }
 
 ThreadSafeWStringQueue& g_TelemetryQueue = *new ThreadSafeWStringQueue();

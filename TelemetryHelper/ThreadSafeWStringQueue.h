@@ -17,9 +17,11 @@ class ThreadSafeWStringQueue {
   // caller wakes the sending thread.
   void push(std::u16string line);
   std::size_t size();
-  // The oldest line, removed under one hold of the lock. Only called when
-  // size() has just answered non-zero.
+  // The oldest line, removed under one hold of the lock; empty when the
+  // queue is (an ending master may have taken the lines meanwhile).
   std::u16string pop();
+  // Every queued line, oldest first, removed under one hold of the lock.
+  std::deque<std::u16string> takeAll();
 
  private:
   std::deque<std::u16string> m_lines;

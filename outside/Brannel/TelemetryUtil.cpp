@@ -67,6 +67,60 @@ bool FlockWaiting(int fd, int operation) {
   return true;
 }
 
+void TraceSinkRefused(const char16_t* why) {
+  Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO, u"The telemetry sink is refused: %s", why);
+}
+
+// Why a sink file may not be written, or null when it may: only a regular
+// file with one name, owned by the running user.
+const char16_t* SinkRefusal(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return u"it is not a regular file";
+  if (info.st_nlink != 1) return u"it has more than one link";
+  if (info.st_uid != ::geteuid()) return u"it is owned by another user";
+  return nullptr;
+}
+
+// Opens the sink for appending, creating it when it does not exist; -1 when
+// it is refused or cannot be opened. The path is looked at before it is
+// opened, and opened without following a link and without waiting (a FIFO
+// would block an open for writing until a reader came); the opened file must
+// still be what was looked at.
+int OpenSink(const std::string& path) {
+  struct stat before {};
+  const bool existed = ::lstat(path.c_str(), &before) == 0;
+  if (!existed && errno != ENOENT) {
+    const int error = errno;
+    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
+               u"The telemetry sink cannot be looked at: errno %d", error);
+    return -1;
+  }
+  if (existed) {
+    if (const char16_t* why = SinkRefusal(before)) {
+      TraceSinkRefused(why);
+      return -1;
+    }
+  }
+  // O_NONBLOCK changes nothing for the regular file that is kept.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
+               u"The telemetry sink cannot be opened: errno %d", error);
+    return -1;
+  }
+  struct stat opened {};
+  const char16_t* why = ::fstat(fd, &opened) != 0 ? u"it cannot be looked at once opened" : SinkRefusal(opened);
+  if (!why && existed && (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)) {
+    why = u"it was replaced while it was opened";
+  }
+  if (why) {
+    TraceSinkRefused(why);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Appends one line to the sink under an exclusive lock.
 bool AppendRecord(const json& record) {
   const std::string path = TelemetryUtil::GetSinkPath();
@@ -78,15 +132,10 @@ bool AppendRecord(const json& record) {
   std::string line = record.dump(-1, ' ', false, json::error_handler_t::replace);
   line.push_back('\n');
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    Q_TRACE_IN("TelemetryUtil::AppendRecord", DebugMessageCategory::INFO,
-               u"The telemetry sink cannot be opened: errno %d", errno);
-    return false;
-  }
-  struct stat info {};
+  const int fd = OpenSink(path);
+  if (fd < 0) return false;
   bool recorded = false;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && FlockWaiting(fd, LOCK_EX)) {
+  if (FlockWaiting(fd, LOCK_EX)) {
     recorded = WriteAll(fd, line);
     ::flock(fd, LOCK_UN);
   }

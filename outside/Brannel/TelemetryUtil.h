@@ -15,8 +15,10 @@
 // Texts are UTF-8 (ill-formed UTF-16 becomes U+FFFD); a number that is not
 // finite is written as null. Every record is appended with one write under
 // an exclusive lock (flock) on the file, so processes that record at the same
-// time never mix their lines. The file is created with mode 0600; a sink that
-// is a link or not a regular file is refused.
+// time never mix their lines. The file is created with mode 0600. A sink
+// that is a symbolic link, not a regular file (a FIFO, a device), a file with
+// more than one link, or a file of another user is refused, and a call never
+// blocks in opening it; only the lock waits for another writer.
 #pragma once
 
 #include <map>

@@ -17,7 +17,7 @@ TEST_P(HandoffBurstProcessTest, EveryEventArrivesOnceAndTheMastersOwnLineFirst) 
     ids.push_back(id);
     idOfProcess[child->Pid()] = id;
   }
-  for (auto& [child, id] : started) EXPECT_EQ(child->Wait(std::chrono::seconds(90)), 0) << id;
+  for (auto& [child, id] : started) EXPECT_EQ(child->Wait(std::chrono::seconds(180)), 0) << id;
 
   const std::vector<SinkRecord> records = ReadSink();
   ExpectEachIdOnce(records, ids);

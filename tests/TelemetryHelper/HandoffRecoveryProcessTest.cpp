@@ -1,6 +1,6 @@
 // Hand-offs that go wrong: a writer or the master dies, objects are left
-// from a crashed run or squatted by another user. Every event of a process
-// that lives on still arrives exactly once.
+// from a crashed run, squatted by another user or made with another size.
+// Every event of a process that lives on still arrives exactly once.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,10 @@
 #include <map>
 #include <thread>
 
+#include "TelemetryHelper/QSharedMemory.h"
 #include "platform/MachineDirectory.h"
+#include "platform/NamedObjects.h"
+#include "platform/Sections.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
 
 namespace telemetrytest {
@@ -59,7 +62,7 @@ class HandoffRecoveryProcessTest : public TelemetryProcessTest {
 };
 
 bool WaitForOutput(ChildProcess& child, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (child.Output().find(text) != std::string::npos) return true;
     if (!child.Running()) return false;
@@ -76,9 +79,12 @@ class WriterDiesInTurnTest : public HandoffRecoveryProcessTest,
 TEST_P(WriterDiesInTurnTest, TheTurnIsFreedAndEveryOtherEventArrivesOnce) {
   const auto [variant, waiting] = GetParam();
   Waits waits;
-  waits.idleMs = 1500;
-  auto master = StartServingMaster("master", waits);
+  // The master must still serve when the holder takes its turn; the holder
+  // runs before the master starts and only waits for its objects, so this is
+  // a wide margin even on a loaded machine.
+  waits.idleMs = 5000;
   ChildProcess holder(testsupport::BuildBinDirectory() / "TunvikTurnHolder", {std::string(variant)});
+  auto master = StartServingMaster("master", waits);
   ASSERT_TRUE(WaitForOutput(holder, "holding")) << holder.Errors();
 
   auto slaves = StartBurst("slave", waiting, waits);
@@ -93,7 +99,7 @@ TEST_P(WriterDiesInTurnTest, TheTurnIsFreedAndEveryOtherEventArrivesOnce) {
   }
   // The master is not held up by the dead writer: it ends after its idle
   // time once the others are served.
-  EXPECT_EQ(master->Wait(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(master->Wait(), 0);
   ExpectEachIdOnce(ReadSink(), ids);
 }
 
@@ -137,6 +143,35 @@ TEST_F(HandoffRecoveryProcessTest, ObjectsLeftByACrashedRunDoNotStopTheNextOnes)
   std::ofstream(ObjectsFolder() / kObjectFiles[4], std::ios::binary | std::ios::trunc) << "garbage";
 
   EXPECT_LT(ExpectBurstDelivered("after-crash", 10, {"crashed"}), 10);
+}
+
+// While a master serves, the hand-off section's name is given to a smaller
+// section. A later process does not write its line there (where the master
+// would never see it): it sends the line itself.
+TEST_F(HandoffRecoveryProcessTest, ASectionMadeSmallerIsNotUsedAndItsWriterSendsItself) {
+  Waits masterWaits;
+  masterWaits.idleMs = 600000;  // it serves until the test ends it
+  auto master = StartServingMaster("master", masterWaits);
+  ASSERT_TRUE(platform::RemoveNamedObject(platform::NamedObjectKind::Section, QSharedMemory::SECTION_NAME));
+  HANDLE smaller = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096,
+                                      QSharedMemory::SECTION_NAME);
+  ASSERT_NE(smaller, nullptr);
+
+  Waits waits;
+  waits.handoffMs = 1500;
+  auto writer = StartHelper(EventArguments("writer"), waits);
+  EXPECT_EQ(writer->Wait(), 0);
+  master->Kill(SIGKILL);
+  master->Wait();
+  CloseHandle(smaller);
+
+  const auto records = ReadSink();
+  ExpectEachIdOnce(records, {"master", "writer"});
+  for (const auto& record : records) {
+    if (record.Id() == "writer") {
+      EXPECT_EQ(record.process, writer->Pid()) << "the writer's line was handed over";
+    }
+  }
 }
 
 TEST_F(HandoffRecoveryProcessTest, ObjectsSquattedByAnotherUserAreRefusedAndReplaced) {

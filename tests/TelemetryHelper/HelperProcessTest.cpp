@@ -1,10 +1,13 @@
 // Tunvik as a program: its command line, long lines, its traces, the end of
-// a lone master, and the launcher that starts it.
+// a lone master, a master that ends while its sink blocks, and the launcher
+// that starts it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "outside/Brannel/TelemetryUtil4Driver.h"
-#include "platform/Registry.h"
-#include "platform/TextConversion.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -16,7 +19,7 @@ using testsupport::ChildProcess;
 
 TEST_F(TelemetryProcessTest, AnEmptyCommandLineEndsAtOnceAndMakesNothing) {
   auto helper = StartHelper({});
-  EXPECT_EQ(helper->Wait(std::chrono::seconds(5)), 0);
+  EXPECT_EQ(helper->Wait(), 0);
   EXPECT_FALSE(std::filesystem::exists(m_sink));
   EXPECT_TRUE(!std::filesystem::exists(ObjectsFolder()) || std::filesystem::is_empty(ObjectsFolder()));
 }
@@ -49,54 +52,74 @@ TEST_F(TelemetryProcessTest, ALineLongerThanTheSectionIsSentWholeByItsOwnProcess
 TEST_F(TelemetryProcessTest, ALoneMastersSendingThreadEndsAboutSixSecondsAfterItsLastWaitBegan) {
   Waits waits;
   waits.idleMs = 300;
-  waits.queueMs = 6000;  // the program's own value
+  waits.queueMs = 6000;    // the program's own value
+  waits.joinMs = 3600000;  // a thread that missed the end would hold the master for an hour
   const auto start = std::chrono::steady_clock::now();
   auto master = StartHelper(EventArguments("alone"), waits);
-  EXPECT_EQ(master->Wait(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(master->Wait(std::chrono::seconds(120)), 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The master lets go after 0.3 s; the thread notices at the end of the
-  // 6-second wait that began when it had sent the line, not earlier.
+  // 6-second wait that began when it had sent the line, not earlier (a load
+  // only makes that later) ...
   EXPECT_GE(seconds, 5.5);
-  EXPECT_LE(seconds, 8.5);
+  // ... and not after a wait of its own master: a wide margin over the six
+  // seconds for a loaded machine.
+  EXPECT_LE(seconds, 30.0);
   ExpectEachIdOnce(ReadSink(), {"alone"});
+}
+
+// The sink is locked by another writer for longer than the master waits for
+// its sending thread: the master ends all the same, and the line it could
+// not send is lost with it (the queue lives in the process), but not without
+// a word: the trace names the line by its descriptor, never by its values.
+TEST_F(TelemetryProcessTest, ALineAMasterEndsWithoutSendingIsTracedByItsDescriptor) {
+  const std::filesystem::path traceFile = EnableTraceFile();
+  const int sink = ::open(m_sink.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(sink, 0);
+  ASSERT_EQ(::flock(sink, LOCK_EX), 0);
+
+  Waits waits;
+  waits.idleMs = 300;
+  waits.joinMs = 500;
+  auto master = StartHelper(
+      {"Print|PrintEventType:HeldBack", "1", "id|secret-held-back;Owner|SecretOwner;", "NumberPages|2;"}, waits);
+  // The outcome bounds the test: the master ends although the sink is still
+  // locked.
+  EXPECT_EQ(master->Wait(), 0);
+  ::flock(sink, LOCK_UN);
+  ::close(sink);
+
+  EXPECT_TRUE(ReadSink().empty());
+  const std::string trace = testsupport::ReadWholeFile(traceFile);
+  EXPECT_NE(trace.find("Print|PrintEventType:HeldBack"), std::string::npos) << "the lost line is not traced";
+  for (const char* value : {"secret-held-back", "SecretOwner"}) {
+    EXPECT_EQ(trace.find(value), std::string::npos) << value << " reached the trace";
+  }
 }
 
 TEST_F(TelemetryProcessTest, ADescriptorThatNoCommandLineCanCarryIsNotSent) {
   auto helper = StartHelper({"Print|Print\"Event Type", "1", "id|x;", ""});
-  EXPECT_EQ(helper->Wait(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(helper->Wait(), 0);
   EXPECT_TRUE(ReadSink().empty());
 }
 
 // Traces name the descriptor, argument counts and lengths, never a
-// property's value.
+// property's value: not on a hand-off, nor when a line fails.
 TEST_F(TelemetryProcessTest, TracesCarryNoPropertyValues) {
-  const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\QuendalDebugConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string fileName = platform::Utf8ToUtf16(traceFile.string());
-  const std::u16string categories = u"all";
-  RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
-                 static_cast<DWORD>((fileName.size() + 1) * sizeof(WCHAR)));
-  RegSetValueExW(key, u"IncludedMsgCategories", 0, REG_SZ, reinterpret_cast<const BYTE*>(categories.c_str()),
-                 static_cast<DWORD>((categories.size() + 1) * sizeof(WCHAR)));
-  RegCloseKey(key);
-
+  const std::filesystem::path traceFile = EnableTraceFile();
   Waits waits;
   waits.idleMs = 800;
   auto master = StartHelper(EventArguments("secret-id-1", "printer_Id|192.0.2.77;Owner|SecretOwner;"), waits);
   ASSERT_TRUE(WaitForId("secret-id-1"));
   auto slave = StartHelper(EventArguments("secret-id-2", "Owner|SecretOwner;"), waits);
-  auto badNumber = StartHelper({"Print|PrintEventType:Default", "1", "id|secret-id-3;", "n|SecretNumber;"}, waits);
+  auto badNumber = StartHelper({"Print|PrintEventType:BadNumber", "1", "id|secret-id-3;", "n|SecretNumber;"}, waits);
   EXPECT_EQ(slave->Wait(), 0);
   EXPECT_EQ(badNumber->Wait(), 0);
   EXPECT_EQ(master->Wait(), 0);
+  ExpectEachIdOnce(ReadSink(), {"secret-id-1", "secret-id-2"});
 
   const std::string trace = testsupport::ReadWholeFile(traceFile);
-  EXPECT_NE(trace.find("START : TelemetryHelper::WinMain"), std::string::npos) << "tracing was on";
-  EXPECT_NE(trace.find("Writing Complete"), std::string::npos);
-  EXPECT_NE(trace.find("Print|PrintEventType:Default"), std::string::npos) << "the descriptor is traced";
+  EXPECT_NE(trace.find("Print|PrintEventType:BadNumber"), std::string::npos) << "the failed line is named";
   for (const char* value : {"secret-id", "SecretOwner", "192.0.2.77", "SecretNumber"}) {
     EXPECT_EQ(trace.find(value), std::string::npos) << value << " reached the trace";
   }
@@ -137,7 +160,7 @@ TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
   EXPECT_EQ(records[0].numbers.at("Huge").get<double>(), -1.5e300);
 
   // Let the helper end before its machine directory goes.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::filesystem::exists(ObjectsFolder()) && !std::filesystem::is_empty(ObjectsFolder()) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

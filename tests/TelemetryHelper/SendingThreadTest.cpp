@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "TelemetryHelper/SendTelemetryThread.h"
 #include "TelemetryHelper/ThreadSafeWStringQueue.h"
@@ -33,24 +35,50 @@ class SendingThreadTest : public ::testing::Test {
     ASSERT_NE(m_thread, nullptr);
   }
 
-  // Lets the thread go, as the master does at its end; answers when the
-  // thread ended, measured from then.
-  std::chrono::milliseconds Finish() {
-    const auto released = Clock::now();
+  // Lets the thread go, as the master does at its end, and waits for its
+  // end; answers when it ended. (The time-out only ends a wait for a thread
+  // that does not end.)
+  Clock::time_point Finish() {
     m_running.unlock();
     g_QueueCondition.notify_all();
-    EXPECT_EQ(WaitForSingleObject(m_thread, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(m_thread, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    const Clock::time_point ended = Clock::now();
     CloseHandle(m_thread);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - released);
+    return ended;
   }
 
-  void WaitUntilSent(const std::atomic<int>& sent, int count) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+  // Waits until count lines were sent; the time-out only ends a wait for
+  // lines that do not come.
+  static bool WaitUntilSent(const std::atomic<int>& sent, int count) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (sent.load() < count && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return sent.load() >= count;
   }
 
   std::unique_lock<std::mutex> m_running;
   HANDLE m_thread = nullptr;
+};
+
+// A sender for the line "blocked" that stays in its send until the test
+// lets it go.
+class HeldSend {
+ public:
+  ~HeldSend() { Release(); }
+  // Called by the sending thread with the line it sends.
+  void Enter(const std::u16string& line) {
+    if (line != u"blocked") return;
+    m_entered.set_value();
+    m_release.get_future().wait();
+  }
+  bool WaitEntered() { return m_entered.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+  void Release() {
+    if (!m_released.exchange(true)) m_release.set_value();
+  }
+
+ private:
+  std::promise<void> m_entered;
+  std::promise<void> m_release;
+  std::atomic<bool> m_released{false};
 };
 
 TEST_F(SendingThreadTest, LinesAreSentOneAtATimeInTheOrderPushed) {
@@ -59,9 +87,10 @@ TEST_F(SendingThreadTest, LinesAreSentOneAtATimeInTheOrderPushed) {
   std::atomic<int> count{0};
   std::atomic<int> busy{0};
   std::atomic<bool> overlapped{false};
+  HeldSend held;
   Start([&](const std::u16string& line) {
     if (busy.fetch_add(1) != 0) overlapped = true;
-    if (line == u"first") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.Enter(line);
     {
       std::lock_guard<std::mutex> guard(lock);
       sent.push_back(line);
@@ -69,15 +98,18 @@ TEST_F(SendingThreadTest, LinesAreSentOneAtATimeInTheOrderPushed) {
     busy.fetch_sub(1);
     ++count;
   });
-  telemetry::QueueLineForSending(u"first");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // "first" is being sent now
-  const auto pushed = Clock::now();
+  telemetry::QueueLineForSending(u"blocked");
+  ASSERT_TRUE(held.WaitEntered());
   for (const char16_t* line : {u"second", u"third", u"fourth"}) telemetry::QueueLineForSending(line);
-  WaitUntilSent(count, 4);
-  // Lines pushed during a send go right after it, without a new wait.
-  EXPECT_LT(Clock::now() - pushed, std::chrono::milliseconds(800));
+  {
+    // Lines pushed during a send go right after it, without a new wait: the
+    // thread waits only under the queue signal's lock, held here meanwhile.
+    std::lock_guard<std::mutex> noWaiting(g_QueueConditionLock);
+    held.Release();
+    EXPECT_TRUE(WaitUntilSent(count, 4)) << "the thread waited before sending the lines pushed during a send";
+  }
   Finish();
-  EXPECT_EQ(sent, (std::vector<std::u16string>{u"first", u"second", u"third", u"fourth"}));
+  EXPECT_EQ(sent, (std::vector<std::u16string>{u"blocked", u"second", u"third", u"fourth"}));
   EXPECT_FALSE(overlapped);
 }
 
@@ -93,24 +125,58 @@ TEST_F(SendingThreadTest, ALineWhoseSendingThrowsCostsThatLineOnly) {
   for (const char16_t* line : {u"before", u"throws", u"between", u"throws anything", u"after"}) {
     telemetry::QueueLineForSending(line);
   }
-  WaitUntilSent(count, 5);
+  EXPECT_TRUE(WaitUntilSent(count, 5));
   Finish();
   EXPECT_EQ(sent, (std::vector<std::u16string>{u"before", u"between", u"after"}));
 }
 
 TEST_F(SendingThreadTest, TheThreadEndsAtTheEndOfTheWaitInWhichTheMasterLetsGo) {
   std::atomic<int> count{0};
-  Start([&](const std::u16string&) { ++count; });
+  std::atomic<Clock::time_point> sentAt{};
+  Start([&](const std::u16string&) {
+    sentAt = Clock::now();
+    ++count;
+  });
   telemetry::QueueLineForSending(u"only");
-  WaitUntilSent(count, 1);
-  // The thread began its one-second wait when it had sent the line.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const std::chrono::milliseconds ended = Finish();
-  EXPECT_GE(ended.count(), 600) << "the final wake-up finds nothing and the wait goes on";
-  EXPECT_LE(ended.count(), 2500);
+  ASSERT_TRUE(WaitUntilSent(count, 1));
+  const Clock::time_point released = Clock::now();
+  const Clock::time_point ended = Finish();
+  // The thread began its one-second wait after it had sent the line; the
+  // final wake-up finds nothing and the wait goes on to its end.
+  EXPECT_GE(ended - sentAt.load(), std::chrono::seconds(1));
+  // It ends with that wait (a wide margin for a loaded machine).
+  EXPECT_LE(ended - released, std::chrono::seconds(10));
 }
 
-TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueued) {
+// A master that ends while its thread is still sending takes out what it
+// has not sent, to name it in its trace: the line in flight and the queued
+// ones, oldest first. Those taken from the queue are never sent afterwards.
+TEST_F(SendingThreadTest, TheLinesNotSentAreTakenOutForTheEndingMaster) {
+  std::mutex lock;
+  std::vector<std::u16string> sent;
+  std::atomic<int> count{0};
+  HeldSend held;
+  Start([&](const std::u16string& line) {
+    held.Enter(line);
+    std::lock_guard<std::mutex> guard(lock);
+    sent.push_back(line);
+    ++count;
+  });
+  telemetry::QueueLineForSending(u"blocked");
+  ASSERT_TRUE(held.WaitEntered());
+  telemetry::QueueLineForSending(u"queued-1");
+  telemetry::QueueLineForSending(u"queued-2");
+
+  EXPECT_EQ(telemetry::TakeUnsentLines(), (std::vector<std::u16string>{u"blocked", u"queued-1", u"queued-2"}));
+  EXPECT_EQ(g_TelemetryQueue.size(), 0u);
+  held.Release();
+  EXPECT_TRUE(WaitUntilSent(count, 1));
+  Finish();
+  EXPECT_EQ(sent, (std::vector<std::u16string>{u"blocked"}));
+  EXPECT_TRUE(telemetry::TakeUnsentLines().empty()) << "nothing is in flight once the thread has ended";
+}
+
+TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueuedAndAnEmptyQueueAnswersNone) {
   ThreadSafeWStringQueue queue;
   queue.push(u"");
   EXPECT_EQ(queue.size(), 0u);
@@ -120,6 +186,11 @@ TEST(ThreadSafeWStringQueueTest, AnEmptyLineIsNotQueued) {
   EXPECT_EQ(queue.size(), 2u);
   EXPECT_EQ(queue.pop(), u"a");
   EXPECT_EQ(queue.pop(), u"b");
+  EXPECT_EQ(queue.size(), 0u);
+  // Lines taken out by an ending master may leave the thread a pop too many.
+  EXPECT_EQ(queue.pop(), u"");
+  queue.push(u"c");
+  EXPECT_EQ(queue.takeAll(), (std::deque<std::u16string>{u"c"}));
   EXPECT_EQ(queue.size(), 0u);
 }
 

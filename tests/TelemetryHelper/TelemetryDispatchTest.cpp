@@ -2,6 +2,7 @@
 // sink, with the printer identity from the device table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "TelemetryHelper/TelemetryMaster.h"
 #include "tests/support/JsonLines.h"
+#include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
@@ -62,7 +64,7 @@ TEST_F(TelemetryDispatchTest, KindsAndRunTypesDecideTheCall) {
       {u"Run|RunEventType:AutoRun", true, "Run", 1},
       {u"Run|RunEventType:JobTracker", true, "Run", 2},
       {u"Run|RunEventType:DefaultEvent", true, "Run", 3},
-      {u"Run|RunEventType:Other", true, nullptr, 0},  // handled, but no call
+      {u"Run|RunEventType:Other", false, nullptr, 0},  // refused: no call
       {u"print|PrintEventType:Default", false, nullptr, 0},
       {u"Print|Default", false, nullptr, 0},
       {u"Print|PrintEventType:Default:More", false, nullptr, 0},
@@ -78,6 +80,27 @@ TEST_F(TelemetryDispatchTest, KindsAndRunTypesDecideTheCall) {
     EXPECT_EQ(record["strings"], (json{{"k", "v"}}));
     EXPECT_FALSE(record.contains("numbers")) << "a run event carries no numbers";
   }
+}
+
+// A run event of a type outside the table is refused, and its traces say
+// so: none of them is a trace of a run event that was handed over, and the
+// refusal names the type.
+TEST_F(TelemetryDispatchTest, AnUnknownRunTypeIsTracedAsRefused) {
+  testsupport::ReportRecorder recorder;
+  ASSERT_FALSE(SendOne(u"Run|RunEventType:V3 1 k|v;").is_null());
+  std::vector<CQString> handedOver;
+  for (const ReportRecord& trace : recorder.Traces()) handedOver.push_back(trace.message);
+  ASSERT_FALSE(handedOver.empty());
+  recorder.Clear();
+
+  EXPECT_TRUE(SendOne(u"Run|RunEventType:Unheard 1 k|v;", false).is_null());
+  const std::vector<ReportRecord> refused = recorder.Traces();
+  ASSERT_FALSE(refused.empty());
+  for (const ReportRecord& trace : refused) {
+    EXPECT_EQ(std::find(handedOver.begin(), handedOver.end(), trace.message), handedOver.end())
+        << "traced as handed over: " << trace.Describe().ToUtf8();
+  }
+  EXPECT_TRUE(recorder.HasTraceContaining(u"Unheard"));
 }
 
 TEST_F(TelemetryDispatchTest, MissingArgumentsReadAsEmpty) {

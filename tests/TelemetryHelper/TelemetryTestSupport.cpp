@@ -5,6 +5,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
 #include "tests/support/JsonLines.h"
 
 namespace telemetrytest {
@@ -86,6 +88,22 @@ int TelemetryProcessTest::ExpectSendersSendOwnLineFirst(const std::vector<SinkRe
         << "process " << record.process << " first sent " << record.Id();
   }
   return static_cast<int>(senders.size());
+}
+
+std::filesystem::path TelemetryProcessTest::EnableTraceFile() const {
+  const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\QuendalDebugConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string fileName = platform::Utf8ToUtf16(traceFile.string());
+  const std::u16string categories = u"all";
+  RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
+                 static_cast<DWORD>((fileName.size() + 1) * sizeof(WCHAR)));
+  RegSetValueExW(key, u"IncludedMsgCategories", 0, REG_SZ, reinterpret_cast<const BYTE*>(categories.c_str()),
+                 static_cast<DWORD>((categories.size() + 1) * sizeof(WCHAR)));
+  RegCloseKey(key);
+  return traceFile;
 }
 
 std::filesystem::path TelemetryProcessTest::ObjectsFolder() const {

@@ -49,8 +49,13 @@ class TelemetryProcessTest : public ::testing::Test {
       const std::string& prefix, int count, const Waits& waits = Waits()) const;
 
   std::vector<SinkRecord> ReadSink() const;
-  // Waits (at most timeout) until the sink holds the id.
-  bool WaitForId(const std::string& id, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // Waits until the sink holds the id; the timeout only ends a wait for an
+  // event that does not come.
+  bool WaitForId(const std::string& id, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+
+  // Turns tracing on, every category, for this test's processes (through
+  // the machine's registry); answers the trace file.
+  std::filesystem::path EnableTraceFile() const;
 
   // Each id exactly once, and nothing else.
   static void ExpectEachIdOnce(const std::vector<SinkRecord>& records, const std::vector<std::string>& ids);

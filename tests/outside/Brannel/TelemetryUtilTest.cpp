@@ -1,12 +1,18 @@
 // The telemetry library's sink: one JSON object per event, appended whole
 // even when many writers record at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
+#include <ostream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +21,7 @@
 #include "tests/support/JsonLines.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -65,12 +72,93 @@ TEST_F(TelemetryUtilTest, WritersAtTheSameTimeNeverMixTheirLines) {
   for (const auto& record : records) EXPECT_EQ(record["strings"]["big"].get<std::string>().size(), big.size());
 }
 
-TEST_F(TelemetryUtilTest, ASinkThatIsALinkIsRefused) {
-  const std::filesystem::path target = m_machine.Root() / "elsewhere";
-  std::filesystem::create_symlink(target, m_sink);
-  TelemetryUtil sender;
-  EXPECT_FALSE(sender.TrackPrintEvent({{u"a", u"b"}}, {}));
-  EXPECT_FALSE(std::filesystem::exists(target));
+// Records one event on a thread of its own and answers the result once the
+// call has returned. A call still blocked after a long wait fails the test
+// and is set free by opening the sink for reading (an open of a FIFO for
+// writing waits for a reader).
+bool TrackReturns(const std::filesystem::path& sink) {
+  std::promise<bool> result;
+  std::future<bool> returned = result.get_future();
+  std::thread caller([&result] {
+    TelemetryUtil sender;
+    result.set_value(sender.TrackPrintEvent({{u"id", u"refused"}}, {}));
+  });
+  int reader = -1;
+  if (returned.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the call blocked on the sink";
+    reader = ::open(sink.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  caller.join();
+  if (reader >= 0) ::close(reader);
+  return returned.get();
+}
+
+// Sinks that are not a file of this user's own with one name: the call
+// fails at once, and the file that the sink names is left as it was.
+struct RefusedSink {
+  const char* name;
+  bool needsRoot;
+  // Makes the sink; answers the file whose bytes must stay as they are.
+  std::function<std::filesystem::path(const std::filesystem::path& sink)> make;
+};
+
+void PrintTo(const RefusedSink& sink, std::ostream* out) { *out << sink.name; }
+
+class RefusedSinkTest : public TelemetryUtilTest, public ::testing::WithParamInterface<RefusedSink> {};
+
+TEST_P(RefusedSinkTest, NothingIsWrittenThroughIt) {
+  if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::filesystem::path kept = GetParam().make(m_sink);
+  const bool keptExisted = std::filesystem::exists(kept);
+  const std::string before = testsupport::ReadWholeFile(kept);
+  EXPECT_FALSE(TrackReturns(m_sink));
+  EXPECT_EQ(std::filesystem::exists(kept), keptExisted);
+  EXPECT_EQ(testsupport::ReadWholeFile(kept), before);
+}
+
+std::filesystem::path FileBeside(const std::filesystem::path& sink, const char* name) {
+  const std::filesystem::path file = sink.parent_path() / name;
+  std::ofstream(file, std::ios::binary) << "{\"kept\":true}\n";
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, RefusedSinkTest,
+    ::testing::Values(
+        RefusedSink{"SymbolicLink", false,
+                    [](const std::filesystem::path& sink) {
+                      const std::filesystem::path target = sink.parent_path() / "elsewhere";
+                      std::filesystem::create_symlink(target, sink);
+                      return target;
+                    }},
+        RefusedSink{"HardLink", false,
+                    [](const std::filesystem::path& sink) {
+                      const std::filesystem::path target = FileBeside(sink, "elsewhere");
+                      std::filesystem::create_hard_link(target, sink);
+                      return target;
+                    }},
+        RefusedSink{"AnotherUsersFile", true,
+                    [](const std::filesystem::path& sink) {
+                      FileBeside(sink, sink.filename().c_str());
+                      EXPECT_EQ(::chown(sink.c_str(), 65534, 65534), 0);
+                      return sink;
+                    }},
+        RefusedSink{"FifoWithoutReader", false,
+                    [](const std::filesystem::path& sink) {
+                      EXPECT_EQ(::mkfifo(sink.c_str(), 0600), 0);
+                      return sink.parent_path() / "unused";
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO that someone reads is refused as well: the reader gets nothing.
+TEST_F(TelemetryUtilTest, AFifoWithAReaderGetsNothing) {
+  ASSERT_EQ(::mkfifo(m_sink.c_str(), 0600), 0);
+  const int reader = ::open(m_sink.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(TrackReturns(m_sink));
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a record reached the FIFO";
+  ::close(reader);
 }
 
 TEST_F(TelemetryUtilTest, WithoutASettingEventsGoToTheUsersOwnFolder) {
