@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/AsciiText.h"
 #include "platform/ShellCommandLine.h"
 
 namespace telemetry {
@@ -38,8 +39,6 @@ void ForEachPair(std::u16string_view list, Take take) {
 bool IsCWhiteSpace(char16_t unit) {
   return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\v' || unit == u'\f' || unit == u'\r';
 }
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 [[noreturn]] void NoNumber() { throw std::invalid_argument("invalid stod argument"); }
 
@@ -113,7 +112,7 @@ double ReadNumberLikeStod(std::u16string_view text) {
   double value = 0;
   std::from_chars_result result{};
   const bool hex = end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-                   (IsHexDigit(p[2]) || (p[2] == '.' && end - p > 3 && IsHexDigit(p[3])));
+                   (platform::ascii::IsHexDigit(p[2]) || (p[2] == '.' && end - p > 3 && platform::ascii::IsHexDigit(p[3])));
   if (hex) {
     result = std::from_chars(p + 2, end, value, std::chars_format::hex);
   } else {

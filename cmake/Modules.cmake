@@ -22,12 +22,26 @@ endfunction()
 # A GoogleTest program whose tests are registered with CTest under a label
 # naming the area they cover, so one area can be run on its own
 # (ctest -L platform).
+#
+#   add_area_tests(telemetry_process_tests telemetry PROCESSES a.cpp b.cpp)
+#
+# PROCESSES marks a program whose tests start several processes: each of
+# them takes the CTest resource lock "processes", so that no two such tests
+# (of any area) run beside each other and time each other out.
+set(AREA_TESTS_PROCESSES_LOCK processes)
+
 function(add_area_tests target label)
-  add_executable(${target} ${ARGN})
+  set(sources ${ARGN})
+  set(properties LABELS ${label})
+  if(sources AND "${ARGV2}" STREQUAL "PROCESSES")
+    list(REMOVE_AT sources 0)
+    list(APPEND properties RESOURCE_LOCK ${AREA_TESTS_PROCESSES_LOCK})
+  endif()
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label})
+    PROPERTIES ${properties})
 endfunction()
 
 # Resources compiled into a module or program, found at run time with
