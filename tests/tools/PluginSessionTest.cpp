@@ -8,10 +8,12 @@
 
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/devmode/QPrivateDevmode.h"
-#include "tests/support/PrinterFixture.h"
+#include "platform/PrinterDriverDescription.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tools/DriverHost/DevmodeSettings.h"
+#include "tools/DriverHost/ModuleInstallation.h"
 #include "tools/DriverHost/PluginLibrary.h"
 #include "tools/DriverHost/PluginSession.h"
 #include "tools/DriverHost/PrinterConnection.h"
@@ -22,7 +24,7 @@ namespace {
 TEST(PluginSessionTest, TheSettingsOfADevmodeSurviveConvertAndMerge) {
   testsupport::TempMachineDirectory machine;
   testsupport::CopySampleMachine(machine);
-  testsupport::InstallBuiltModules({"Pormel.dll", "Coldra.dll", "Mivrel.dll", "Tesmar.dll", "Vorlek.dll", "Dormek.dll"});
+  driverhost::InstallDriverModules(testsupport::BuildBinDirectory(), platform::PrinterDriverFilesFolder());
   driverhost::PrinterConnection printer(u"Qelvo Office Colour");
   driverhost::PluginLibrary library(printer.DriverFilesFolder() / "Pormel.dll");
   std::ostringstream out;
