@@ -359,7 +359,8 @@ TEST_F(QDevmodeConverting, AnOutgoingBufferSmallerThanABlockIsNotWritten) {
     const std::vector<BYTE> before = out;
     BYTE dummy = 0;
     QPrivateDevmode* pOut = reinterpret_cast<QPrivateDevmode*>(out.empty() ? &dummy : out.data());
-    EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<const QPrivateDevmode*>(in.data()), pOut, 5956, size), FALSE);
+    EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<const QPrivateDevmode*>(in.data()), pOut, 5956, size),
+              FALSE);
     EXPECT_EQ(out, before);
     EXPECT_EQ(dummy, 0);
   }
