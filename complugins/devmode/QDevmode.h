@@ -100,15 +100,26 @@ class QDevmode : public AttributeBytesReader {
   // Converts an incoming block into the driver's buffer for one. cbIn is
   // how many bytes the caller really has from pOemDevmodeIn on (the rest of
   // the incoming devmode's private data); a header that claims more is
-  // bounded by it. FALSE only for null pointers.
-  static BOOL ConvertOEMDevmode(const QPrivateDevmode* pOemDevmodeIn, QPrivateDevmode* pOemDevmodeOut, DWORD cbIn);
+  // bounded by it, and fewer than a header's bytes leave an empty block.
+  // cbOut is the size of the outgoing buffer. FALSE, writing nothing, for
+  // null pointers or an outgoing buffer smaller than a block.
+  static BOOL ConvertOEMDevmode(const QPrivateDevmode* pOemDevmodeIn, QPrivateDevmode* pOemDevmodeOut, DWORD cbIn,
+                                DWORD cbOut);
 
   // The plug-in's DevMode modes on its private block (QDevmodeOemDevMode.cpp).
+  // The outgoing block is pOEMDMOut, a buffer of cbBufSize bytes: one
+  // smaller than a block answers E_FAIL with the last error
+  // ERROR_INSUFFICIENT_BUFFER, and nothing (public devmode included) is
+  // written. The incoming block pOEMDMIn is read only within the incoming
+  // devmode pPublicDMIn (up to dmSize + dmDriverExtra bytes from its start);
+  // one outside it, or without it, is ignored as unknown.
+  //
   // OEMDM_SIZE: the block's size into cbBufSize. OEMDM_DEFAULT: an empty
   // block, and the user's country's default paper (Letter or A4) in the
   // incoming public devmode. S_OK.
   static HRESULT handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam);
-  // OEMDM_CONVERT: the incoming block converted into the outgoing one.
+  // OEMDM_CONVERT: the incoming block converted into the outgoing one (an
+  // empty block when the incoming one is not ours or cannot be read).
   // OEMDM_MERGE: the same, then the outgoing block's header set to this
   // block's size, signature, version and region size. S_OK.
   static HRESULT handleOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam);

@@ -12,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/PrinterPluginModel.h"
 #include "platform/WideNumbers.h"
+#include "platform/WinError.h"
 
 namespace {
 
@@ -54,18 +55,32 @@ void SetDefaultPaper(DEVMODEW& devmode) {
   devmode.dmICMMethod = DMICMMETHOD_DEVICE;
 }
 
-// How many bytes of the incoming block the caller really has: up to the end
-// of the incoming devmode when the block lies inside it, else one block.
+// How many bytes of the incoming block the caller really has: those up to
+// the end of the incoming devmode (dmSize + dmDriverExtra), where the block
+// lies. A block outside the incoming devmode, or given without one, has no
+// stated size, so none of it is read.
 DWORD IncomingBlockBytes(const OEMDMPARAM& param) {
   const auto* block = static_cast<const BYTE*>(param.pOEMDMIn);
   const auto* devmode = reinterpret_cast<const BYTE*>(param.pPublicDMIn);
-  if (devmode != nullptr && block != nullptr) {
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(devmode);
-    const std::uintptr_t end = start + param.pPublicDMIn->dmSize + param.pPublicDMIn->dmDriverExtra;
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
-    if (at >= start && at < end) return static_cast<DWORD>(std::min<std::uintptr_t>(end - at, Layout::SIZE));
-  }
-  return Layout::SIZE;
+  if (devmode == nullptr || block == nullptr) return 0;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(devmode);
+  const std::uintptr_t end = start + param.pPublicDMIn->dmSize + param.pPublicDMIn->dmDriverExtra;
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+  if (at < start || at >= end) return 0;
+  return static_cast<DWORD>(std::min<std::uintptr_t>(end - at, Layout::SIZE));
+}
+
+// The driver's buffer for the outgoing block must hold a whole block: a
+// smaller one is refused with ERROR_INSUFFICIENT_BUFFER before anything is
+// written.
+bool OutgoingBufferHoldsABlock(const OEMDMPARAM& param) {
+  if (param.cbBufSize >= Layout::SIZE) return true;
+  Q_TRACE(DebugMessageCategory::INFO,
+          u"DevMode(): the buffer for the private devmode holds %lu bytes, less than the %lu of the block; nothing "
+          u"written.",
+          param.cbBufSize, Layout::SIZE);
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return false;
 }
 
 }  // namespace
@@ -75,6 +90,7 @@ HRESULT QDevmode::handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDM
     pOemDMParam->cbBufSize = Layout::SIZE;
     return S_OK;
   }
+  if (!OutgoingBufferHoldsABlock(*pOemDMParam)) return E_FAIL;
   ClearOemDevmode(static_cast<QPrivateDevmode*>(pOemDMParam->pOEMDMOut));
   if (pOemDMParam->pPublicDMIn != nullptr) {
     SetDefaultPaper(*pOemDMParam->pPublicDMIn);
@@ -84,14 +100,17 @@ HRESULT QDevmode::handleSizeOrDefaultOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDM
 }
 
 HRESULT QDevmode::handleOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam) {
+  if (pOemDMParam->pOEMDMOut != nullptr && !OutgoingBufferHoldsABlock(*pOemDMParam)) return E_FAIL;
   ConvertOEMDevmode(static_cast<const QPrivateDevmode*>(pOemDMParam->pOEMDMIn),
-                    static_cast<QPrivateDevmode*>(pOemDMParam->pOEMDMOut), IncomingBlockBytes(*pOemDMParam));
+                    static_cast<QPrivateDevmode*>(pOemDMParam->pOEMDMOut), IncomingBlockBytes(*pOemDMParam),
+                    pOemDMParam->cbBufSize);
   if (dwMode == OEMDM_MERGE && pOemDMParam->pOEMDMOut != nullptr) Layout::WriteHeader(pOemDMParam->pOEMDMOut);
   return S_OK;
 }
 
-BOOL QDevmode::ConvertOEMDevmode(const QPrivateDevmode* pOemDevmodeIn, QPrivateDevmode* pOemDevmodeOut, DWORD cbIn) {
-  if (pOemDevmodeIn == nullptr || pOemDevmodeOut == nullptr) {
+BOOL QDevmode::ConvertOEMDevmode(const QPrivateDevmode* pOemDevmodeIn, QPrivateDevmode* pOemDevmodeOut, DWORD cbIn,
+                                 DWORD cbOut) {
+  if (pOemDevmodeIn == nullptr || pOemDevmodeOut == nullptr || cbOut < Layout::SIZE) {
     Q_TRACE(DebugMessageCategory::INFO, u"ConvertOEMDevmode() invalid parameters.");
     return FALSE;
   }

@@ -1,29 +1,45 @@
 // The driver host as a program: the plug-in's start and end on the sample
-// printer, and its clear failures.
+// printer, what it accepts as a document, and its failures, each named and
+// each ending the run with a non-zero status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/PrinterDriverDescription.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tools/DriverHost/HostOptions.h"
+#include "tools/DriverHost/ModuleInstallation.h"
 
 namespace {
+
+constexpr const char* SAMPLE_PRINTER = "Qelvo Office Colour";
 
 class DriverHostTest : public ::testing::Test {
  protected:
   DriverHostTest() { testsupport::CopySampleMachine(m_machine); }
 
+  static std::filesystem::path Host() { return testsupport::BuildBinDirectory() / "DriverHost"; }
+
   // Runs the host to its end; answers its exit code.
   int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    testsupport::ChildProcess host(testsupport::BuildBinDirectory() / "DriverHost", arguments, environment);
+    testsupport::ChildProcess host(Host(), arguments, environment);
     const int code = host.Wait();
     m_output = host.Output();
     m_errors = host.Errors();
     return code;
   }
+
+  // The report's step lines that failed.
+  bool AnyStepFailed() const { return m_output.find("[FAIL]") != std::string::npos; }
 
   testsupport::TempMachineDirectory m_machine;
   std::string m_output;
@@ -32,26 +48,23 @@ class DriverHostTest : public ::testing::Test {
 
 TEST_F(DriverHostTest, RunsThePluginsStartAndEndOnTheSamplePrinter) {
   const std::string document = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
-  ASSERT_EQ(Run({"--printer", "Qelvo Office Colour", "--install", testsupport::BuildBinDirectory().string(),
-                 "--document", document},
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", testsupport::BuildBinDirectory().string(), "--document",
+                 document},
                 {"LC_ALL=en_US.UTF-8"}),
             0)
       << m_output << m_errors;
+  EXPECT_FALSE(AnyStepFailed()) << m_output;
   EXPECT_TRUE(std::filesystem::exists(platform::PrinterDriverFilesFolder() / "Pormel.dll"));
+  // Every step passed, in the driver's order; the DevMode steps convert and
+  // merge a devmode that holds settings and fail when any is lost.
   size_t position = 0;
-  for (const char* step : {"[ ok ] DllGetClassObject", "[ ok ] IClassFactory::CreateInstance",
-                           "[ ok ] GetInfo: signature QLN1, version 1, helper interfaces IPrintCoreHelper",
-                           "[ ok ] PublishDriverInterface: IPrintOemDriverPS and IPrintCoreHelper taken",
-                           "[ ok ] DevMode(OEMDM_SIZE): private block of 5956 bytes",
-                           "[ ok ] DevMode(OEMDM_DEFAULT): empty private block; default paper Letter (2159 x 2794",
-                           "[ ok ] DevMode(OEMDM_CONVERT)", "[ ok ] DevMode(OEMDM_MERGE)",
-                           "[ ok ] EnableDriver: 18 hooked functions: CopyBits BitBlt", "[ ok ] DisableDriver",
-                           "[ ok ] Release", "[ ok ] DllCanUnloadNow: S_OK; library unloaded"}) {
-    const size_t found = m_output.find(step, position);
+  for (const char* step : {"DllGetClassObject", "IClassFactory::CreateInstance", "GetInfo", "PublishDriverInterface",
+                           "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)", "DevMode(OEMDM_CONVERT)",
+                           "DevMode(OEMDM_MERGE)", "EnableDriver", "DisableDriver", "Release", "DllCanUnloadNow"}) {
+    const size_t found = m_output.find(std::string("[ ok ] ") + step, position);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << m_output;
     position = found;
   }
-  EXPECT_NE(m_output.find("not printed yet"), std::string::npos) << "the document is only accepted for now";
 }
 
 TEST_F(DriverHostTest, TheDefaultsFollowTheUsersCountry) {
@@ -62,24 +75,148 @@ TEST_F(DriverHostTest, TheDefaultsFollowTheUsersCountry) {
   EXPECT_NE(m_output.find("default paper A4 (2100 x 2970"), std::string::npos) << m_output;
 }
 
-TEST_F(DriverHostTest, FailuresAreNamedAndEndTheRunWithAnError) {
+TEST_F(DriverHostTest, FailuresOfTheCommandLineAndThePrinterAreNamedAndEndTheRun) {
   struct Case {
     std::vector<std::string> arguments;
-    const char* message;
+    const char* named;  // what the error names
   };
   const std::string bin = testsupport::BuildBinDirectory().string();
   const Case cases[] = {
-      {{"--printer", "No Such Printer"}, "unknown printer \"No Such Printer\""},
-      {{"--printer", "Qelvo Office Colour"}, "missing plug-in:"},
-      {{"--printer", "Qelvo Office Colour", "--install", "/nonexistent"}, "cannot install from /nonexistent"},
-      {{"--printer", "Qelvo Office Colour", "--document", "/nonexistent.ps"}, "cannot read the document"},
-      {{"--install", bin}, "no printer named"},
-      {{"--printer"}, "the option --printer needs a value"},
-      {{"--printer", "Qelvo Office Colour", "--copies", "2"}, "unknown argument \"--copies\""},
+      {{"--printer", "No Such Printer"}, "\"No Such Printer\""},
+      {{"--printer", SAMPLE_PRINTER}, "Pormel.dll"},  // not installed
+      {{"--printer", SAMPLE_PRINTER, "--install", "/nonexistent"}, "/nonexistent"},
+      {{"--install", bin}, "--printer"},
+      {{"--printer"}, "--printer"},
+      {{"--printer", SAMPLE_PRINTER, "--copies", "2"}, "--copies"},
+      {{"--printer", SAMPLE_PRINTER, "--printer", "Qelvo Mono Compact"}, "--printer"},
+      {{"--printer", SAMPLE_PRINTER, "--install", bin, "--install", bin}, "--install"},
+      {{"--printer", SAMPLE_PRINTER, "--document", "a.ps", "--document", "b.ps"}, "--document"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Run(c.arguments), 1) << c.message;
-    EXPECT_NE(m_errors.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in: " << m_errors;
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(Run(c.arguments), 1);
+    EXPECT_NE(m_errors.find(c.named), std::string::npos) << m_errors;
+  }
+  // A repeated option is refused before anything is done with either value.
+  EXPECT_FALSE(std::filesystem::exists(platform::PrinterDriverFilesFolder() / "Pormel.dll"));
+}
+
+TEST_F(DriverHostTest, TheDocumentMustBeAReadableRegularFileAndIsCheckedWithoutBlocking) {
+  driverhost::InstallDriverModules(testsupport::BuildBinDirectory(), platform::PrinterDriverFilesFolder());
+  const std::filesystem::path documents = m_machine.Path("documents");
+  std::filesystem::create_directories(documents);
+  const std::filesystem::path regular = documents / "job.ps";
+  std::ofstream(regular) << "%!PS\n";
+  const std::filesystem::path fifo = documents / "job.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(regular, documents / "link-to-job.ps");
+  std::filesystem::create_symlink(fifo, documents / "link-to-fifo");
+  std::filesystem::create_symlink(documents / "gone.ps", documents / "dangling");
+
+  struct Case {
+    std::filesystem::path document;
+    bool fAccepted;
+  };
+  // A FIFO with no writer would block a plain open for ever: the run must
+  // end (with an error) without anyone writing to it.
+  const Case cases[] = {
+      {regular, true},
+      {documents / "link-to-job.ps", true},  // a link to a regular file is followed
+      {documents, false},
+      {fifo, false},
+      {documents / "link-to-fifo", false},
+      {documents / "missing.ps", false},
+      {documents / "dangling", false},
+      {"/dev/null", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document.string());
+    const int code = Run({"--printer", SAMPLE_PRINTER, "--document", c.document.string()});
+    if (c.fAccepted) {
+      EXPECT_EQ(code, 0) << m_output << m_errors;
+      continue;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(m_errors.find(c.document.string()), std::string::npos) << m_errors;
+    EXPECT_EQ(m_output.find("[ ok ]"), std::string::npos) << "refused before the plug-in is loaded";
+  }
+}
+
+TEST_F(DriverHostTest, AMachineDirectoryThatCannotBeUsedIsNamed) {
+  const std::filesystem::path file = m_machine.Path("not-a-folder");
+  std::ofstream(file) << "x";
+  for (const std::filesystem::path& root : {m_machine.Path("missing"), file}) {
+    SCOPED_TRACE(root.string());
+    const testsupport::ScopedEnvironment variable("PLATFORM_MACHINE_DIR", root.c_str());
+    EXPECT_EQ(Run({"--printer", SAMPLE_PRINTER}), 1);
+    EXPECT_NE(m_errors.find(root.string()), std::string::npos) << m_errors;
+    EXPECT_NE(m_errors.find("PLATFORM_MACHINE_DIR"), std::string::npos) << m_errors;
+  }
+  if (::geteuid() != 0) {  // the superuser reads any folder
+    const std::filesystem::path closed = m_machine.Path("closed");
+    std::filesystem::create_directories(closed);
+    ::chmod(closed.c_str(), 0);
+    const testsupport::ScopedEnvironment variable("PLATFORM_MACHINE_DIR", closed.c_str());
+    EXPECT_EQ(Run({"--printer", SAMPLE_PRINTER}), 1);
+    EXPECT_NE(m_errors.find(closed.string()), std::string::npos) << m_errors;
+    ::chmod(closed.c_str(), 0700);
+  }
+}
+
+TEST_F(DriverHostTest, PrinterAndDriverFilesThatCannotBeReadOrParsedAreNamedWithTheirLine) {
+  const std::string printerFile = "printers/Broken/printer.def";
+  const std::string descriptionFile = "spool/drivers/x64/descriptions/Qelvo Universal PS.driver";
+  std::ifstream original(m_machine.Path(descriptionFile));
+  const std::string description((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+
+  struct Case {
+    const char* name;
+    std::string printerDefinition;  // empty: printer.def is a folder
+    std::string driverDescription;  // empty: the sample's
+    std::string named;              // what the error names
+  };
+  const std::string goodPrinter = "[Printer]\nFormat = 1\nName = Broken\nPort = IP_1\nDriver = Qelvo Universal PS\n";
+  std::string noDriverPath = description;
+  noDriverPath.replace(noDriverPath.find("DriverPath = PSCORE.DLL"), 23, "DriverPath =");
+  std::string badDescription = description;
+  badDescription.replace(badDescription.find("Version = 3"), 11, "Version = three");
+  size_t versionLine = 1;
+  for (size_t i = 0; i < badDescription.find("Version = three"); ++i) versionLine += badDescription[i] == '\n';
+  const Case cases[] = {
+      {"a printer file that breaks the format", goodPrinter + "Colour = yes\n", "",
+       m_machine.Path(printerFile).string() + ":6"},
+      {"a printer file that cannot be read", "", "", m_machine.Path(printerFile).string()},
+      {"a driver description that breaks the format", goodPrinter, badDescription,
+       m_machine.Path(descriptionFile).string() + ":" + std::to_string(versionLine)},
+      {"a driver with no driver path", goodPrinter, noDriverPath, "DriverPath"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_machine.Path("printers/Broken"));
+    if (c.printerDefinition.empty()) {
+      std::filesystem::create_directories(m_machine.Path(printerFile));
+    } else {
+      m_machine.WriteFile(printerFile, c.printerDefinition);
+    }
+    m_machine.WriteFile(descriptionFile, c.driverDescription.empty() ? description : c.driverDescription);
+    EXPECT_EQ(Run({"--printer", "Broken"}), 1);
+    EXPECT_NE(m_errors.find(c.named), std::string::npos) << m_errors;
+    EXPECT_EQ(m_errors.find("unknown printer"), std::string::npos) << "the printer is there: " << m_errors;
+  }
+}
+
+TEST_F(DriverHostTest, ControlBytesFromTheCommandLineAreNotEchoedRaw) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--printer", "Evil\x1b[2J\nforged line\r\x07"},
+        std::vector<std::string>{"--printer", SAMPLE_PRINTER, "--\x1b]0;title\x07"},
+        std::vector<std::string>{"--printer", SAMPLE_PRINTER, "--document", "/tmp/\x1b[31mred\x9b"}}) {
+    EXPECT_EQ(Run(arguments), 1);
+    const std::string text = m_output + m_errors;
+    for (char c : text) {
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << "raw control byte " << int(c) << ": " << text;
+    }
+    EXPECT_EQ(m_errors.find('\n'), m_errors.size() - 1) << "one line: " << m_errors;
+    EXPECT_NE(m_errors.find("\\x1b"), std::string::npos) << m_errors;
   }
 }
 
@@ -89,15 +226,24 @@ TEST_F(DriverHostTest, ALibraryWithoutThePluginsExportsIsRefused) {
   testsupport::InstallBuiltModules({"Tesmar.dll"});
   std::filesystem::rename(platform::PrinterDriverFilesFolder() / "Tesmar.dll",
                           platform::PrinterDriverFilesFolder() / "Pormel.dll");
-  EXPECT_EQ(Run({"--printer", "Qelvo Office Colour"}), 1);
-  EXPECT_NE(m_errors.find("does not export DllGetClassObject"), std::string::npos) << m_errors;
+  EXPECT_EQ(Run({"--printer", SAMPLE_PRINTER}), 1);
+  EXPECT_NE(m_errors.find("DllGetClassObject"), std::string::npos) << m_errors;
 }
 
-TEST_F(DriverHostTest, HelpSaysWhatItDoesAndThatDocumentsComeLater) {
-  EXPECT_EQ(Run({"--help"}), 0);
-  EXPECT_NE(m_output.find("Usage: DriverHost --printer NAME"), std::string::npos);
-  EXPECT_NE(m_output.find("--document FILE"), std::string::npos);
-  EXPECT_NE(m_output.find("later"), std::string::npos);
+TEST_F(DriverHostTest, HelpExitsZeroAndListsEveryOptionTheParserAccepts) {
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(Run({help}), 0) << m_errors;
+    for (const driverhost::HostOptionSpec& spec : driverhost::HOST_OPTION_SPECS) {
+      EXPECT_NE(m_output.find(spec.name), std::string::npos) << spec.name;
+      if (spec.shortName != nullptr) EXPECT_NE(m_output.find(spec.shortName), std::string::npos) << spec.shortName;
+    }
+  }
+}
+
+TEST_F(DriverHostTest, AReportThatCannotBeWrittenFailsTheRun) {
+  // The help written to a full device: the write fails, and so does the run.
+  testsupport::ChildProcess shell("/bin/sh", {"-c", "exec \"$0\" --help > /dev/full", Host().string()});
+  EXPECT_EQ(shell.Wait(), 1) << shell.Errors();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tools/DriverHost/HostDriver.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/TextConversion.h"
 #include "tools/DriverHost/HostError.h"
@@ -9,6 +8,7 @@
 #include "tools/DriverHost/PluginLibrary.h"
 #include "tools/DriverHost/PluginSession.h"
 #include "tools/DriverHost/PrinterConnection.h"
+#include "tools/DriverHost/RegularFile.h"
 #include "tools/DriverHost/StepReporter.h"
 
 namespace driverhost {
@@ -17,23 +17,30 @@ namespace {
 
 constexpr const char16_t* PLUGIN_FILE = u"Pormel.dll";
 
-void CheckDocument(const std::filesystem::path& document, StepReporter& report) {
+// The document must be a readable regular file; the host runs no print
+// job, so it is checked and goes no further.
+void CheckDocument(const std::filesystem::path& document) {
   if (document.empty()) return;
-  std::ifstream file(document, std::ios::binary);
-  if (!file) throw HostError("cannot read the document " + document.string());
-  report.Info("Document " + document.string() +
-              ": accepted; this version of the host drives the plug-in's start and end only, the job is not "
-              "printed yet");
+  try {
+    RegularFile file(document);
+  } catch (const HostError& failure) {
+    throw HostError(std::string("cannot use the document: ") + failure.what());
+  }
 }
 
 }  // namespace
 
-bool RunHost(const HostOptions& options, std::ostream& out) {
+void RunHost(const HostOptions& options, std::ostream& out) {
   StepReporter report(out);
+  CheckDocument(options.document);
   PrinterConnection printer(options.printerName);
   report.Info("Printer \"" + platform::Utf16ToUtf8(printer.Name()) + "\" on port " +
               platform::Utf16ToUtf8(printer.Port()) + ", driver \"" + platform::Utf16ToUtf8(printer.DriverName()) +
               "\"");
+  if (!options.document.empty()) {
+    report.Info("Document " + options.document.string() +
+                ": a readable file; not printed, as the host runs no print job");
+  }
   const auto& dependents = printer.DependentFiles();
   if (std::find(dependents.begin(), dependents.end(), PLUGIN_FILE) == dependents.end()) {
     throw HostError("the driver \"" + platform::Utf16ToUtf8(printer.DriverName()) +
@@ -44,7 +51,6 @@ bool RunHost(const HostOptions& options, std::ostream& out) {
     report.Info("Installed " + std::to_string(installed.size()) + " modules from " + options.installFrom.string() +
                 " into " + printer.DriverFilesFolder().string());
   }
-  CheckDocument(options.document, report);
 
   PluginLibrary library(printer.DriverFilesFolder() / platform::Utf16ToUtf8(PLUGIN_FILE));
   report.Info("Loaded " + library.File().string());
@@ -57,7 +63,6 @@ bool RunHost(const HostOptions& options, std::ostream& out) {
   }
   report.Info("The plug-in's start and end ran on \"" + platform::Utf16ToUtf8(printer.Name()) + "\": " +
               std::to_string(report.PassedSteps()) + " steps passed.");
-  return true;
 }
 
 }  // namespace driverhost

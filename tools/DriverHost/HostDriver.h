@@ -1,5 +1,6 @@
-// The host's whole run: the printer, the installation of the driver's
-// modules, the plug-in's library and its life (PluginSession).
+// The host's whole run: the document's check, the printer, the installation
+// of the driver's modules, the plug-in's library and its life
+// (PluginSession).
 #pragma once
 
 #include <ostream>
@@ -8,8 +9,9 @@
 
 namespace driverhost {
 
-// Runs the plug-in's life on the printer, reporting to out; true when every
-// step passed. Throws HostError for what ends the run.
-bool RunHost(const HostOptions& options, std::ostream& out);
+// Runs the plug-in's life on the printer, reporting to out. Returns only
+// when every step passed; anything that fails throws HostError (or another
+// exception) with the first cause, so that it reaches the exit status.
+void RunHost(const HostOptions& options, std::ostream& out);
 
 }  // namespace driverhost

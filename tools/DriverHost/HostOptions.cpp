@@ -1,5 +1,9 @@
 #include "tools/DriverHost/HostOptions.h"
 
+#include <algorithm>
+#include <set>
+#include <string_view>
+
 #include "platform/TextConversion.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/ModuleInstallation.h"
@@ -7,6 +11,13 @@
 namespace driverhost {
 
 namespace {
+
+const HostOptionSpec* FindOption(std::string_view argument) {
+  for (const HostOptionSpec& spec : HOST_OPTION_SPECS) {
+    if (argument == spec.name || (spec.shortName != nullptr && argument == spec.shortName)) return &spec;
+  }
+  return nullptr;
+}
 
 std::string TakeValue(const std::vector<std::string>& arguments, size_t& index) {
   const std::string& option = arguments[index];
@@ -16,54 +27,92 @@ std::string TakeValue(const std::vector<std::string>& arguments, size_t& index) 
   return arguments[++index];
 }
 
+// What each option does, for the help.
+std::string OptionHelp(std::string_view name) {
+  if (name == "--printer") return "the printer whose plug-in to drive (required)";
+  if (name == "--install") {
+    std::string modules;
+    for (const char* module : BUILT_DRIVER_MODULES) modules += std::string(modules.empty() ? "" : ", ") + module;
+    return "first copy the built modules (" + modules + ") from DIR into the driver directory's \"3\" folder";
+  }
+  if (name == "--document") {
+    return "a document for a print job. It is checked to be a readable regular file, and that is all: the host "
+           "runs no print job, so the document is not printed";
+  }
+  return "show this text";
+}
+
+// The words wrapped to lines of at most width characters, each after indent.
+std::string Wrap(const std::string& text, size_t indent, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += line + "\n" + std::string(indent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
 }  // namespace
 
 HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   HostOptions options;
-  bool fPrinterGiven = false;
+  std::set<std::string_view> given;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
+    const HostOptionSpec* spec = FindOption(argument);
+    if (spec == nullptr) throw HostError("unknown argument \"" + argument + "\" (see --help)");
+    const std::string_view name = spec->name;
+    if (spec->value != nullptr && !given.insert(name).second) {
+      throw HostError("the option " + std::string(name) + " is given more than once; give it once (see --help)");
+    }
+    if (name == "--help") {
       options.fHelp = true;
-    } else if (argument == "--printer") {
+    } else if (name == "--printer") {
       options.printerName = platform::Utf8ToUtf16(TakeValue(arguments, i));
-      fPrinterGiven = true;
-    } else if (argument == "--install") {
+    } else if (name == "--install") {
       options.installFrom = TakeValue(arguments, i);
-    } else if (argument == "--document") {
+    } else if (name == "--document") {
       options.document = TakeValue(arguments, i);
-    } else {
-      throw HostError("unknown argument \"" + argument + "\" (see --help)");
     }
   }
-  if (!options.fHelp && !fPrinterGiven) throw HostError("no printer named: give --printer NAME (see --help)");
+  if (!options.fHelp && given.count("--printer") == 0) {
+    throw HostError("no printer named: give --printer NAME (see --help)");
+  }
   return options;
 }
 
 std::string UsageText() {
-  std::string modules;
-  for (const char* name : BUILT_DRIVER_MODULES) modules += std::string(modules.empty() ? "" : ", ") + name;
-  return "Usage: DriverHost --printer NAME [--install DIR] [--document FILE]\n"
-         "       DriverHost --help\n"
-         "\n"
-         "Stands in for the Windows PostScript printer driver: finds the printer NAME in the\n"
-         "machine directory (environment variable PLATFORM_MACHINE_DIR), loads the rendering\n"
-         "plug-in Pormel.dll from the printer's driver directory (spool/drivers/x64/3), and\n"
-         "drives it through the start and the end of a plug-in's life in the driver's order:\n"
-         "class factory, GetInfo, PublishDriverInterface, DevMode (size, defaults, convert,\n"
-         "merge), EnableDriver, DisableDriver, the final Release and the unload. Each step is\n"
-         "reported; the exit status is 0 when all of them succeed and 1 otherwise.\n"
-         "\n"
-         "Options:\n"
-         "  --printer NAME   the printer to print on (required)\n"
-         "  --install DIR    first copy the built modules (" +
-         modules +
-         ")\n"
-         "                   from DIR into the driver directory's \"3\" folder\n"
-         "  --document FILE  a DSC PostScript document to print. Accepted and checked now;\n"
-         "                   printing it as a job through the plug-in comes with a later\n"
-         "                   version of the host\n"
-         "  --help           show this text\n";
+  std::string text =
+      "Usage: DriverHost --printer NAME [--install DIR] [--document FILE]\n"
+      "       DriverHost --help\n"
+      "\n" +
+      Wrap("Stands in for the Windows PostScript printer driver: finds the printer NAME in the machine directory "
+           "(environment variable PLATFORM_MACHINE_DIR), loads the rendering plug-in Pormel.dll from the "
+           "printer's driver directory (spool/drivers/x64/3), and takes it through the start and the end of its "
+           "life in the driver's order: class factory, GetInfo, PublishDriverInterface, DevMode (the private "
+           "block's size, its defaults, and the convert and merge of a devmode that holds settings, which must "
+           "keep them), EnableDriver, DisableDriver, the final Release and the unload. It runs no print job. Each "
+           "step is reported; the exit status is 0 when every step succeeds and 1 when one fails or the host "
+           "cannot run.",
+           0, 80) +
+      "\nOptions (one with a value is given at most once):\n";
+  constexpr size_t COLUMN = 19;
+  for (const HostOptionSpec& spec : HOST_OPTION_SPECS) {
+    std::string left = std::string("  ") + spec.name;
+    if (spec.value != nullptr) left += std::string(" ") + spec.value;
+    if (spec.shortName != nullptr) left += std::string(", ") + spec.shortName;
+    left.resize(std::max(left.size() + 1, COLUMN), ' ');
+    text += left + Wrap(OptionHelp(spec.name), COLUMN, 80);
+  }
+  return text;
 }
 
 }  // namespace driverhost

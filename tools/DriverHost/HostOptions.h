@@ -2,6 +2,9 @@
 //
 //   DriverHost --printer NAME [--install DIR] [--document FILE]
 //   DriverHost --help
+//
+// Each option is given at most once: a repeated option is refused rather
+// than one of its values silently winning.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +20,22 @@ struct HostOptions {
   std::filesystem::path document;     // empty: no document given
 };
 
-// Throws HostError for an unknown option, a missing value or no printer.
+// One option the parser accepts; the help lists them from here.
+struct HostOptionSpec {
+  const char* name;       // "--printer"
+  const char* shortName;  // "-h", or null
+  const char* value;      // the value's placeholder ("NAME"), or null for a flag
+};
+
+inline constexpr HostOptionSpec HOST_OPTION_SPECS[] = {
+    {"--printer", nullptr, "NAME"},
+    {"--install", nullptr, "DIR"},
+    {"--document", nullptr, "FILE"},
+    {"--help", "-h", nullptr},
+};
+
+// Throws HostError for an unknown or repeated option, a missing value or no
+// printer.
 HostOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text that --help prints.

@@ -11,9 +11,12 @@ namespace driverhost {
 inline constexpr const char* BUILT_DRIVER_MODULES[] = {"Pormel.dll", "Coldra.dll", "Mivrel.dll",
                                                        "Tesmar.dll", "Vorlek.dll", "Dormek.dll"};
 
-// Copies each module from the folder into the driver files folder,
-// replacing what is there. Throws HostError naming the first module that
-// is missing or cannot be copied. Answers the files written.
+// Copies each module from the folder into the driver files folder (made
+// with mode 0755 when missing), replacing what is there. Each module is
+// written to a new file under an unpredictable name in the driver files
+// folder, created exclusively, with mode 0755, and renamed over the target;
+// no symbolic link there is followed. Throws HostError naming the first
+// module that is missing or cannot be copied. Answers the files written.
 std::vector<std::filesystem::path> InstallDriverModules(const std::filesystem::path& from,
                                                         const std::filesystem::path& driverFilesFolder);
 

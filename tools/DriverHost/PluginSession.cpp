@@ -40,7 +40,7 @@ std::string DdiFunctionName(ULONG index) {
 }  // namespace
 
 PluginSession::PluginSession(PluginLibrary& library, PrinterConnection& printer, StepReporter& report)
-    : m_library(library), m_printer(printer), m_report(report) {}
+    : m_library(library), m_printer(printer), m_report(report), m_settings(SampleSettings()) {}
 
 PluginSession::~PluginSession() {
   if (m_pPlugin != nullptr) {
@@ -164,24 +164,47 @@ void PluginSession::DefaultDevmode() {
 }
 
 void PluginSession::ConvertDevmode() {
-  // A devmode of the same driver as an application saved it: the defaults.
+  // A devmode of the same driver as an application saved it: the defaults
+  // with the settings the user chose in the driver's dialog.
   DriverDevmode incoming = *m_pCurrentDevmode;
+  if (!WriteSettings(incoming, m_settings)) {
+    m_report.Failed("DevMode(OEMDM_CONVERT)", "the default private block takes no settings");
+  }
+  // As the core driver does, the devmode it converts into holds the
+  // plug-in's defaults first; the plug-in converts the incoming block over
+  // them.
   m_pConvertedDevmode = std::make_unique<DriverDevmode>(m_printer.Name(), m_cbPluginBlock);
+  CallDevMode(OEMDM_DEFAULT, "DevMode(OEMDM_DEFAULT) before OEMDM_CONVERT", m_pConvertedDevmode->Public(), nullptr,
+              *m_pConvertedDevmode);
   CallDevMode(OEMDM_CONVERT, "DevMode(OEMDM_CONVERT)", incoming.Public(), incoming.PluginBlock(),
               *m_pConvertedDevmode);
+  CheckSettingsKept("DevMode(OEMDM_CONVERT)", *m_pConvertedDevmode);
   if (std::memcmp(incoming.PluginBlock(), m_pConvertedDevmode->PluginBlock(), m_cbPluginBlock) != 0) {
     m_report.Failed("DevMode(OEMDM_CONVERT)", "a block of the plug-in's own version came out changed");
   }
-  m_report.Passed("DevMode(OEMDM_CONVERT)", "private block of the same version carried over unchanged");
+  m_report.Passed("DevMode(OEMDM_CONVERT)", "private block of the same version carried over unchanged, with its " +
+                                                std::to_string(m_settings.size()) + " items");
 }
 
 void PluginSession::MergeDevmode() {
+  // The converted devmode merged into the driver's own, which holds the
+  // defaults.
   CallDevMode(OEMDM_MERGE, "DevMode(OEMDM_MERGE)", m_pConvertedDevmode->Public(), m_pConvertedDevmode->PluginBlock(),
               *m_pCurrentDevmode);
+  CheckSettingsKept("DevMode(OEMDM_MERGE)", *m_pCurrentDevmode);
   const OEM_DMEXTRAHEADER header = m_pCurrentDevmode->PluginBlockHeader();
   m_report.Passed("DevMode(OEMDM_MERGE)", "merged into the driver's devmode: block " + std::to_string(header.dwSize) +
                                               " bytes, signature " + SignatureText(header.dwSignature) +
-                                              ", version " + std::to_string(header.dwVersion));
+                                              ", version " + std::to_string(header.dwVersion) + ", items " +
+                                              ItemIdsText(ItemIds(m_settings)) + " kept");
+}
+
+void PluginSession::CheckSettingsKept(const std::string& step, DriverDevmode& devmode) {
+  const std::vector<WORD> lost = SettingsNotKept(devmode, m_settings);
+  if (!lost.empty()) {
+    m_report.Failed(step, "the settings of the incoming devmode were lost: items " + ItemIdsText(lost) +
+                              " missing or changed");
+  }
 }
 
 void PluginSession::EnableDriver() {

@@ -4,8 +4,11 @@
 //   Create   DllGetClassObject, IClassFactory::CreateInstance (IPrintOemPS2)
 //   Start    GetInfo (signature, version, requested helper interfaces),
 //            PublishDriverInterface (IPrintOemDriverPS, then IPrintCoreHelper
-//            when asked for), DevMode (size, defaults, convert, merge),
-//            EnableDriver (the table of hooked functions)
+//            when asked for), DevMode (size; defaults into the driver's
+//            devmode; convert of a devmode with settings into one that holds
+//            the defaults; merge of that into the driver's devmode, where the
+//            settings must be found again), EnableDriver (the table of
+//            hooked functions)
 //   [a job   EnablePDEV, Command at each injection point, the hooked drawing
 //            functions, WritePrinter for each buffer, ResetPDEV, DisablePDEV:
 //            slots in between Start and End]
@@ -18,9 +21,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/PrinterPluginModel.h"
 #include "tools/DriverHost/CoreDriverServices.h"
+#include "tools/DriverHost/DevmodeSettings.h"
 #include "tools/DriverHost/DriverDevmode.h"
 #include "tools/DriverHost/PluginLibrary.h"
 #include "tools/DriverHost/PrinterConnection.h"
@@ -41,6 +46,12 @@ class PluginSession {
   void End();
   void Unload();
 
+  // The driver's devmode once Start has run: the plug-in's defaults with the
+  // converted devmode's settings merged in; null before.
+  DriverDevmode* CurrentDevmode() { return m_pCurrentDevmode.get(); }
+  // The settings that the converted devmode carries.
+  const std::vector<DevmodeItem>& Settings() const { return m_settings; }
+
  private:
   void GetInfo();
   void PublishDriverInterfaces();
@@ -54,6 +65,8 @@ class PluginSession {
   void CallDevMode(DWORD dwMode, const std::string& step, DEVMODEW* pPublicIn, void* pPluginBlockIn,
                    DriverDevmode& out);
   void CheckPluginBlock(const std::string& step, DriverDevmode& devmode);
+  // Fails the step when the devmode lost any of the settings.
+  void CheckSettingsKept(const std::string& step, DriverDevmode& devmode);
   OEMDMPARAM MakeDevmodeParam(DWORD cbBufSize = 0);
 
   PluginLibrary& m_library;
@@ -65,6 +78,8 @@ class PluginSession {
   DWORD m_dwSignature = 0;
   DWORD m_dwRequestedHelpers = 0;
   DWORD m_cbPluginBlock = 0;
+  // The settings of the devmode that is converted and merged.
+  std::vector<DevmodeItem> m_settings;
   // The driver's devmode with the plug-in's merged block (after Start).
   std::unique_ptr<DriverDevmode> m_pCurrentDevmode;
   std::unique_ptr<DriverDevmode> m_pConvertedDevmode;

@@ -13,8 +13,11 @@ namespace driverhost {
 
 class PrinterConnection {
  public:
-  // Opens the printer; throws HostError when there is no machine directory
-  // or no printer of that name.
+  // Opens the printer; throws HostError naming the cause when the machine
+  // directory is not set, missing, not a folder or unreadable, when there is
+  // no printer of that name, when its printer file or its driver's
+  // description cannot be read or parsed (with the file and line), and when
+  // its driver is not installed or names no driver file.
   explicit PrinterConnection(const std::u16string& printerName);
   ~PrinterConnection();
   PrinterConnection(const PrinterConnection&) = delete;

@@ -4,18 +4,20 @@
 
 #include "platform/WinError.h"
 #include "tools/DriverHost/HostError.h"
+#include "tools/DriverHost/PrintableText.h"
 
 namespace driverhost {
 
-void StepReporter::Info(const std::string& text) { m_out << text << '\n' << std::flush; }
+void StepReporter::Info(const std::string& text) { m_out << PrintableText(text) << '\n' << std::flush; }
 
 void StepReporter::Passed(const std::string& step, const std::string& detail) {
   ++m_passed;
-  m_out << "[ ok ] " << step << (detail.empty() ? "" : ": " + detail) << '\n' << std::flush;
+  m_out << "[ ok ] " << PrintableText(step) << (detail.empty() ? "" : ": " + PrintableText(detail)) << '\n'
+        << std::flush;
 }
 
 void StepReporter::Failed(const std::string& step, const std::string& detail) {
-  m_out << "[FAIL] " << step << ": " << detail << '\n' << std::flush;
+  m_out << "[FAIL] " << PrintableText(step) << ": " << PrintableText(detail) << '\n' << std::flush;
   throw HostError(step + " failed: " + detail);
 }
 
@@ -34,6 +36,20 @@ std::string DescribeResult(HRESULT hr) {
                      : hr == CLASS_E_CLASSNOTAVAILABLE ? "CLASS_E_CLASSNOTAVAILABLE"
                                                        : nullptr;
   return name != nullptr ? std::string(name) + " (" + text + ")" : std::string(text);
+}
+
+std::string DescribeWin32Error(DWORD error) {
+  const char* meaning = error == ERROR_FILE_NOT_FOUND    ? "no such file"
+                        : error == ERROR_PATH_NOT_FOUND  ? "no such folder"
+                        : error == ERROR_ACCESS_DENIED   ? "access denied"
+                        : error == ERROR_INVALID_DATA    ? "not in the expected format"
+                        : error == ERROR_WRITE_FAULT     ? "write fault"
+                        : error == ERROR_READ_FAULT      ? "read fault"
+                        : error == ERROR_DISK_FULL       ? "the disk is full"
+                        : error == ERROR_HANDLE_DISK_FULL ? "the disk is full"
+                                                          : nullptr;
+  const std::string number = "error " + std::to_string(error);
+  return meaning != nullptr ? std::string(meaning) + " (" + number + ")" : number;
 }
 
 std::string SignatureText(DWORD signature) {

@@ -1,6 +1,7 @@
 // How the host tells what it does: one line per step of the plug-in's life,
 // "[ ok ]" or "[FAIL]" with what was asked and what came back. A failed step
-// ends the run.
+// ends the run. Control bytes in the text (from names given on the command
+// line or found in files) are written as \xNN escapes (PrintableText.h).
 #pragma once
 
 #include <ostream>
@@ -29,6 +30,9 @@ class StepReporter {
 
 // "0x80004001" for an HRESULT, with the name of the common ones.
 std::string DescribeResult(HRESULT hr);
+// A Win32 error number with its meaning for the common ones ("access
+// denied (error 5)").
+std::string DescribeWin32Error(DWORD error);
 // A four-character signature, first character in the highest byte ("QLN1").
 std::string SignatureText(DWORD signature);
 

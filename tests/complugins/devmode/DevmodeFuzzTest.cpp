@@ -103,17 +103,28 @@ TEST(DevmodeFuzz, BlockSearchAndParserStayInsideTheDevmode) {
   });
 }
 
-TEST(DevmodeFuzz, ConverterCopiesNoMoreThanItIsGiven) {
+TEST(DevmodeFuzz, ConverterCopiesNoMoreThanItIsGivenAndWritesOnlyAWholeBlock) {
   RunBounded([](std::mt19937& random) {
     const DWORD available = random() % 7000;
     std::vector<BYTE> in = RandomBytes(random, available);
     if (available >= 8 && random() % 2 == 0) std::memcpy(in.data() + 4, "1NLQ", 4);
     if (available >= 4 && random() % 2 == 0) PutDword(in.data(), random() % 2 == 0 ? available : random() % 7000);
-    std::vector<BYTE> out(5956, 0xCD);
-    std::memcpy(out.data() + 4, "1NLQ", 4);
-    EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<const QPrivateDevmode*>(in.empty() ? out.data() : in.data()),
-                                          reinterpret_cast<QPrivateDevmode*>(out.data()), available),
-              TRUE);
+    // Mostly a whole block's buffer; sometimes a smaller one, left as it was.
+    const DWORD outSize = random() % 4 != 0 ? 5956 : random() % 5956;
+    std::vector<BYTE> out(outSize, 0xCD);
+    if (outSize >= 8) std::memcpy(out.data() + 4, "1NLQ", 4);
+    const std::vector<BYTE> before = out;
+    std::vector<BYTE> placeholder(1, 0);  // an outgoing buffer of no bytes
+    BYTE* pOut = out.empty() ? placeholder.data() : out.data();
+    const BYTE* pIn = in.empty() ? pOut : in.data();
+    const BOOL converted = QDevmode::ConvertOEMDevmode(reinterpret_cast<const QPrivateDevmode*>(pIn),
+                                                       reinterpret_cast<QPrivateDevmode*>(pOut), available, outSize);
+    if (outSize < 5956) {
+      EXPECT_EQ(converted, FALSE);
+      EXPECT_EQ(out, before);
+      return;
+    }
+    EXPECT_EQ(converted, TRUE);
     DWORD size;
     std::memcpy(&size, out.data(), 4);
     EXPECT_EQ(size, 5956u);

@@ -344,30 +344,47 @@ class QDevmodeConverting : public ::testing::Test {
 
 TEST_F(QDevmodeConverting, NullPointersFailAndTouchNothing) {
   const std::vector<BYTE> before = m_out;
-  EXPECT_EQ(QDevmode::ConvertOEMDevmode(nullptr, Out(), 5956), FALSE);
-  EXPECT_EQ(QDevmode::ConvertOEMDevmode(Out(), nullptr, 5956), FALSE);
+  EXPECT_EQ(QDevmode::ConvertOEMDevmode(nullptr, Out(), 5956, 5956), FALSE);
+  EXPECT_EQ(QDevmode::ConvertOEMDevmode(Out(), nullptr, 5956, 5956), FALSE);
   EXPECT_EQ(m_out, before);
+}
+
+TEST_F(QDevmodeConverting, AnOutgoingBufferSmallerThanABlockIsNotWritten) {
+  // Each buffer is allocated at exactly its stated size, so the sanitizer
+  // build catches a write past it; nothing inside it may change either.
+  const std::vector<BYTE> in = MakeBlockBytes({{2, TextBytes(u"app")}});
+  for (DWORD size : {0u, 12u, 62u, 5955u}) {
+    SCOPED_TRACE(size);
+    std::vector<BYTE> out(size, 0xC3);
+    const std::vector<BYTE> before = out;
+    BYTE dummy = 0;
+    QPrivateDevmode* pOut = reinterpret_cast<QPrivateDevmode*>(out.empty() ? &dummy : out.data());
+    EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<const QPrivateDevmode*>(in.data()), pOut, 5956, size),
+              FALSE);
+    EXPECT_EQ(out, before);
+    EXPECT_EQ(dummy, 0);
+  }
 }
 
 TEST_F(QDevmodeConverting, ForeignOrTooShortBlocksLeaveAClearedBlock) {
   std::vector<BYTE> foreign = MakeBlockBytes({{2, TextBytes(u"app")}});
   std::memcpy(foreign.data() + 4, "ABCD", 4);
-  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(foreign.data()), Out(), 5956), TRUE);
+  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(foreign.data()), Out(), 5956, 5956), TRUE);
   EXPECT_EQ(m_out, MakeBlockBytes({}, false));
 
   m_out = MakeBlockBytes({{99, TextBytes(u"old")}});
   std::vector<BYTE> tiny(11, 0);  // less than a header: nothing of it is read
-  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(tiny.data()), Out(), 11), TRUE);
+  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(tiny.data()), Out(), 11, 5956), TRUE);
   EXPECT_EQ(m_out, MakeBlockBytes({}, false));
 }
 
 TEST_F(QDevmodeConverting, FullBlockIsCopiedWhole) {
   std::vector<BYTE> in = MakeBlockBytes({{2, TextBytes(u"app")}, {4, TextBytes(u"user")}});
-  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 5956), TRUE);
+  EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 5956, 5956), TRUE);
   EXPECT_EQ(m_out, in);
   // One buffer for both sides works as well.
   EXPECT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()),
-                                        reinterpret_cast<QPrivateDevmode*>(in.data()), 5956),
+                                        reinterpret_cast<QPrivateDevmode*>(in.data()), 5956, 5956),
             TRUE);
   EXPECT_EQ(m_out, in);
 }
@@ -386,7 +403,7 @@ std::vector<BYTE> ShortBlock(DWORD size, bool fValidCrc) {
 
 TEST_F(QDevmodeConverting, ShorterBlockKeepsItsItemsWhenItsCrcHolds) {
   std::vector<BYTE> in = ShortBlock(1000, true);
-  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 1000), TRUE);
+  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 1000, 5956), TRUE);
   EXPECT_EQ(DwordAt(m_out, 0), 5956u);
   EXPECT_EQ(DwordAt(m_out, 12), 5900u);
   EXPECT_TRUE(CrcHolds(m_out));
@@ -394,7 +411,7 @@ TEST_F(QDevmodeConverting, ShorterBlockKeepsItsItemsWhenItsCrcHolds) {
   EXPECT_TRUE(std::all_of(m_out.begin() + 1000, m_out.end(), [](BYTE b) { return b == 0; }));
 
   std::vector<BYTE> broken = ShortBlock(1000, false);
-  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(broken.data()), Out(), 1000), TRUE);
+  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(broken.data()), Out(), 1000, 5956), TRUE);
   EXPECT_FALSE(CrcHolds(m_out));  // its own CRC was wrong: carried, and it fails
 }
 
@@ -403,7 +420,7 @@ TEST_F(QDevmodeConverting, HeaderClaimingMoreThanTheCallerHasIsBounded) {
   // them: exactly 500 are allocated, so a longer read is caught.
   std::vector<BYTE> full = MakeBlockBytes({{2, TextBytes(u"app")}});
   std::vector<BYTE> in(full.begin(), full.begin() + 500);
-  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 500), TRUE);
+  ASSERT_EQ(QDevmode::ConvertOEMDevmode(reinterpret_cast<QPrivateDevmode*>(in.data()), Out(), 500, 5956), TRUE);
   EXPECT_TRUE(std::equal(in.begin() + 16, in.end(), m_out.begin() + 16));
   EXPECT_TRUE(std::all_of(m_out.begin() + 500, m_out.end(), [](BYTE b) { return b == 0; }));
 }

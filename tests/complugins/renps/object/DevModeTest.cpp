@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "complugins/devmode/QPrivateDevmode.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tools/DriverHost/DevmodeSettings.h"
 #include "tools/DriverHost/DriverDevmode.h"
 
 namespace plugintest {
@@ -133,12 +136,16 @@ TEST_F(DevModeTest, MergeOfAForeignBlockLeavesAnEmptyBlockOfOurOwn) {
   ExpectEmptyBlock(current.PluginBlock());
 }
 
-TEST_F(DevModeTest, ConvertCarriesABlockOfOurOwnOver) {
+TEST_F(DevModeTest, ConvertAndMergeCarryABlockOfOurOwnWithItsItems) {
   ASSERT_NE(m_pPlugin, nullptr);
+  const auto settings = driverhost::SampleSettings();
   driverhost::DriverDevmode incoming(u"Qelvo Office Colour", Layout::SIZE);
   WriteDefaults(incoming);
   BYTE* reserved = static_cast<BYTE*>(incoming.PluginBlock()) + 16;
   std::memcpy(reserved, "carried", 7);
+  ASSERT_TRUE(driverhost::WriteSettings(incoming, settings));
+
+  // As the core driver does: the defaults first, then the incoming block.
   driverhost::DriverDevmode converted(u"Qelvo Office Colour", Layout::SIZE);
   WriteDefaults(converted);
   OEMDMPARAM param = Param();
@@ -147,6 +154,153 @@ TEST_F(DevModeTest, ConvertCarriesABlockOfOurOwnOver) {
   param.pOEMDMOut = converted.PluginBlock();
   EXPECT_EQ(m_pPlugin->DevMode(OEMDM_CONVERT, &param), S_OK);
   EXPECT_EQ(std::memcmp(converted.PluginBlock(), incoming.PluginBlock(), Layout::SIZE), 0);
+  EXPECT_TRUE(driverhost::SettingsNotKept(converted, settings).empty());
+
+  driverhost::DriverDevmode current(u"Qelvo Office Colour", Layout::SIZE);
+  WriteDefaults(current);
+  param = Param();
+  param.pPublicDMIn = converted.Public();
+  param.pOEMDMIn = converted.PluginBlock();
+  param.pPublicDMOut = current.Public();
+  param.pOEMDMOut = current.PluginBlock();
+  EXPECT_EQ(m_pPlugin->DevMode(OEMDM_MERGE, &param), S_OK);
+  EXPECT_TRUE(driverhost::SettingsNotKept(current, settings).empty());
+}
+
+// The outgoing block's buffer, of exactly the size the driver states: once
+// allocated at exactly that size, so that the sanitizer build catches a
+// write past it, and once with guard bytes behind it, so that the normal
+// build sees one.
+class OutgoingBuffer {
+ public:
+  OutgoingBuffer(DWORD size, bool fGuarded)
+      : m_size(size), m_total(size + (fGuarded ? GUARD : 0)), m_bytes(new BYTE[m_total]) {
+    std::memset(m_bytes.get(), FILL, m_total);
+  }
+  void* Data() { return m_bytes.get(); }
+  bool Untouched() const {
+    for (DWORD i = 0; i < m_total; ++i) {
+      if (m_bytes[i] != FILL) return false;
+    }
+    return true;
+  }
+  DWORD Size() const { return m_size; }
+
+ private:
+  static constexpr DWORD GUARD = 64;
+  static constexpr BYTE FILL = 0xE7;
+  DWORD m_size;
+  DWORD m_total;
+  std::unique_ptr<BYTE[]> m_bytes;
+};
+
+TEST_F(DevModeTest, AnOutgoingBufferSmallerThanTheBlockFailsAndIsNotWritten) {
+  ASSERT_NE(m_pPlugin, nullptr);
+  driverhost::DriverDevmode incoming(u"Qelvo Office Colour", Layout::SIZE);
+  WriteDefaults(incoming);
+  ASSERT_TRUE(driverhost::WriteSettings(incoming, driverhost::SampleSettings()));
+  struct Case {
+    DWORD mode;
+    DWORD cbBufSize;
+  };
+  for (const Case& c : {Case{OEMDM_DEFAULT, 0}, Case{OEMDM_DEFAULT, 16}, Case{OEMDM_DEFAULT, Layout::SIZE - 1},
+                        Case{OEMDM_CONVERT, 0}, Case{OEMDM_CONVERT, 16}, Case{OEMDM_CONVERT, Layout::SIZE - 1},
+                        Case{OEMDM_MERGE, 0}, Case{OEMDM_MERGE, 16}, Case{OEMDM_MERGE, Layout::SIZE - 1}}) {
+    for (bool fGuarded : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.cbBufSize << " bytes"
+                                      << (fGuarded ? ", guarded" : ", exact"));
+      OutgoingBuffer out(c.cbBufSize, fGuarded);
+      driverhost::DriverDevmode before = incoming;
+      OEMDMPARAM param = Param();
+      param.cbBufSize = c.cbBufSize;
+      param.pPublicDMIn = incoming.Public();
+      param.pOEMDMIn = c.mode == OEMDM_DEFAULT ? nullptr : incoming.PluginBlock();
+      param.pOEMDMOut = out.Data();
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(m_pPlugin->DevMode(c.mode, &param), E_FAIL);
+      EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+      EXPECT_TRUE(out.Untouched());
+      EXPECT_EQ(param.cbBufSize, c.cbBufSize);
+      // Nothing else is written either: the defaults' paper stays out of the
+      // incoming devmode.
+      EXPECT_EQ(std::memcmp(incoming.Public(), before.Public(), incoming.TotalSize()), 0);
+    }
+  }
+}
+
+TEST_F(DevModeTest, ABufferOfExactlyTheBlocksSizeIsEnough) {
+  ASSERT_NE(m_pPlugin, nullptr);
+  driverhost::DriverDevmode incoming(u"Qelvo Office Colour", Layout::SIZE);
+  WriteDefaults(incoming);
+  for (DWORD mode : {OEMDM_DEFAULT, OEMDM_CONVERT, OEMDM_MERGE}) {
+    SCOPED_TRACE(mode);
+    OutgoingBuffer out(Layout::SIZE, false);  // the sanitizer catches a byte more
+    OEMDMPARAM param = Param();
+    param.pPublicDMIn = incoming.Public();
+    param.pOEMDMIn = mode == OEMDM_DEFAULT ? nullptr : incoming.PluginBlock();
+    param.pOEMDMOut = out.Data();
+    EXPECT_EQ(m_pPlugin->DevMode(mode, &param), S_OK);
+    ExpectEmptyBlock(out.Data());
+  }
+}
+
+TEST_F(DevModeTest, TheIncomingBlockIsReadOnlyWithinTheIncomingDevmode) {
+  ASSERT_NE(m_pPlugin, nullptr);
+  const auto settings = driverhost::SampleSettings();
+  driverhost::DriverDevmode withItems(u"Qelvo Office Colour", Layout::SIZE);
+  WriteDefaults(withItems);
+  ASSERT_TRUE(driverhost::WriteSettings(withItems, settings));
+  const DWORD coreEnd = sizeof(DEVMODEW) + driverhost::DriverDevmode::CORE_PRIVATE_SIZE;
+
+  // A whole block of ours with items, lying outside any devmode.
+  std::vector<BYTE> looseBlock(static_cast<BYTE*>(withItems.PluginBlock()),
+                               static_cast<BYTE*>(withItems.PluginBlock()) + Layout::SIZE);
+  // Its header alone, allocated at exactly 16 bytes: a read past them is
+  // caught by the sanitizer.
+  std::vector<BYTE> looseHeader(looseBlock.begin(), looseBlock.begin() + 16);
+  // The same devmode cut 500 bytes into the block (dmDriverExtra says so),
+  // allocated at exactly that size.
+  constexpr DWORD CUT = 500;
+  std::vector<BYTE> cutDevmode(reinterpret_cast<BYTE*>(withItems.Public()),
+                               reinterpret_cast<BYTE*>(withItems.Public()) + coreEnd + CUT);
+  reinterpret_cast<DEVMODEW*>(cutDevmode.data())->dmDriverExtra =
+      static_cast<WORD>(driverhost::DriverDevmode::CORE_PRIVATE_SIZE + CUT);
+
+  struct Case {
+    const char* name;
+    DEVMODEW* pPublicIn;
+    void* pBlockIn;
+    DWORD bytesCarried;  // of the incoming block; 0: an empty block comes out
+  };
+  driverhost::DriverDevmode other(u"Qelvo Office Colour", Layout::SIZE);
+  const Case cases[] = {
+      {"a whole block outside the incoming devmode", other.Public(), looseBlock.data(), 0},
+      {"a whole block and no incoming devmode", nullptr, looseBlock.data(), 0},
+      {"a header outside the incoming devmode", other.Public(), looseHeader.data(), 0},
+      {"a header and no incoming devmode", nullptr, looseHeader.data(), 0},
+      {"a devmode that ends inside the block", reinterpret_cast<DEVMODEW*>(cutDevmode.data()),
+       cutDevmode.data() + coreEnd, CUT},
+  };
+  for (DWORD mode : {OEMDM_CONVERT, OEMDM_MERGE}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << c.name);
+      driverhost::DriverDevmode out(u"Qelvo Office Colour", Layout::SIZE);
+      WriteDefaults(out);
+      OEMDMPARAM param = Param();
+      param.pPublicDMIn = c.pPublicIn;
+      param.pOEMDMIn = c.pBlockIn;
+      param.pPublicDMOut = out.Public();
+      param.pOEMDMOut = out.PluginBlock();
+      EXPECT_EQ(m_pPlugin->DevMode(mode, &param), S_OK);
+      if (c.bytesCarried == 0) {
+        ExpectEmptyBlock(out.PluginBlock());
+        continue;
+      }
+      const BYTE* block = static_cast<const BYTE*>(out.PluginBlock());
+      EXPECT_EQ(std::memcmp(block + 16, looseBlock.data() + 16, c.bytesCarried - 16), 0);
+      for (DWORD i = c.bytesCarried; i < Layout::SIZE; ++i) ASSERT_EQ(block[i], 0) << "byte " << i;
+    }
+  }
 }
 
 TEST_F(DevModeTest, AnInvalidPrinterHandleChangesNothing) {
