@@ -44,21 +44,6 @@ function(add_area_tests target label)
     PROPERTIES ${properties})
 endfunction()
 
-# More CTest properties for every test of a GoogleTest program registered
-# with add_area_tests (call it after that, in the same folder). The tests are
-# known only once discovered, so the properties are set by a script that
-# CTest reads after the discovered list:
-#   set_area_tests_properties(driver_host_tests RESOURCE_LOCK processes)
-function(set_area_tests_properties target)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
-  string(JOIN " " properties ${ARGN})
-  file(WRITE ${script}
-    "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
-endfunction()
-
 # Resources compiled into a module or program, found at run time with
 # FindResourceW/LoadResource/LockResource/SizeofResource:
 #
