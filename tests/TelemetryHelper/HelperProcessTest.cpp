@@ -5,12 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include "outside/Brannel/TelemetryUtil4Driver.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
 namespace {
@@ -160,11 +159,8 @@ TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
   EXPECT_EQ(records[0].numbers.at("Huge").get<double>(), -1.5e300);
 
   // Let the helper end before its machine directory goes.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::filesystem::exists(ObjectsFolder()) && !std::filesystem::is_empty(ObjectsFolder()) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testsupport::WaitUntil(
+      [&] { return !std::filesystem::exists(ObjectsFolder()) || std::filesystem::is_empty(ObjectsFolder()); });
 }
 
 }  // namespace

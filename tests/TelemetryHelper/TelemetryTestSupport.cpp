@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
-#include <thread>
 
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
 #include "tests/support/JsonLines.h"
+#include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
 
@@ -60,14 +61,11 @@ std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
 }
 
 bool TelemetryProcessTest::WaitForId(const std::string& id, std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const auto& record : ReadSink()) {
-      if (record.Id() == id) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  auto arrived = [&] {
+    const auto records = ReadSink();
+    return std::any_of(records.begin(), records.end(), [&](const SinkRecord& record) { return record.Id() == id; });
+  };
+  return testsupport::WaitUntil(arrived, timeout, std::chrono::milliseconds(20));
 }
 
 void TelemetryProcessTest::ExpectEachIdOnce(const std::vector<SinkRecord>& records,

@@ -2,9 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,20 +10,13 @@
 #include "platform/RegistryHiveFormat.h"
 #include "platform/RegistryHives.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using platform::registry::RegistryKeyNode;
-
-std::vector<BYTE> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::filesystem::path& file, const std::vector<BYTE>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadFileBytes;
+using testsupport::WriteWholeFile;
 
 // Appends a little-endian number of `size` bytes.
 void PutNumber(std::vector<BYTE>& bytes, std::uint64_t value, int size) {
@@ -96,7 +87,7 @@ class RegistryHiveTest : public ::testing::Test {
     ASSERT_EQ(RegSetValueExW(key, u"Answer", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4), ERROR_SUCCESS);
     RegCloseKey(key);
     hive = platform::registry::MachineHiveFile();
-    good = ReadFile(hive);
+    good = ReadFileBytes(hive);
     ASSERT_FALSE(good.empty());
   }
 
@@ -138,7 +129,7 @@ TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(hive, c.bytes);
+    WriteWholeFile(hive, c.bytes);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", 0, KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
     DWORD size = 0;
@@ -148,17 +139,17 @@ TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
               ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(ReadFile(hive), c.bytes);  // left as it was for repair
+    EXPECT_EQ(ReadFileBytes(hive), c.bytes);  // left as it was for repair
   }
   // Nesting up to the limit is fine.
-  WriteFile(hive, WithHeader(DeeplyNested(512)));
+  WriteWholeFile(hive, WithHeader(DeeplyNested(512)));
   DWORD subkeys = 0;
   EXPECT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 1u);
   // Putting the good file back repairs the registry.
-  WriteFile(hive, good);
+  WriteWholeFile(hive, good);
   DWORD answer = 0;
   DWORD size = 4;
   EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", u"Answer", RRF_RT_DWORD, nullptr, &answer, &size),
@@ -185,7 +176,7 @@ TEST_F(RegistryHiveTest, SerializedTreesReadBackEqual) {
 }
 
 TEST_F(RegistryHiveTest, SubkeysListedOutOfOrderAreEnumeratedInNameOrder) {
-  WriteFile(hive, WithHeader(RootWith({u"z", u"A", u"m"}, {u"c", u"B", u"a", u"D"})));
+  WriteWholeFile(hive, WithHeader(RootWith({u"z", u"A", u"m"}, {u"c", u"B", u"a", u"D"})));
   std::u16string names;
   WCHAR name[16];
   for (DWORD index = 0;; ++index) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <functional>
 #include <string>
@@ -36,11 +35,12 @@ constexpr fs::perms kReadAndRun = fs::perms::owner_all | fs::perms::group_read |
 
 fs::path BuiltModule() { return testsupport::BuildBinDirectory() / "PlatformTestModule.dll"; }
 
-void SetMode(const fs::path& path, fs::perms mode) { fs::permissions(path, mode, fs::perm_options::replace); }
+using testsupport::SetFileMode;
 
+// A module file of the given bytes that the loader's rule would trust.
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  SetMode(path, kReadAndRun);
+  testsupport::WriteWholeFile(path, bytes);
+  SetFileMode(path, kReadAndRun);
 }
 
 // Where the last loadable segment of a module file ends.
@@ -94,14 +94,14 @@ const RuleCase kRuleCases[] = {
     {"WritableByGroup",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetMode(file, kReadAndRun | fs::perms::group_write);
+       SetFileMode(file, kReadAndRun | fs::perms::group_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
     {"WritableByOthers",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetMode(file, kReadAndRun | fs::perms::others_write);
+       SetFileMode(file, kReadAndRun | fs::perms::others_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
@@ -115,19 +115,19 @@ const RuleCase kRuleCases[] = {
      ERROR_ACCESS_DENIED},
     {"FolderWritableByGroup",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::owner_all | fs::perms::group_all);
+       SetFileMode(folder.Folder(), fs::perms::owner_all | fs::perms::group_all);
        return folder.GoodModule();
      },
      ERROR_ACCESS_DENIED},
     {"FolderWritableByOthers",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::all);
+       SetFileMode(folder.Folder(), fs::perms::all);
        return folder.GoodModule();
      },
      ERROR_ACCESS_DENIED},
     {"StickyFolderWritableByAll",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::all | fs::perms::sticky_bit);
+       SetFileMode(folder.Folder(), fs::perms::all | fs::perms::sticky_bit);
        return folder.GoodModule();
      },
      ERROR_SUCCESS},

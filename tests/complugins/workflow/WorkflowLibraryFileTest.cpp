@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "complugins/module/ModuleInstance.h"
@@ -11,6 +10,7 @@
 #include "complugins/workflow/WorkflowModuleSlot.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
 
-void SetMode(const fs::path& file, fs::perms mode) { fs::permissions(file, mode, fs::perm_options::replace); }
+using testsupport::SetFileMode;
 
 struct LibraryFileCase {
   const char* label;
@@ -49,20 +49,20 @@ const LibraryFileCase kLibraryFileCases[] = {
      u"rhModule", u"Access is denied."},
     {"not a library",
      [](WorkflowTestMachine&, const fs::path& file) {
-       std::ofstream(file, std::ios::trunc) << "MZ this is not a library\n";
-       SetMode(file, kOwnerOnly);
+       testsupport::WriteWholeFile(file, "MZ this is not a library\n");
+       SetFileMode(file, kOwnerOnly);
      },
      u"rhModule", u"The file is not a valid application."},
     {"not executable",
      [](WorkflowTestMachine&, const fs::path& file) {
-       SetMode(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+       SetFileMode(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
      },
      u"rhModule", u"Access is denied."},
     {"writable by the group",
-     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::group_write); },
+     [](WorkflowTestMachine&, const fs::path& file) { SetFileMode(file, kOwnerOnly | fs::perms::group_write); },
      u"rhModule", u"Access is denied."},
     {"writable by others",
-     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::others_write); },
+     [](WorkflowTestMachine&, const fs::path& file) { SetFileMode(file, kOwnerOnly | fs::perms::others_write); },
      u"rhModule", u"Access is denied."},
     {"without GetWorkflowObject",
      [](WorkflowTestMachine& machine, const fs::path&) {

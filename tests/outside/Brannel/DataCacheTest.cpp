@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 #include "outside/Brannel/DataCache.h"
 #include "outside/Brannel/DataCacheFile.h"
@@ -13,6 +13,7 @@
 #include "platform/Spooler.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -109,18 +110,14 @@ TEST_F(DataCacheTest, CacheNamesNeverLeaveTheCacheFolder) {
 TEST_F(DataCacheTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 5, true);
   ASSERT_TRUE(cache.SetCachedValue(u"A", Bytes("kept")));
-  std::vector<char> bytes;
-  {
-    std::ifstream in(cache.GetStoragePath(), std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes = testsupport::ReadWholeFile(cache.GetStoragePath());
   for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t{3}}) {
-    std::ofstream(cache.GetStoragePath(), std::ios::binary | std::ios::trunc).write(bytes.data(), cut);
+    testsupport::WriteWholeFile(cache.GetStoragePath(), std::string_view(bytes).substr(0, cut));
     ByteBuffer value;
     EXPECT_FALSE(cache.GetCachedBytesValue(u"A", value)) << "a file cut to " << cut << " bytes";
   }
   bytes[20] ^= 0x40;  // one flipped bit inside the values
-  std::ofstream(cache.GetStoragePath(), std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+  testsupport::WriteWholeFile(cache.GetStoragePath(), bytes);
   ByteBuffer value;
   EXPECT_FALSE(cache.GetCachedBytesValue(u"A", value));
   ASSERT_TRUE(cache.SetCachedValue(u"B", Bytes("new")));

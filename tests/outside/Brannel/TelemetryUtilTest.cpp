@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <limits>
@@ -118,7 +117,7 @@ TEST_P(RefusedSinkTest, NothingIsWrittenThroughIt) {
 
 std::filesystem::path FileBeside(const std::filesystem::path& sink, const char* name) {
   const std::filesystem::path file = sink.parent_path() / name;
-  std::ofstream(file, std::ios::binary) << "{\"kept\":true}\n";
+  testsupport::WriteWholeFile(file, "{\"kept\":true}\n");
   return file;
 }
 

@@ -3,9 +3,8 @@
 // and its settings.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -81,7 +80,7 @@ class PrinterWorkflowTest : public ::testing::Test {
     const std::string anchor = "\"productData\": {";
     model.insert(model.find(anchor) + anchor.size(), extraProductData);
     std::filesystem::create_directories(platform::PrinterDriverFilesFolder());
-    std::ofstream(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", std::ios::trunc) << model;
+    testsupport::WriteWholeFile(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", model);
   }
 
   void SetSetting(const std::u16string& key, const std::u16string& name, DWORD value) {
