@@ -9,53 +9,50 @@
 #include "platform/Registry.h"
 #include "platform/RegistryHiveFormat.h"
 #include "platform/RegistryHives.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
 using platform::registry::RegistryKeyNode;
+using testsupport::AppendLittleEndian;
 using testsupport::ReadFileBytes;
 using testsupport::WriteWholeFile;
-
-// Appends a little-endian number of `size` bytes.
-void PutNumber(std::vector<BYTE>& bytes, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
 
 // A hive file around a hand-made body, with a correct header and checksum,
 // so that only the body's own checks can find what is wrong with it.
 std::vector<BYTE> WithHeader(const std::vector<BYTE>& body) {
   std::vector<BYTE> file = {'Q', 'R', 'E', 'G', 'H', 'I', 'V', 'E'};
-  PutNumber(file, 1, 4);
-  PutNumber(file, 32, 4);
-  PutNumber(file, body.size(), 8);
-  PutNumber(file, platform::registry::HiveChecksum(body), 4);
-  PutNumber(file, 0, 4);
+  AppendLittleEndian(file, 1, 4);
+  AppendLittleEndian(file, 32, 4);
+  AppendLittleEndian(file, body.size(), 8);
+  AppendLittleEndian(file, platform::registry::HiveChecksum(body), 4);
+  AppendLittleEndian(file, 0, 4);
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
 
 void PutName(std::vector<BYTE>& body, std::u16string_view name) {
-  PutNumber(body, name.size(), 2);
-  for (char16_t c : name) PutNumber(body, c, 2);
+  AppendLittleEndian(body, name.size(), 2);
+  for (char16_t c : name) AppendLittleEndian(body, c, 2);
 }
 
 // A key record with the given value and subkey counts, its name given; the
 // value records and subkey records follow it.
 void PutKey(std::vector<BYTE>& body, std::u16string_view name, std::uint32_t values, std::uint32_t subkeys) {
   PutName(body, name);
-  PutNumber(body, 0, 8);
-  PutNumber(body, values, 4);
-  PutNumber(body, subkeys, 4);
+  AppendLittleEndian(body, 0, 8);
+  AppendLittleEndian(body, values, 4);
+  AppendLittleEndian(body, subkeys, 4);
 }
 
 // A REG_DWORD value record.
 void PutDwordValue(std::vector<BYTE>& body, std::u16string_view name, DWORD value) {
   PutName(body, name);
-  PutNumber(body, REG_DWORD, 4);
-  PutNumber(body, 4, 4);
-  PutNumber(body, value, 4);
+  AppendLittleEndian(body, REG_DWORD, 4);
+  AppendLittleEndian(body, 4, 4);
+  AppendLittleEndian(body, value, 4);
 }
 
 // A body whose root holds the given values, then empty subkeys, each

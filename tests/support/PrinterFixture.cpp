@@ -5,6 +5,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 
 namespace testsupport {
@@ -30,11 +31,8 @@ platform::PrinterDefinition TestPrinterDefinition(const std::u16string& name, co
   printer.name = name;
   printer.port = port;
   printer.driver = u"Qelvo Universal PS";
-  std::u16string model = u"Qelvo Colour Office 4500";
-  std::vector<BYTE> data((model.size() + 1) * 2, 0);
-  std::copy(reinterpret_cast<const BYTE*>(model.data()), reinterpret_cast<const BYTE*>(model.data() + model.size()),
-            data.begin());
-  printer.printerData.AddSubkey(u"PrinterDriverData").SetValue(u"qUPDCurrentModel", REG_SZ, data);
+  printer.printerData.AddSubkey(u"PrinterDriverData")
+      .SetValue(u"qUPDCurrentModel", REG_SZ, WideTextBytes(u"Qelvo Colour Office 4500"));
   return printer;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 
 #include "complugins/module/ModuleInstance.h"
@@ -13,27 +12,18 @@
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 
 namespace workflowtest {
 
-namespace {
-
-std::vector<BYTE> DwordBytes(DWORD value) {
-  std::vector<BYTE> bytes(sizeof(value));
-  std::memcpy(bytes.data(), &value, sizeof(value));
-  return bytes;
-}
-
-}  // namespace
-
 std::vector<std::u16string> DefaultDependentFiles() {
   return {u"Pormel.dll", u"Dormek.dll", u"Vorlek.dll", u"Coldra.dll"};
 }
 
-platform::registry::RegistryValue StoredType(DWORD type) { return {u"QWorkflowDLL", REG_DWORD, DwordBytes(type)}; }
+platform::registry::RegistryValue StoredType(DWORD type) { return {u"QWorkflowDLL", REG_DWORD, testsupport::DwordBytes(type)}; }
 
 WorkflowTestMachine::WorkflowTestMachine(const std::vector<std::u16string>& dependentFiles)
     : m_dependentFiles(dependentFiles) {

@@ -2,7 +2,6 @@
 // and the search of the driver's files when the cache holds none.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 
 #include "complugins/workflow/WorkflowLibraryLoader.h"
@@ -10,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/ByteBuilders.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ const std::u16string kFailedReading = u"GetWorkflowObject: Failed reading QWorkf
 const std::u16string kFirstTry = u"GetWorkflowObject: 1st try: QWorkflowDLL reg entry not of type REG_DWORD!";
 
 platform::registry::RegistryValue StoredText(const std::u16string& text) {
-  std::vector<BYTE> bytes((text.size() + 1) * 2, 0);
-  std::memcpy(bytes.data(), text.data(), text.size() * 2);
-  return {u"QWorkflowDLL", REG_SZ, bytes};
+  return {u"QWorkflowDLL", REG_SZ, testsupport::WideTextBytes(text)};
 }
 
 struct StoredTypeCase {
