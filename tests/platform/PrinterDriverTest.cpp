@@ -50,7 +50,7 @@ TEST(PrinterDriverTest, TheDriverDirectoryIsInTheMachineDirectory) {
   std::vector<BYTE> buffer(needed);
   ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, u"Windows x64", 1, buffer.data(), needed, &needed));
   std::u16string directory(reinterpret_cast<const WCHAR*>(buffer.data()));
-  EXPECT_EQ(directory, platform::WindowsPath(machine.Path("spool/drivers/x64")));
+  EXPECT_EQ(directory, machine.WindowsPath("spool/drivers/x64"));
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("spool/drivers/x64/3")));
 
   char narrow[MAX_PATH + 1];

@@ -253,7 +253,7 @@ TEST_F(SpoolerJobTest, EnumeratesJobsInOrderAndAbortRemovesOne) {
 }
 
 TEST_F(SpoolerJobTest, ADocumentWithAnOutputFileIsCopiedThere) {
-  std::u16string output = platform::WindowsPath(machine.Path("out.prn"));
+  std::u16string output = machine.WindowsPath("out.prn");
   DWORD id = Start(printer, u"to file", output.c_str());
   ASSERT_NE(id, 0u);
   DWORD written = 0;

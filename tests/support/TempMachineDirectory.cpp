@@ -24,10 +24,16 @@ TempMachineDirectory::~TempMachineDirectory() {
   std::filesystem::remove_all(m_root, ignored);
 }
 
+std::u16string TempMachineDirectory::WindowsPath(const std::string& relative) const {
+  return platform::WindowsPath(Path(relative));
+}
+
 void TempMachineDirectory::WriteFile(const std::string& relative, const std::string& content) const {
   std::filesystem::path path = m_root / relative;
   std::filesystem::create_directories(path.parent_path());
   WriteWholeFile(path, content);
 }
+
+std::string TempMachineDirectory::ReadFile(const std::string& relative) const { return ReadWholeFile(Path(relative)); }
 
 }  // namespace testsupport

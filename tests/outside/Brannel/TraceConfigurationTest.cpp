@@ -8,7 +8,6 @@
 #include "outside/Brannel/RegistryKey.h"
 #include "platform/TextConversion.h"
 #include "tests/support/TempMachineDirectory.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ class TraceConfigurationTest : public ::testing::Test {
 
   std::u16string TraceFilePath() const { return platform::Utf8ToUtf16(m_machine.Path("trace.log").string()); }
 
-  std::string TraceFileText() const { return testsupport::ReadWholeFile(m_machine.Path("trace.log")); }
+  std::string TraceFileText() const { return m_machine.ReadFile("trace.log"); }
 
   ReloadWhenDone m_reload;
   testsupport::TempMachineDirectory m_machine;
