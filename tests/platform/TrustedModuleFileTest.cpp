@@ -20,6 +20,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/Modules.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -79,8 +80,6 @@ class ModuleFolder {
  private:
   testsupport::TempMachineDirectory m_machine;
 };
-
-bool IsLoaded(const fs::path& path) { return GetModuleHandleW(platform::WindowsPath(path).c_str()) != nullptr; }
 
 struct RuleCase {
   const char* name;
@@ -215,7 +214,7 @@ TEST_P(ModuleFileRule, LoadsOnlyTrustedWholeModules) {
     EXPECT_NE(platform::LastModuleLoadError().find(path.string()), std::string::npos)
         << platform::LastModuleLoadError();
   }
-  EXPECT_FALSE(IsLoaded(path));
+  EXPECT_FALSE(testsupport::HasModuleHandle(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModuleFileRule, testing::ValuesIn(kRuleCases),
@@ -258,7 +257,7 @@ TEST(TrustedModuleFile, AModuleReplacedOnDiskStaysTheLoadedOne) {
     EXPECT_TRUE(FreeLibrary(again));
   }
   EXPECT_TRUE(FreeLibrary(first));
-  EXPECT_FALSE(IsLoaded(path));
+  EXPECT_FALSE(testsupport::HasModuleHandle(path));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ByteBuilders.h"
-#include "tests/support/ChildProcess.h"
 
 namespace testsupport {
 
@@ -46,12 +46,7 @@ void AddPrinter(const platform::PrinterDefinition& printer, const platform::Prin
 }
 
 void InstallBuiltModules(const std::vector<std::string>& fileNames) {
-  std::filesystem::path folder = platform::PrinterDriverFilesFolder();
-  platform::EnsureFolder(folder);  // 0755 whatever the umask: modules load only from a folder others cannot write
-  for (const auto& name : fileNames) {
-    std::filesystem::copy_file(BuildBinDirectory() / name, folder / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  for (const auto& name : fileNames) InstallBuiltModule(name, platform::PrinterDriverFilesFolder());
 }
 
 }  // namespace testsupport

@@ -17,13 +17,14 @@
 #include "platform/PrinterDriver.h"
 #include "platform/TextConversion.h"
 #include "tests/platform/delayload/DelayTestModules.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/utilitiesstaticlib/module/DelayConsumer.h"
 
 namespace {
 
-using delaytest::IsLoadedFromFile;
+using testsupport::IsLoadedFromFile;
 
 constexpr const char* LOADER_FILE = "utilitiesstaticlib\\DllDelayLoader";
 
@@ -47,7 +48,7 @@ class DllDelayLoaderTest : public ::testing::Test {
 
   // Installs the module in the plug-in folder and loads it.
   void LoadConsumer() {
-    delaytest::InstallModule("DelayConsumer.dll", m_pluginFolder);
+    testsupport::InstallBuiltModule("DelayConsumer.dll", m_pluginFolder);
     m_consumer = std::make_unique<delaytest::LoadedModule>(m_pluginFolder / "DelayConsumer.dll");
     auto getApi = m_consumer->Export<const DelayConsumerApi* (*)()>("DelayConsumerGetApi");
     ASSERT_NE(getApi, nullptr);
@@ -120,8 +121,8 @@ TEST_F(DllDelayLoaderTest, SearchesThePluginFolderThenTheDriverFolder) {
     std::filesystem::remove_all(m_pluginFolder);
     std::filesystem::remove_all(m_driverFolder);
     m_pluginFolder = m_machine.Path(c.longPluginPath ? "plugin/" + std::string(250, 'p') : "plugin");
-    if (c.besidePlugin) delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-    if (c.inDriverFolder) delaytest::InstallModule("DelayLibA.dll", m_driverFolder);
+    if (c.besidePlugin) testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+    if (c.inDriverFolder) testsupport::InstallBuiltModule("DelayLibA.dll", m_driverFolder);
     LoadConsumer();
     m_api->attach();
 
@@ -136,8 +137,8 @@ TEST_F(DllDelayLoaderTest, SearchesThePluginFolderThenTheDriverFolder) {
 }
 
 TEST_F(DllDelayLoaderTest, RecordsEachLibraryOnceAndUnloadsThemAtModuleEnd) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibB.dll", m_driverFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(m_calls->multiply(3, 3), 9);
@@ -157,9 +158,9 @@ TEST_F(DllDelayLoaderTest, RecordsEachLibraryOnceAndUnloadsThemAtModuleEnd) {
 
 TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldLoadIt) {
   TraceWithPerformanceMeasurement();
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-  delaytest::InstallModule("DelayLibA.dll", m_machine.Path("elsewhere"));
-  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_machine.Path("elsewhere"));
+  testsupport::InstallBuiltModule("DelayLibB.dll", m_driverFolder);
   // Another component has loaded a DelayLibA of its own and the one beside
   // the plug-in, and the driver folder's DelayLibB.
   delaytest::LoadedModule foreignA(m_machine.Path("elsewhere") / "DelayLibA.dll");
@@ -227,13 +228,13 @@ TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
   EXPECT_TRUE(m_api->loadedNames().empty());
 
   // Installed later, the library is found by the next call.
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   EXPECT_EQ(m_calls->add(5, 6), 11);
   EXPECT_EQ(m_api->loadedNames(), std::vector<std::string>{"DelayLibA.dll"});
 }
 
 TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   const std::optional<Failure> failure = FailedCall();
   ASSERT_TRUE(failure.has_value());
@@ -263,7 +264,7 @@ TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading)
 }
 
 TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(m_calls->add(1, 2), 3);
@@ -299,7 +300,7 @@ TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports)
 }
 
 TEST_F(DllDelayLoaderTest, TwoThreadsCallingFirstRecordAndHoldTheLibraryOnce) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(delaytest::CallOnTwoThreadsAtOnce([&](int index) { return m_calls->add(index, 10); }),

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/Modules.h"
@@ -51,14 +50,5 @@ IPrintOemPS2* LoadedPlugin::Create() {
 }
 
 LONG LoadedPlugin::TestHook(PormelTestRequest request) { return m_pfnTestHook(request); }
-
-bool IsMapped(const std::filesystem::path& file) {
-  std::ifstream maps("/proc/self/maps");
-  const std::string path = std::filesystem::weakly_canonical(file).string();
-  for (std::string line; std::getline(maps, line);) {
-    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) return true;
-  }
-  return false;
-}
 
 }  // namespace plugintest

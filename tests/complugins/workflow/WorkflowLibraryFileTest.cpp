@@ -10,6 +10,7 @@
 #include "complugins/workflow/WorkflowModuleSlot.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(WorkflowLibraryFile, UnusableLibraryGivesNoObjectAndStaysUnloaded) {
     EXPECT_EQ(workflow, nullptr);
     EXPECT_EQ(module, nullptr);
     EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), nullptr);
-    EXPECT_FALSE(workflowtest::IsModuleLoaded(file));
+    EXPECT_FALSE(testsupport::HasModuleHandle(file));
 
     const auto assertions = machine.Reports().Assertions();
     ASSERT_EQ(assertions.size(), 1u);

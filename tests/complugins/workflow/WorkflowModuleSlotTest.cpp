@@ -12,10 +12,11 @@
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "platform/Modules.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
 
 namespace {
 
-using workflowtest::IsModuleLoaded;
+using testsupport::HasModuleHandle;
 using workflowtest::StoredType;
 using workflowtest::WorkflowTestMachine;
 
@@ -50,7 +51,7 @@ TEST(WorkflowModuleSlot, LibraryIsLoadedOncePerType) {
   ReleaseWorkflowObject(secondModule, secondObject);
   // Releasing objects leaves the library in its slot.
   EXPECT_EQ(GetWorkflowModuleSlot(2)->GetModule(), firstModule);
-  EXPECT_TRUE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  EXPECT_TRUE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
 }
 
 TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
@@ -97,7 +98,7 @@ TEST(WorkflowModuleSlot, FailedCreationReleasesTheLibraryItLoaded) {
       u"GetWorkflowObj failed for: " + machine.DriverFileWindowsPath("Dormek.dll") + u".\n\tLast error:";
   EXPECT_EQ(reports[0].message.View().find(expected), 0u) << reports[0].message.ToUtf8();
   EXPECT_EQ(GetWorkflowModuleSlot(3)->GetModule(), nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Dormek.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Dormek.dll")));
 }
 
 TEST(WorkflowModuleSlot, SlotKeepsExactlyOneLoadReference) {
@@ -111,13 +112,13 @@ TEST(WorkflowModuleSlot, SlotKeepsExactlyOneLoadReference) {
   // Storing the same library again frees the reference the slot held.
   SetWorkflowModuleHandle(1, loaded);
   SetWorkflowModuleHandle(1, loadedAgain);
-  EXPECT_TRUE(IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_TRUE(HasModuleHandle(machine.DriverFile("Tesmar.dll")));
   // Types that name no slot change nothing.
   SetWorkflowModuleHandle(0, nullptr);
   SetWorkflowModuleHandle(4, nullptr);
   EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), loaded);
   SetWorkflowModuleHandle(1, nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Tesmar.dll")));
 }
 
 TEST(WorkflowModuleSlot, ConcurrentLoadsLeaveOneReference) {
@@ -143,9 +144,9 @@ TEST(WorkflowModuleSlot, ConcurrentLoadsLeaveOneReference) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  ASSERT_TRUE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  ASSERT_TRUE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
   SetWorkflowModuleHandle(2, nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "platform/Modules.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(WorkflowObject, LibraryObjectIsReleasedExactlyOnce) {
   EXPECT_EQ(made, 2);
   EXPECT_EQ(released, 2);
   // The library stays loaded in its slot.
-  EXPECT_TRUE(workflowtest::IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_TRUE(testsupport::HasModuleHandle(machine.DriverFile("Tesmar.dll")));
   EXPECT_TRUE(machine.Reports().Assertions().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
@@ -104,8 +105,7 @@ std::u16string WorkflowTestMachine::DriverFileWindowsPath(const std::string& fil
 }
 
 void WorkflowTestMachine::InstallModuleAs(const std::string& builtName, const std::string& fileName) const {
-  std::filesystem::copy_file(testsupport::BuildBinDirectory() / builtName, DriverFile(fileName),
-                             std::filesystem::copy_options::overwrite_existing);
+  testsupport::InstallBuiltModule(builtName, platform::PrinterDriverFilesFolder(), fileName);
 }
 
 std::vector<ReportRecord> WorkflowTestMachine::AssertionsOn(const std::u16string& expression) const {
@@ -114,10 +114,6 @@ std::vector<ReportRecord> WorkflowTestMachine::AssertionsOn(const std::u16string
     if (record.expression == expression.c_str()) found.push_back(record);
   }
   return found;
-}
-
-bool IsModuleLoaded(const std::filesystem::path& file) {
-  return GetModuleHandleW(platform::WindowsPath(file).c_str()) != nullptr;
 }
 
 std::u16string ModuleFileName(HMODULE hModule) {

@@ -65,8 +65,6 @@ class WorkflowTestMachine {
   std::vector<HANDLE> m_printers;
 };
 
-// Whether a module is still in the process (by its file's path).
-bool IsModuleLoaded(const std::filesystem::path& file);
 // The file name of a loaded module ("Tesmar.dll").
 std::u16string ModuleFileName(HMODULE hModule);
 

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ByteBuilders.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST(WorkflowType, DriverWithoutWorkflowLibraryGivesNoObject) {
   DWORD storedType = 0;
   EXPECT_FALSE(machine.ReadStoredType(kPrinter, stored, storedType));
   for (const char* library : {"Tesmar.dll", "Vorlek.dll", "Dormek.dll"}) {
-    EXPECT_FALSE(workflowtest::IsModuleLoaded(machine.DriverFile(library))) << library;
+    EXPECT_FALSE(testsupport::HasModuleHandle(machine.DriverFile(library))) << library;
   }
 }
 
