@@ -1,9 +1,12 @@
 #include "tests/support/PrinterFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
+#include "platform/Spooler.h"
 #include "platform/TextConversion.h"
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ByteBuilders.h"
@@ -43,6 +46,13 @@ void AddPrinter(const platform::PrinterDefinition& printer, const platform::Prin
   if (platform::WritePrinterDefinition(printer) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write the printer definition");
   }
+}
+
+HANDLE OpenPrinterWithAllAccess(const std::u16string& name) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  EXPECT_TRUE(OpenPrinterW(name.c_str(), &printer, &defaults)) << "error " << GetLastError();
+  return printer;
 }
 
 void InstallBuiltModules(const std::vector<std::string>& fileNames) {

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "tests/support/ByteBuilders.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -20,13 +21,6 @@ class TestProvider final : public DataSourceProvider {
 };
 
 using testsupport::TextBuffer;
-
-HANDLE OpenPrinter(const char16_t* name) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  EXPECT_TRUE(OpenPrinterW(name, &printer, &defaults));
-  return printer;
-}
 
 void StoreInstalledOptions(HANDLE hPrinter, LONG tray) {
   AttributeBytesRawList installed;
@@ -46,7 +40,7 @@ class DataSourceProviderTest : public ::testing::Test {
  protected:
   DataSourceProviderTest() {
     testsupport::CopySampleMachine(m_machine);
-    m_hPrinter = OpenPrinter(u"Qelvo Office Colour");
+    m_hPrinter = testsupport::OpenPrinterWithAllAccess(u"Qelvo Office Colour");
   }
   ~DataSourceProviderTest() override { ClosePrinter(m_hPrinter); }
 
@@ -113,7 +107,7 @@ TEST_F(DataSourceProviderTest, BothBlocksShareOneStoredCrc) {
 
 TEST_F(DataSourceProviderTest, ThePortAndTheInstalledModelChooseTheCache) {
   m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("colour"));
-  HANDLE mono = OpenPrinter(u"Qelvo Mono Compact");
+  HANDLE mono = testsupport::OpenPrinterWithAllAccess(u"Qelvo Mono Compact");
   TestProvider monoProvider;
   EXPECT_EQ(monoProvider.IsValidDataModelInfoNuggetsCache(mono), -1) << "another port, another cache";
 

@@ -8,6 +8,7 @@
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Spooler.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 
@@ -16,8 +17,7 @@ namespace plugintest {
 PluginTestMachine::PluginTestMachine() {
   testsupport::CopySampleMachine(m_machine);
   driverhost::InstallDriverModules(testsupport::BuildBinDirectory(), platform::PrinterDriverFilesFolder());
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  EXPECT_TRUE(OpenPrinterW(SAMPLE_PRINTER, &m_hPrinter, &defaults));
+  m_hPrinter = testsupport::OpenPrinterWithAllAccess(SAMPLE_PRINTER);
 }
 
 PluginTestMachine::~PluginTestMachine() {

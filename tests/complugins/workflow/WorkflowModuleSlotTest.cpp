@@ -13,6 +13,7 @@
 #include "platform/Modules.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
 #include "tests/support/BuiltModules.h"
+#include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
   GetWorkflowObject(first, liveModule, live);
   ASSERT_NE(live, nullptr);
 
-  machine.SetCreatesObjects(u"Tesmar", false);
+  testsupport::SetWorkflowLibraryCreatesObjects(u"Tesmar", false);
   HMODULE module = nullptr;
   WorkflowBase* failed = nullptr;
   GetWorkflowObject(second, module, failed);
@@ -85,7 +86,7 @@ TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
 TEST(WorkflowModuleSlot, FailedCreationReleasesTheLibraryItLoaded) {
   WorkflowTestMachine machine;
   HANDLE printer = machine.AddPrinter(kFirstPrinter, StoredType(3));
-  machine.SetCreatesObjects(u"Dormek", false);
+  testsupport::SetWorkflowLibraryCreatesObjects(u"Dormek", false);
 
   HMODULE module = nullptr;
   WorkflowBase* workflow = nullptr;

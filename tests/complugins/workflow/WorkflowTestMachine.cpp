@@ -6,7 +6,6 @@
 
 #include "complugins/module/ModuleInstance.h"
 #include "complugins/workflow/WorkflowLibraryLoader.h"
-#include "outside/Brannel/RegistryKey.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
@@ -17,6 +16,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
+#include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace workflowtest {
 
@@ -30,9 +30,8 @@ WorkflowTestMachine::WorkflowTestMachine(const std::vector<std::u16string>& depe
     : m_dependentFiles(dependentFiles) {
   testsupport::InstallBuiltModules({"Tesmar.dll", "Vorlek.dll", "Dormek.dll", "WorkflowTestPluginStandIn.dll"});
   // The printers' model, for the product data of the workflow objects.
-  std::filesystem::copy_file(
-      testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json",
-      DriverFile("QelvoColourOffice4500.qmodel.json"));
+  std::filesystem::copy_file(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json"),
+                             DriverFile("QelvoColourOffice4500.qmodel.json"));
   m_hPluginStandIn = LoadLibraryExW(DriverFileWindowsPath("WorkflowTestPluginStandIn.dll").c_str(), nullptr, 0);
   if (m_hPluginStandIn == nullptr) throw std::runtime_error("cannot load the plug-in stand-in");
   ghInstance = m_hPluginStandIn;
@@ -70,9 +69,8 @@ HANDLE WorkflowTestMachine::DefinePrinter(const std::u16string& name,
 
 void WorkflowTestMachine::SetPrinterDword(const std::u16string& name, const std::u16string& key,
                                           const std::u16string& value, DWORD data) {
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(name.c_str(), &printer, &defaults));
+  HANDLE printer = testsupport::OpenPrinterWithAllAccess(name);
+  ASSERT_NE(printer, nullptr);
   EXPECT_EQ(SetPrinterDataExW(printer, key.c_str(), value.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&data),
                               sizeof(data)),
             ERROR_SUCCESS);
@@ -88,12 +86,6 @@ bool WorkflowTestMachine::ReadStoredType(const std::u16string& name, DWORD& type
       GetPrinterDataW(printer, u"QWorkflowDLL", &regType, reinterpret_cast<LPBYTE>(&type), sizeof(type), &needed);
   ClosePrinter(printer);
   return result == ERROR_SUCCESS;
-}
-
-void WorkflowTestMachine::SetCreatesObjects(const std::u16string& library, bool creates) {
-  RegistryKey key;
-  ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(u"Software\\Qelvo\\WorkflowLibraries\\") + library));
-  EXPECT_EQ(key.SetLongValue(u"CreateWorkflowObjects", creates ? 1 : 0), ERROR_SUCCESS);
 }
 
 std::filesystem::path WorkflowTestMachine::DriverFile(const std::string& fileName) const {

@@ -42,9 +42,6 @@ class WorkflowTestMachine {
   // "QWorkflowDLL" of a printer: false when missing.
   bool ReadStoredType(const std::u16string& name, DWORD& type, DWORD& regType) const;
 
-  // Machine-wide switch of a workflow library: whether it makes objects.
-  void SetCreatesObjects(const std::u16string& library, bool creates);
-
   std::filesystem::path DriverFile(const std::string& fileName) const;
   // The Windows form of that path, as the loader names it.
   std::u16string DriverFileWindowsPath(const std::string& fileName) const;

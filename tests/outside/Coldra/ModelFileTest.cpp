@@ -22,8 +22,7 @@
 namespace {
 
 CQString SampleModel(const char* fileName) {
-  const auto path = testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3" / fileName;
-  return CQString(path.string().c_str());
+  return CQString(testsupport::SampleDriverFile(fileName).string().c_str());
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
