@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/Registry.h"
 #include "platform/TextConversion.h"
 #include "tests/support/JsonLines.h"
+#include "tests/support/TraceSettings.h"
 #include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
@@ -90,17 +90,7 @@ int TelemetryProcessTest::ExpectSendersSendOwnLineFirst(const std::vector<SinkRe
 
 std::filesystem::path TelemetryProcessTest::EnableTraceFile() const {
   const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
-  HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\QuendalDebugConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string fileName = platform::Utf8ToUtf16(traceFile.string());
-  const std::u16string categories = u"all";
-  RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
-                 static_cast<DWORD>((fileName.size() + 1) * sizeof(WCHAR)));
-  RegSetValueExW(key, u"IncludedMsgCategories", 0, REG_SZ, reinterpret_cast<const BYTE*>(categories.c_str()),
-                 static_cast<DWORD>((categories.size() + 1) * sizeof(WCHAR)));
-  RegCloseKey(key);
+  testsupport::WriteTraceConfiguration(platform::Utf8ToUtf16(traceFile.string()).c_str(), u"all");
   return traceFile;
 }
 

@@ -9,10 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "outside/Brannel/DebugMessageManager.h"
 #include "outside/Brannel/QelvoException.h"
-#include "outside/Brannel/RegistryKey.h"
-#include "outside/Brannel/TraceConfiguration.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterDriver.h"
 #include "platform/TextConversion.h"
@@ -20,6 +17,7 @@
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TraceSettings.h"
 #include "tests/utilitiesstaticlib/module/DelayConsumer.h"
 
 namespace {
@@ -27,12 +25,6 @@ namespace {
 using testsupport::IsLoadedFromFile;
 
 constexpr const char* LOADER_FILE = "utilitiesstaticlib\\DllDelayLoader";
-
-// The manager reads the configuration again once the test's machine
-// directory is gone, so later tests see tracing as it was.
-struct ReloadTraceConfigurationWhenDone {
-  ~ReloadTraceConfigurationWhenDone() { GetDebugMessageManager().ReloadConfiguration(); }
-};
 
 class DllDelayLoaderTest : public ::testing::Test {
  protected:
@@ -59,12 +51,7 @@ class DllDelayLoaderTest : public ::testing::Test {
   // Turns on tracing with performance measurement, which the loader's load
   // and release messages need.
   void TraceWithPerformanceMeasurement() {
-    RegistryKey key;
-    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY)));
-    key.SetStringValue(CQString(TraceConfiguration::LOG_FILE_VALUE),
-                       CQString(platform::Utf8ToUtf16(m_machine.Path("trace.log").string())));
-    key.SetStringValue(CQString(TraceConfiguration::CATEGORIES_VALUE), CQString(u"perf, delayload"));
-    GetDebugMessageManager().ReloadConfiguration();
+    m_trace.Apply(platform::Utf8ToUtf16(m_machine.Path("trace.log").string()).c_str(), u"perf, delayload");
   }
 
   std::vector<ReportRecord> Traces(std::u16string_view text) const {
@@ -94,7 +81,7 @@ class DllDelayLoaderTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  ReloadTraceConfigurationWhenDone m_reload;
+  testsupport::ScopedTraceConfiguration m_trace;
   testsupport::TempMachineDirectory m_machine;
   testsupport::ReportRecorder m_reports;
   std::filesystem::path m_pluginFolder = m_machine.Path("plugin");
