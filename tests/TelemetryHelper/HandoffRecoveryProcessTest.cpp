@@ -35,7 +35,7 @@ class HandoffRecoveryProcessTest : public TelemetryProcessTest {
  protected:
   // Starts a master and waits until it has sent its own line.
   std::unique_ptr<ChildProcess> StartServingMaster(const std::string& id, const Waits& waits) {
-    auto master = StartHelper(EventArguments(id), waits);
+    auto master = StartHelper(PrintEventArguments(id), waits);
     EXPECT_TRUE(WaitForId(id)) << "the master did not send its own line";
     return master;
   }
@@ -149,7 +149,7 @@ TEST_F(HandoffRecoveryProcessTest, ASectionMadeSmallerIsNotUsedAndItsWriterSends
 
   Waits waits;
   waits.handoffMs = 1500;
-  auto writer = StartHelper(EventArguments("writer"), waits);
+  auto writer = StartHelper(PrintEventArguments("writer"), waits);
   EXPECT_EQ(writer->Wait(), 0);
   master->Kill(SIGKILL);
   master->Wait();

@@ -6,35 +6,19 @@
 #include <set>
 
 #include "platform/TextConversion.h"
-#include "tests/support/JsonLines.h"
 #include "tests/support/TraceSettings.h"
 #include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
-
-std::filesystem::path TunvikPath() { return testsupport::BuildBinDirectory() / "Tunvik"; }
 
 std::string SinkRecord::Id() const {
   auto found = strings.find("id");
   return found == strings.end() ? std::string() : found->second;
 }
 
-TelemetryProcessTest::TelemetryProcessTest() : m_sink(m_machine.Root() / "sink.jsonl") {}
-
-std::vector<std::string> TelemetryProcessTest::EventArguments(const std::string& id, const std::string& extraStrings) {
-  return {"Print|PrintEventType:Default", "1", "id|" + id + ";" + extraStrings, "NumberPages|2;"};
-}
-
 std::unique_ptr<testsupport::ChildProcess> TelemetryProcessTest::StartHelper(const std::vector<std::string>& arguments,
                                                                              const Waits& waits) const {
-  const std::vector<std::string> environment = {
-      "QELVO_TELEMETRY_SINK=" + m_sink.string(),
-      "TUNVIK_HANDOFF_WAIT_MS=" + std::to_string(waits.handoffMs),
-      "TUNVIK_IDLE_WAIT_MS=" + std::to_string(waits.idleMs),
-      "TUNVIK_QUEUE_WAIT_MS=" + std::to_string(waits.queueMs),
-      "TUNVIK_THREAD_JOIN_MS=" + std::to_string(waits.joinMs),
-  };
-  return std::make_unique<testsupport::ChildProcess>(TunvikPath(), arguments, environment);
+  return testsupport::StartTunvik(arguments, m_sink.Path(), waits);
 }
 
 std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> TelemetryProcessTest::StartBurst(
@@ -42,14 +26,14 @@ std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> 
   std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> started;
   for (int n = 0; n < count; ++n) {
     const std::string id = prefix + "-" + std::to_string(n);
-    started.emplace_back(StartHelper(EventArguments(id), waits), id);
+    started.emplace_back(StartHelper(PrintEventArguments(id), waits), id);
   }
   return started;
 }
 
 std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
   std::vector<SinkRecord> records;
-  for (const nlohmann::json& object : testsupport::ReadJsonLines(m_sink)) {  // throws on a broken line
+  for (const nlohmann::json& object : m_sink.Records()) {  // throws on a broken line
     SinkRecord record;
     record.event = object.at("event").get<std::string>();
     record.process = object.at("process").get<long long>();
@@ -89,13 +73,13 @@ int TelemetryProcessTest::ExpectSendersSendOwnLineFirst(const std::vector<SinkRe
 }
 
 std::filesystem::path TelemetryProcessTest::EnableTraceFile() const {
-  const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
+  const std::filesystem::path traceFile = m_sink.Machine().Path("trace.log");
   testsupport::WriteTraceConfiguration(platform::Utf8ToUtf16(traceFile.string()).c_str(), u"all");
   return traceFile;
 }
 
 std::filesystem::path TelemetryProcessTest::ObjectsFolder() const {
-  return m_machine.Root() / "users" / std::to_string(::geteuid()) / "objects";
+  return m_sink.Machine().Root() / "users" / std::to_string(::geteuid()) / "objects";
 }
 
 }  // namespace telemetrytest
