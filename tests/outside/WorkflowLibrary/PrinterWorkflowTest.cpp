@@ -24,6 +24,7 @@
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TextEdits.h"
 #include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace {
@@ -76,9 +77,10 @@ class PrinterWorkflowTest : public ::testing::Test {
 
   // The sample model of the test printer, with extra product data members.
   void InstallModel(const std::string& extraProductData) {
-    std::string model = testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json"));
     const std::string anchor = "\"productData\": {";
-    model.insert(model.find(anchor) + anchor.size(), extraProductData);
+    const std::string model = testsupport::ReplacedOnce(
+        testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json")), anchor,
+        anchor + extraProductData);
     std::filesystem::create_directories(platform::PrinterDriverFilesFolder());
     testsupport::WriteWholeFile(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", model);
   }
