@@ -24,13 +24,21 @@ class ReportRecorder : public ReportSink {
   std::vector<ReportRecord> Traces() const { return OfKind(ReportKind::Trace); }
   std::vector<ReportRecord> Assertions() const { return OfKind(ReportKind::Assertion); }
   std::vector<ReportRecord> Exceptions() const { return OfKind(ReportKind::Exception); }
+  // The traces and the assertion reports made in the method (its qualified
+  // name, as reports give it: "RenPs::GetInfo").
+  std::vector<ReportRecord> TracesFrom(std::string_view method) const { return OfKind(ReportKind::Trace, method); }
+  std::vector<ReportRecord> AssertionsFrom(std::string_view method) const {
+    return OfKind(ReportKind::Assertion, method);
+  }
 
-  // Whether some trace's message contains the text.
+  // Whether some trace's message contains the text: a value that the trace
+  // names, never the wording around it.
   bool HasTraceContaining(std::u16string_view text) const;
   void Clear();
 
  private:
-  std::vector<ReportRecord> OfKind(ReportKind kind) const;
+  // The records of the kind, of the method alone when one is given.
+  std::vector<ReportRecord> OfKind(ReportKind kind, std::string_view method = {}) const;
 
   mutable std::mutex m_lock;
   std::vector<ReportRecord> m_records;

@@ -71,10 +71,11 @@ TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
   GetWorkflowObject(second, module, failed);
   EXPECT_EQ(failed, nullptr);
   EXPECT_EQ(module, nullptr);
-  const auto reports = machine.AssertionsOn(u"pWorkflowObj");
+  const auto reports = machine.Reports().AssertionsFrom("GetWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  // The module came from the slot: no path was made for it.
-  EXPECT_EQ(reports[0].message.View().find(u"GetWorkflowObj failed for: .\n\tLast error:"), 0u);
+  // The module came from the slot: no path was made for it, and the report
+  // names none.
+  EXPECT_EQ(reports[0].message.Find(u"Tesmar.dll"), -1) << reports[0].message.ToUtf8();
 
   // The library stays loaded for the object that is alive, which still works.
   EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), liveModule);
@@ -93,11 +94,10 @@ TEST(WorkflowModuleSlot, FailedCreationReleasesTheLibraryItLoaded) {
   GetWorkflowObject(printer, module, workflow);
   EXPECT_EQ(workflow, nullptr);
   EXPECT_EQ(module, nullptr);
-  const auto reports = machine.AssertionsOn(u"pWorkflowObj");
+  // The report names the library this call loaded.
+  const auto reports = machine.Reports().AssertionsFrom("GetWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  const std::u16string expected =
-      u"GetWorkflowObj failed for: " + machine.DriverFileWindowsPath("Dormek.dll") + u".\n\tLast error:";
-  EXPECT_EQ(reports[0].message.View().find(expected), 0u) << reports[0].message.ToUtf8();
+  EXPECT_NE(reports[0].message.Find(machine.DriverFileWindowsPath("Dormek.dll")), -1) << reports[0].message.ToUtf8();
   EXPECT_EQ(GetWorkflowModuleSlot(3)->GetModule(), nullptr);
   EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Dormek.dll")));
 }

@@ -55,11 +55,12 @@ TEST(WorkflowObject, UseBeforeInitialisationThrowsAfterItsTrace) {
       EXPECT_EQ(exception.GetExceptionMesage(), kNotInitialized);
       EXPECT_EQ(exception.GetMethod(), operation.method);
     }
+    // One trace, from the method, that names the exception and carries its message.
     const auto traces = reports.Traces();
     ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0].message,
-              CQString(u"*Throwing* ExceptionWorkflowObjectNotInitialized: ") + CQString(kNotInitialized));
     EXPECT_EQ(traces[0].method, operation.method);
+    EXPECT_NE(traces[0].message.Find(u"ExceptionWorkflowObjectNotInitialized"), -1) << traces[0].message.ToUtf8();
+    EXPECT_NE(traces[0].message.Find(kNotInitialized), -1) << traces[0].message.ToUtf8();
     // Nothing was asked of any library.
     EXPECT_TRUE(reports.Assertions().empty());
   }
@@ -110,8 +111,8 @@ TEST(WorkflowObject, ForwardsToTheLibraryObject) {
   EXPECT_EQ(holder.GetWorkflowPtr()->m_pDataSourceProvider, nullptr);
   holder.SetApplicationFeatureServicesBase(nullptr);
   EXPECT_EQ(holder.GetWorkflowPtr()->m_pApplicationFeatureServicesBase, nullptr);
-  EXPECT_EQ(machine.AssertionsOn(u"pDataSourceProvider").size(), 1u);
-  EXPECT_EQ(machine.AssertionsOn(u"pApplicationFeatureServicesBase").size(), 1u);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetDataSourceProviderPtr").size(), 1u);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetApplicationFeatureServicesBase").size(), 1u);
 }
 
 TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {
@@ -120,10 +121,11 @@ TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {
   WorkflowObject holder;
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
   EXPECT_FALSE(holder.IsWorkflowInitialized());
-  const size_t reportsOfOneTry = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size();
+  // The loader reports that the type is not stored and that none is found.
+  const size_t reportsOfOneTry = machine.Reports().AssertionsFrom("GetWorkflowObject").size();
   EXPECT_EQ(reportsOfOneTry, 2u);
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
-  EXPECT_EQ(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size(), 2 * reportsOfOneTry);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("GetWorkflowObject").size(), 2 * reportsOfOneTry);
   EXPECT_THROW(holder.GetWorkflowPtr(), ExceptionWorkflowObjectNotInitialized);
 }
 
@@ -131,10 +133,10 @@ TEST(WorkflowObject, NullPrinterHandleIsReportedAndTheLoaderStillAsked) {
   WorkflowTestMachine machine;
   WorkflowObject holder;
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(nullptr));
-  const auto reports = machine.AssertionsOn(u"hPrinter");
+  const auto reports = machine.Reports().AssertionsFrom("WorkflowObject::InitializeWorkflowIfNotAlreadyInitialized");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_FALSE(reports[0].hasMessage && !reports[0].message.IsEmpty());
-  EXPECT_FALSE(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").empty());
+  EXPECT_FALSE(machine.Reports().AssertionsFrom("GetWorkflowObject").empty());
 }
 
 // The counting library, installed as Tesmar: what it made and released.
@@ -194,9 +196,11 @@ TEST(WorkflowObject, LibraryWithoutReleaseExportIsReported) {
 
   holder.UninitializeWorkflow();
   EXPECT_FALSE(holder.IsWorkflowInitialized());
-  const auto reports = machine.AssertionsOn(u"ReleaseWorkflowObj");
+  // One report, that names the missing export and the last error's text.
+  const auto reports = machine.Reports().AssertionsFrom("ReleaseWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].message.View().find(u"GetProcAddress() failed for ReleaseWorkflowObject().\n\n"), 0u);
+  EXPECT_NE(reports[0].message.Find(u"ReleaseWorkflowObject"), -1) << reports[0].message.ToUtf8();
+  EXPECT_NE(reports[0].message.Find(u"The specified procedure could not be found."), -1) << reports[0].message.ToUtf8();
 
   using ReleaseFunction = void (*)(WorkflowBase*);
   auto release = reinterpret_cast<ReleaseFunction>(

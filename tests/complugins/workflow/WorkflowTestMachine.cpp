@@ -100,14 +100,6 @@ void WorkflowTestMachine::InstallModuleAs(const std::string& builtName, const st
   testsupport::InstallBuiltModule(builtName, platform::PrinterDriverFilesFolder(), fileName);
 }
 
-std::vector<ReportRecord> WorkflowTestMachine::AssertionsOn(const std::u16string& expression) const {
-  std::vector<ReportRecord> found;
-  for (const ReportRecord& record : m_reports.Assertions()) {
-    if (record.expression == expression.c_str()) found.push_back(record);
-  }
-  return found;
-}
-
 std::u16string ModuleFileName(HMODULE hModule) {
   WCHAR path[1024] = {};
   GetModuleFileNameW(hModule, path, 1024);

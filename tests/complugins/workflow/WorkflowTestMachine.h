@@ -49,8 +49,6 @@ class WorkflowTestMachine {
   void InstallModuleAs(const std::string& builtName, const std::string& fileName) const;
 
   testsupport::ReportRecorder& Reports() { return m_reports; }
-  // Failed assertions whose expression is the given one.
-  std::vector<ReportRecord> AssertionsOn(const std::u16string& expression) const;
 
  private:
   HANDLE DefinePrinter(const std::u16string& name, const platform::registry::RegistryValue* storedType);
