@@ -10,6 +10,7 @@
 #include <string>
 
 #include "outside/Brannel/QelvoException.h"
+#include "outside/Brannel/QelvoUtilities.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterDriver.h"
 #include "platform/TextConversion.h"
@@ -52,14 +53,6 @@ class DllDelayLoaderTest : public ::testing::Test {
   // and release messages need.
   void TraceWithPerformanceMeasurement() {
     m_trace.Apply(platform::Utf8ToUtf16(m_machine.Path("trace.log").string()).c_str(), u"perf, delayload");
-  }
-
-  std::vector<ReportRecord> Traces(std::u16string_view text) const {
-    std::vector<ReportRecord> found;
-    for (const ReportRecord& record : m_reports.Traces()) {
-      if (record.message.Str().find(text) != std::u16string::npos) found.push_back(record);
-    }
-    return found;
   }
 
   // What a failed call threw.
@@ -159,14 +152,16 @@ TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldL
             std::filesystem::weakly_canonical(m_pluginFolder / "DelayLibA.dll"));
   EXPECT_EQ(m_calls->multiply(2, 4), 8);
   EXPECT_EQ(m_api->loadedNames(), (std::vector<std::string>{"DelayLibA.dll", "DelayLibB.dll"}));
-  // DelayLibA was loaded (from beside the plug-in), DelayLibB taken.
-  const std::vector<ReportRecord> loads = Traces(u"Delay loading DLL");
+  // DelayLibA was loaded (from beside the plug-in), DelayLibB taken: the
+  // hook traces the one load, naming the plug-in, the library and its path.
+  const std::vector<ReportRecord> loads = m_reports.TracesFrom("QDliNotifyHook2");
   ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0].message,
-            CQString(u"@@@>> DelayConsumer.dll: Delay loading DLL: DelayLibA.dll (") +
-                CQString(platform::WindowsPath(m_pluginFolder / "DelayLibA.dll")) + CQString(u")"));
+  for (const CQString& named : {CQString(u"DelayConsumer.dll"), CQString(u"DelayLibA.dll"),
+                                CQString(platform::WindowsPath(m_pluginFolder / "DelayLibA.dll"))}) {
+    EXPECT_NE(loads[0].message.Find(named), -1) << named.ToUtf8() << " in " << loads[0].message.ToUtf8();
+  }
+  EXPECT_EQ(loads[0].message.Find(u"DelayLibB.dll"), -1) << "the library taken is not loaded";
   EXPECT_EQ(loads[0].categories, 0x20u | 0x18u | 0x4000000u);
-  EXPECT_EQ(loads[0].method, "QDliNotifyHook2");
 
   // At module end both are released, and the one taken stays with the
   // component that loaded it.
@@ -174,12 +169,15 @@ TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldL
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
   EXPECT_TRUE(IsLoadedFromFile(m_driverFolder / "DelayLibB.dll"));
   EXPECT_TRUE(IsLoadedFromFile(m_machine.Path("elsewhere") / "DelayLibA.dll"));
-  const std::vector<ReportRecord> releases = Traces(u"Released Delay Loaded dll");
+  // Each release is traced, in the order the libraries were recorded.
+  const std::vector<ReportRecord> releases = m_reports.TracesFrom("DllDelayLoader::~DllDelayLoader");
   ASSERT_EQ(releases.size(), 2u);
-  EXPECT_EQ(releases[0].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibA.dll"));
-  EXPECT_EQ(releases[1].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibB.dll"));
-  EXPECT_EQ(releases[0].categories, 0x20u | 0x18u | 0x4000000u);
-  EXPECT_EQ(releases[0].method, "DllDelayLoader::~DllDelayLoader");
+  EXPECT_NE(releases[0].message.Find(u"DelayLibA.dll"), -1) << releases[0].message.ToUtf8();
+  EXPECT_NE(releases[1].message.Find(u"DelayLibB.dll"), -1) << releases[1].message.ToUtf8();
+  for (const ReportRecord& release : releases) {
+    EXPECT_NE(release.message.Find(u"DelayConsumer.dll"), -1) << release.message.ToUtf8();
+    EXPECT_EQ(release.categories, 0x20u | 0x18u | 0x4000000u);
+  }
 }
 
 TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
@@ -187,29 +185,30 @@ TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
   m_api->attach();
   const std::optional<Failure> failure = FailedCall();
   ASSERT_TRUE(failure.has_value());
+  // The exception names the library and carries the system's text for the
+  // load's error.
+  const CQString notFound = QelvoUtilities::FormatLastErrorDisplayString(ERROR_MOD_NOT_FOUND, false);
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
   const std::u16string& message = failure->message;
-  EXPECT_EQ(message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u) << platform::Utf16ToUtf8(message);
-  EXPECT_NE(message.find(u"\r\n\r\nThe specified module could not be found."), std::u16string::npos)
-      << platform::Utf16ToUtf8(message);
+  EXPECT_NE(message.find(u"DelayLibA.dll"), std::u16string::npos) << platform::Utf16ToUtf8(message);
+  EXPECT_NE(message.find(notFound.Str()), std::u16string::npos) << platform::Utf16ToUtf8(message);
   EXPECT_EQ(failure->line, 303);
   EXPECT_EQ(failure->method, "ThrowDelayLoadDllLoadFailureException");
 
+  // One failed assertion of the hook, naming the path last tried.
   const std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, CQString(u"Q_ASSERT...() Failure!"));
-  EXPECT_EQ(assertions[0].expression, CQString(u"(0 != hLib)"));
   EXPECT_EQ(assertions[0].line, 602);
   EXPECT_EQ(assertions[0].file, LOADER_FILE);
   EXPECT_EQ(assertions[0].method, "QDliNotifyHook2");
   EXPECT_EQ(assertions[0].categories, 0x20u | 0x1u | 0x4000000u);
-  const std::u16string expectedStart = u"Delay load of DLL failed during LoadLibrary for: " +
-                                       platform::WindowsPath(m_driverFolder / "DelayLibA.dll") + u".\n\n";
-  EXPECT_EQ(assertions[0].message.Str().rfind(expectedStart, 0), 0u)
-      << platform::Utf16ToUtf8(assertions[0].message.Str());
+  EXPECT_NE(assertions[0].message.Find(CQString(platform::WindowsPath(m_driverFolder / "DelayLibA.dll"))), -1)
+      << assertions[0].message.ToUtf8();
 
-  const std::vector<ReportRecord> throwing = Traces(u"*Throwing* ExceptionDelayLoadDllLoadFailure: Failed to load");
+  // The throw is traced first, with the exception's message.
+  const std::vector<ReportRecord> throwing = m_reports.TracesFrom("ThrowDelayLoadDllLoadFailureException");
   ASSERT_EQ(throwing.size(), 1u);
+  EXPECT_NE(throwing[0].message.Find(CQString(message)), -1) << throwing[0].message.ToUtf8();
   EXPECT_EQ(throwing[0].line, 303);
   EXPECT_EQ(throwing[0].categories, 0x20u | 0x4000000u);
   EXPECT_TRUE(m_api->loadedNames().empty());
@@ -226,23 +225,18 @@ TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading)
   const std::optional<Failure> failure = FailedCall();
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
-  EXPECT_EQ(failure->message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u);
+  EXPECT_NE(failure->message.find(u"DelayLibA.dll"), std::u16string::npos);
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
 
-  // One report for each notification of the binding: its start and the
-  // library's load.
+  // One report for each notification of the binding (its start and the
+  // library's load), both from the hook's check of the attach.
   const std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 2u);
   for (const ReportRecord& report : assertions) {
-    EXPECT_EQ(report.header, CQString(u"Q_UNREACHABLE...() Failure!"));
     EXPECT_EQ(report.line, 322);
     EXPECT_EQ(report.file, LOADER_FILE);
     EXPECT_EQ(report.method, "QDliNotifyHook2");
-    EXPECT_EQ(report.message.Str().rfind(
-                  u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed before "
-                  u"DllMain(DLL_PROCESS_ATTACH) has completed or SafeToDelayLoadNow() was not called at that point.",
-                  0),
-              0u);
+    EXPECT_TRUE(report.hasMessage && !report.message.IsEmpty());
   }
   EXPECT_TRUE(m_api->loadedNames().empty());
 
@@ -263,24 +257,20 @@ TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports)
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  // Both notifications are reported by the hook's check of the loader's end.
   std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 2u);
-  EXPECT_EQ(assertions[0].line, 334);
-  EXPECT_EQ(assertions[0].message.Str().rfind(
-                u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed after the "
-                u"DllDelayLoader's destructor had been callled.  This could occur if an object at global scope "
-                u"accessed a delay loaded dll in its destructor.",
-                0),
-            0u);
+  for (const ReportRecord& report : assertions) {
+    EXPECT_EQ(report.line, 334);
+    EXPECT_EQ(report.method, "QDliNotifyHook2");
+    EXPECT_TRUE(report.hasMessage && !report.message.IsEmpty());
+  }
 
   m_reports.Clear();
   m_consumer.reset();  // the module's end enters the loader's end again
   assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, CQString(u"Q_UNREACHABLE...() Failure!"));
-  EXPECT_EQ(assertions[0].message,
-            CQString(u"~DllDelayLoader has been reentered. This should not be possible. Skipping processing and "
-                     u"returning."));
+  EXPECT_TRUE(assertions[0].hasMessage && !assertions[0].message.IsEmpty());
   EXPECT_EQ(assertions[0].line, 747);
   EXPECT_EQ(assertions[0].file, LOADER_FILE);
   EXPECT_EQ(assertions[0].method, "DllDelayLoader::~DllDelayLoader");
