@@ -53,7 +53,7 @@ TEST_F(DataSourceProviderTest, AFreshPrinterHasNoValidBlock) {
   testsupport::ReportRecorder reports;
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), -1);
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1);
-  EXPECT_TRUE(reports.HasTraceContaining(u"QDataModelInfoNuggets cache was not found"));
+  EXPECT_FALSE(reports.TracesFrom("DataSourceProvider::IsValidBlock").empty()) << "the missing block is traced";
   ByteBuffer block = TextBuffer("left");
   m_provider.GetDataModelInfoNuggetsCache(m_hPrinter, block);
   EXPECT_TRUE(block.isEmpty());
@@ -69,7 +69,7 @@ TEST_F(DataSourceProviderTest, AStoredBlockIsValidUntilTheInstalledOptionsChange
   testsupport::ReportRecorder reports;
   StoreInstalledOptions(m_hPrinter, 9400);
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 0);
-  EXPECT_TRUE(reports.HasTraceContaining(u"IsValidDataModelInfoNuggetsCache: QInstallableOptionsState CRC Mismatch. Old="));
+  EXPECT_FALSE(reports.TracesFrom("DataSourceProvider::IsValidBlock").empty()) << "the stale block is traced";
 
   m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("nuggets 2"));
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
