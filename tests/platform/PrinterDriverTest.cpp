@@ -137,7 +137,9 @@ TEST(PrinterDriverTest, DriverFilesMustStayInTheDriverFolder) {
   platform::PrinterDriverDescription driver;
   std::string message;
   EXPECT_EQ(platform::ReadPrinterDriverDescription(u"Evil", driver, &message), ERROR_INVALID_DATA);
-  EXPECT_NE(message.find("plain file name"), std::string::npos) << message;
+  // The refusal names the description file and the line of the entry.
+  const std::string entry = machine.Path("spool/drivers/x64/descriptions/Evil.driver").string() + ":3";
+  EXPECT_NE(message.find(entry), std::string::npos) << message;
 }
 
 TEST(PrinterDriverTest, TheSampleMachineHasBothPrintersOnTheirDriver) {
