@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/MachineDirectory.h"
