@@ -27,6 +27,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  // The process id.
   pid_t Pid() const { return m_pid; }
 
   // Waits for the end; answers the exit code, 128 + signal for a signal,
@@ -35,9 +36,12 @@ class ChildProcess {
   // Waits until the standard output holds the text; false when the process
   // ended or the timeout passed first.
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  // Sends the signal (SIGKILL by default) unless the process has ended.
   void Kill(int signal = 9);
+  // Whether the process still runs (an ended one is reaped).
   bool Running();
 
+  // What the process wrote to its standard output and error so far.
   std::string Output() const;
   std::string Errors() const;
 

@@ -13,13 +13,18 @@ namespace testsupport {
 
 class ReportRecorder : public ReportSink {
  public:
+  // Installs itself as the report sink; with fAllCategories it also takes
+  // traces that the trace configuration leaves out.
   explicit ReportRecorder(bool fAllCategories = true);
+  // Puts back the sink that was installed before.
   ~ReportRecorder() override;
   ReportRecorder(const ReportRecorder&) = delete;
   ReportRecorder& operator=(const ReportRecorder&) = delete;
 
+  // Keeps the report (on whichever thread made it).
   void ReceiveReport(const ReportRecord& record) override;
 
+  // Every report so far, in order; then those of one kind.
   std::vector<ReportRecord> Records() const;
   std::vector<ReportRecord> Traces() const { return OfKind(ReportKind::Trace); }
   std::vector<ReportRecord> Assertions() const { return OfKind(ReportKind::Assertion); }
@@ -34,6 +39,7 @@ class ReportRecorder : public ReportSink {
   // Whether some trace's message contains the text: a value that the trace
   // names, never the wording around it.
   bool HasTraceContaining(std::u16string_view text) const;
+  // Forgets the reports so far.
   void Clear();
 
  private:

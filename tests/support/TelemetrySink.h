@@ -16,10 +16,12 @@ namespace testsupport {
 
 class TelemetrySink {
  public:
+  // A sink file of that name in a fresh machine directory.
   explicit TelemetrySink(const std::string& fileName = "sink.jsonl");
   TelemetrySink(const TelemetrySink&) = delete;
   TelemetrySink& operator=(const TelemetrySink&) = delete;
 
+  // The sink file.
   const std::filesystem::path& Path() const { return m_path; }
   // The machine directory that holds the sink.
   const TempMachineDirectory& Machine() const { return m_machine; }

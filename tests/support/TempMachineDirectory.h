@@ -12,11 +12,14 @@ namespace testsupport {
 
 class TempMachineDirectory {
  public:
+  // Makes the folder and names it in PLATFORM_MACHINE_DIR.
   TempMachineDirectory();
+  // Removes the folder with all in it.
   ~TempMachineDirectory();
   TempMachineDirectory(const TempMachineDirectory&) = delete;
   TempMachineDirectory& operator=(const TempMachineDirectory&) = delete;
 
+  // The folder, and a path below it.
   const std::filesystem::path& Root() const { return m_root; }
   std::filesystem::path Path(const std::string& relative) const { return m_root / relative; }
   // The same path in Windows form, as the calls under test take it.

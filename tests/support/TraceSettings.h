@@ -17,6 +17,7 @@ void WriteTraceConfiguration(const WCHAR* logFile, const WCHAR* categories);
 class ScopedTraceConfiguration {
  public:
   ScopedTraceConfiguration() = default;
+  // Has the manager read the configuration again.
   ~ScopedTraceConfiguration();
   ScopedTraceConfiguration(const ScopedTraceConfiguration&) = delete;
   ScopedTraceConfiguration& operator=(const ScopedTraceConfiguration&) = delete;
