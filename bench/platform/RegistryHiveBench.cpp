@@ -3,7 +3,6 @@
 // the growth with the count shows (Google Benchmark fits the complexity).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,22 +11,16 @@
 #include "platform/RegistryHiveFile.h"
 #include "platform/RegistryHiveFormat.h"
 #include "platform/RegistryHives.h"
-#include "platform/TextConversion.h"
+#include "tests/support/ByteBuilders.h"
+#include "tests/support/SettingNames.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using platform::registry::RegistryKeyNode;
-
-std::u16string ValueNameAt(std::int64_t index) { return platform::Utf8ToUtf16("Setting" + std::to_string(index)); }
-
-// The same name in upper case, so look-ups go through case folding.
-std::u16string UpperCase(std::u16string name) {
-  for (char16_t& c : name) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
-  }
-  return name;
-}
+using testsupport::AsciiUpperCase;
+using testsupport::SettingName;
 
 // A machine directory whose HKLM hive holds `count` REG_DWORD values in the
 // key Software\Qelvo\Many, written straight to the hive file.
@@ -37,16 +30,11 @@ class ManyValuesMachine {
     RegistryKeyNode root;
     RegistryKeyNode& key = root.AddSubkey(u"Software").AddSubkey(u"Qelvo").AddSubkey(u"Many");
     for (std::int64_t i = 0; i < count; ++i) {
-      auto number = static_cast<std::uint32_t>(i);
-      key.SetValue(ValueNameAt(i), REG_DWORD,
-                   {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
-                    static_cast<BYTE>(number >> 24)});
+      key.SetValue(SettingName(i), REG_DWORD, testsupport::DwordBytes(static_cast<DWORD>(i)));
     }
-    std::vector<BYTE> bytes = platform::registry::SerializeHive(root);
     std::filesystem::path file = platform::registry::MachineHiveFile();
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteWholeFile(file, platform::registry::SerializeHive(root));
   }
 
   // Opens the key; null when that fails.
@@ -86,7 +74,7 @@ void BM_QueryValueByName(benchmark::State& state) {
   HKEY key = machine.Open();
   if (!key) state.SkipWithError("the key did not open");
   std::vector<std::u16string> names;
-  for (std::int64_t i = 0; i < state.range(0); i += 7) names.push_back(UpperCase(ValueNameAt(i)));
+  for (std::int64_t i = 0; i < state.range(0); i += 7) names.push_back(AsciiUpperCase(SettingName(i)));
   std::size_t next = 0;
   for (auto _ : state) {
     DWORD data = 0;

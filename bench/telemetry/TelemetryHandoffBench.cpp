@@ -9,96 +9,58 @@
 //                              that time as a share of the 30-second hand-off
 //                              budget a helper has to reach the master
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/TelemetrySink.h"
+#include "tests/support/TunvikProcesses.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
 constexpr double kHandoffBudgetSeconds = 30.0;
 
-std::filesystem::path ProgramFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path(); }
+// The program's own waits, but for a sending thread that sends at once.
+constexpr testsupport::TunvikWaits kHelperWaits{30000, 30000, 100, 30000};
 
 // A machine directory and sink of the benchmark's own, and one master
 // serving in it for the whole benchmark.
 class ServingMaster {
  public:
   ServingMaster() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tunvik-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
-    std::filesystem::create_directories(m_root / "machine");
-    m_sink = m_root / "sink.jsonl";
-    m_master = Start("master", {"TUNVIK_IDLE_WAIT_MS=600000"});
-    while (CountLines() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~ServingMaster() {
-    ::kill(m_master, SIGKILL);
-    ::waitpid(m_master, nullptr, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
+    testsupport::TunvikWaits masterWaits = kHelperWaits;
+    masterWaits.idleMs = 600000;
+    m_master = Start("master", masterWaits);
+    if (!WaitForLines(1)) throw std::runtime_error("the master sent nothing");
   }
 
-  pid_t Start(const std::string& id, const std::vector<std::string>& extra = {}) const {
-    const std::string program = (ProgramFolder() / "Tunvik").string();
-    std::vector<std::string> texts = {program, "Print|PrintEventType:Default", "1", "id|" + id + ";", "NumberPages|1;"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string text = *entry;
-      if (text.rfind("PLATFORM_MACHINE_DIR=", 0) == 0 || text.rfind("QELVO_TELEMETRY_SINK=", 0) == 0 ||
-          text.rfind("TUNVIK_", 0) == 0) {
-        continue;
-      }
-      environment.push_back(text);
-    }
-    environment.push_back("PLATFORM_MACHINE_DIR=" + (m_root / "machine").string());
-    environment.push_back("QELVO_TELEMETRY_SINK=" + m_sink.string());
-    environment.push_back("TUNVIK_QUEUE_WAIT_MS=100");
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& text : environment) envp.push_back(text.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-      throw std::runtime_error("cannot start " + program);
-    }
-    return pid;
+  std::unique_ptr<testsupport::ChildProcess> Start(const std::string& id,
+                                                   const testsupport::TunvikWaits& waits = kHelperWaits) const {
+    return testsupport::StartTunvik(testsupport::PrintEventArguments(id), m_sink.Path(), waits);
   }
 
   // Starts count helpers at once and waits for all of them.
   void RunBurst(int count) {
-    std::vector<pid_t> started;
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> started;
     for (int n = 0; n < count; ++n) started.push_back(Start("bench-" + std::to_string(m_next++)));
-    for (pid_t pid : started) ::waitpid(pid, nullptr, 0);
+    for (auto& helper : started) helper->Wait();
   }
 
-  std::size_t CountLines() const {
-    std::ifstream in(m_sink);
-    std::size_t lines = 0;
-    std::string line;
-    while (std::getline(in, line)) ++lines;
-    return lines;
+  std::size_t CountLines() const { return m_sink.Records().size(); }
+
+  // Waits until the sink holds count lines; false when they did not come.
+  bool WaitForLines(std::size_t count) const {
+    return testsupport::WaitUntil([&] { return CountLines() >= count; }, std::chrono::minutes(5),
+                                  std::chrono::milliseconds(1));
   }
 
  private:
-  std::filesystem::path m_root;
-  std::filesystem::path m_sink;
-  pid_t m_master = -1;
+  testsupport::TelemetrySink m_sink;
+  std::unique_ptr<testsupport::ChildProcess> m_master;  // killed at the end
   int m_next = 0;
 };
 
@@ -110,7 +72,7 @@ void BM_HandoffsIntoOneMaster(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     master.RunBurst(count);
     expected += static_cast<std::size_t>(count);
-    while (master.CountLines() < expected) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!master.WaitForLines(expected)) state.SkipWithError("events were lost");
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -7,7 +7,8 @@ namespace {
 
 TEST_F(TelemetryProcessTest, ALoneMasterWithTheRealWaitsEndsAfterItsIdleTime) {
   const auto start = std::chrono::steady_clock::now();
-  testsupport::ChildProcess master(TunvikPath(), EventArguments("alone"), {"QELVO_TELEMETRY_SINK=" + m_sink.string()});
+  testsupport::ChildProcess master(TunvikPath(), PrintEventArguments("alone"),
+                                   {"QELVO_TELEMETRY_SINK=" + m_sink.Path().string()});
   ASSERT_TRUE(WaitForId("alone"));
   EXPECT_TRUE(master.Running()) << "a master waits for later lines";
   EXPECT_EQ(master.Wait(std::chrono::seconds(200)), 0);

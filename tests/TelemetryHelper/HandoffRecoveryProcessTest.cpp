@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/NamedObjects.h"
 #include "platform/Sections.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 namespace telemetrytest {
 namespace {
@@ -35,7 +35,7 @@ class HandoffRecoveryProcessTest : public TelemetryProcessTest {
  protected:
   // Starts a master and waits until it has sent its own line.
   std::unique_ptr<ChildProcess> StartServingMaster(const std::string& id, const Waits& waits) {
-    auto master = StartHelper(EventArguments(id), waits);
+    auto master = StartHelper(PrintEventArguments(id), waits);
     EXPECT_TRUE(WaitForId(id)) << "the master did not send its own line";
     return master;
   }
@@ -61,16 +61,6 @@ class HandoffRecoveryProcessTest : public TelemetryProcessTest {
   }
 };
 
-bool WaitForOutput(ChildProcess& child, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (child.Output().find(text) != std::string::npos) return true;
-    if (!child.Running()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // A writer dies in its turn, before or after it claimed it, with or without
 // other writers waiting behind it.
 class WriterDiesInTurnTest : public HandoffRecoveryProcessTest,
@@ -85,7 +75,7 @@ TEST_P(WriterDiesInTurnTest, TheTurnIsFreedAndEveryOtherEventArrivesOnce) {
   waits.idleMs = 5000;
   ChildProcess holder(testsupport::BuildBinDirectory() / "TunvikTurnHolder", {std::string(variant)});
   auto master = StartServingMaster("master", waits);
-  ASSERT_TRUE(WaitForOutput(holder, "holding")) << holder.Errors();
+  ASSERT_TRUE(holder.WaitForOutput("holding")) << holder.Errors();
 
   auto slaves = StartBurst("slave", waiting, waits);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -140,7 +130,7 @@ TEST_F(HandoffRecoveryProcessTest, ObjectsLeftByACrashedRunDoNotStopTheNextOnes)
   crashed->Wait();
   ASSERT_TRUE(std::filesystem::exists(ObjectsFolder() / kObjectFiles[0])) << "the crash left its objects";
   // One of the files is even damaged.
-  std::ofstream(ObjectsFolder() / kObjectFiles[4], std::ios::binary | std::ios::trunc) << "garbage";
+  testsupport::WriteWholeFile(ObjectsFolder() / kObjectFiles[4], "garbage");
 
   EXPECT_LT(ExpectBurstDelivered("after-crash", 10, {"crashed"}), 10);
 }
@@ -159,7 +149,7 @@ TEST_F(HandoffRecoveryProcessTest, ASectionMadeSmallerIsNotUsedAndItsWriterSends
 
   Waits waits;
   waits.handoffMs = 1500;
-  auto writer = StartHelper(EventArguments("writer"), waits);
+  auto writer = StartHelper(PrintEventArguments("writer"), waits);
   EXPECT_EQ(writer->Wait(), 0);
   master->Kill(SIGKILL);
   master->Wait();
@@ -179,7 +169,7 @@ TEST_F(HandoffRecoveryProcessTest, ObjectsSquattedByAnotherUserAreRefusedAndRepl
   ASSERT_EQ(platform::CurrentUserObjectsFolder(), ObjectsFolder());
   for (const char* name : kObjectFiles) {
     const std::filesystem::path file = ObjectsFolder() / name;
-    std::ofstream(file, std::ios::binary) << std::string(8192, '\0');
+    testsupport::WriteWholeFile(file, std::string(8192, '\0'));
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
   }

@@ -5,12 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include "outside/Brannel/TelemetryUtil4Driver.h"
 #include "tests/TelemetryHelper/TelemetryTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
 namespace {
@@ -20,7 +19,7 @@ using testsupport::ChildProcess;
 TEST_F(TelemetryProcessTest, AnEmptyCommandLineEndsAtOnceAndMakesNothing) {
   auto helper = StartHelper({});
   EXPECT_EQ(helper->Wait(), 0);
-  EXPECT_FALSE(std::filesystem::exists(m_sink));
+  EXPECT_FALSE(std::filesystem::exists(m_sink.Path()));
   EXPECT_TRUE(!std::filesystem::exists(ObjectsFolder()) || std::filesystem::is_empty(ObjectsFolder()));
 }
 
@@ -28,15 +27,15 @@ TEST_F(TelemetryProcessTest, ALineLongerThanTheSectionIsSentWholeByItsOwnProcess
   const std::string big(40000, 'x');
   Waits waits;
   waits.idleMs = 1500;
-  auto master = StartHelper(EventArguments("master"), waits);
+  auto master = StartHelper(PrintEventArguments("master"), waits);
   ASSERT_TRUE(WaitForId("master"));
-  auto longLine = StartHelper(EventArguments("long", "big|" + big + ";"), waits);
-  auto shortLine = StartHelper(EventArguments("short"), waits);
+  auto longLine = StartHelper(PrintEventArguments("long", "big|" + big + ";"), waits);
+  auto shortLine = StartHelper(PrintEventArguments("short"), waits);
   EXPECT_EQ(longLine->Wait(), 0);
   EXPECT_EQ(shortLine->Wait(), 0);
   EXPECT_EQ(master->Wait(), 0);
   // Alone, the long line's process is the master and sends it itself.
-  auto alone = StartHelper(EventArguments("long-alone", "big|" + big + ";"), waits);
+  auto alone = StartHelper(PrintEventArguments("long-alone", "big|" + big + ";"), waits);
   EXPECT_EQ(alone->Wait(), 0);
 
   const auto records = ReadSink();
@@ -55,7 +54,7 @@ TEST_F(TelemetryProcessTest, ALoneMastersSendingThreadEndsAboutSixSecondsAfterIt
   waits.queueMs = 6000;    // the program's own value
   waits.joinMs = 3600000;  // a thread that missed the end would hold the master for an hour
   const auto start = std::chrono::steady_clock::now();
-  auto master = StartHelper(EventArguments("alone"), waits);
+  auto master = StartHelper(PrintEventArguments("alone"), waits);
   EXPECT_EQ(master->Wait(std::chrono::seconds(120)), 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The master lets go after 0.3 s; the thread notices at the end of the
@@ -74,7 +73,7 @@ TEST_F(TelemetryProcessTest, ALoneMastersSendingThreadEndsAboutSixSecondsAfterIt
 // a word: the trace names the line by its descriptor, never by its values.
 TEST_F(TelemetryProcessTest, ALineAMasterEndsWithoutSendingIsTracedByItsDescriptor) {
   const std::filesystem::path traceFile = EnableTraceFile();
-  const int sink = ::open(m_sink.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int sink = ::open(m_sink.Path().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(sink, 0);
   ASSERT_EQ(::flock(sink, LOCK_EX), 0);
 
@@ -109,9 +108,9 @@ TEST_F(TelemetryProcessTest, TracesCarryNoPropertyValues) {
   const std::filesystem::path traceFile = EnableTraceFile();
   Waits waits;
   waits.idleMs = 800;
-  auto master = StartHelper(EventArguments("secret-id-1", "printer_Id|192.0.2.77;Owner|SecretOwner;"), waits);
+  auto master = StartHelper(PrintEventArguments("secret-id-1", "printer_Id|192.0.2.77;Owner|SecretOwner;"), waits);
   ASSERT_TRUE(WaitForId("secret-id-1"));
-  auto slave = StartHelper(EventArguments("secret-id-2", "Owner|SecretOwner;"), waits);
+  auto slave = StartHelper(PrintEventArguments("secret-id-2", "Owner|SecretOwner;"), waits);
   auto badNumber = StartHelper({"Print|PrintEventType:BadNumber", "1", "id|secret-id-3;", "n|SecretNumber;"}, waits);
   EXPECT_EQ(slave->Wait(), 0);
   EXPECT_EQ(badNumber->Wait(), 0);
@@ -138,8 +137,9 @@ TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
   const TelemetryNumericProperties numbers = {{u"NumberCopies", 3}, {u"Tenth", 0.1}, {u"Huge", -1.5e300}};
   {
     // The launched helper inherits these.
-    const testsupport::ScopedEnvironment environment{
-        {"QELVO_TELEMETRY_SINK", m_sink.c_str()}, {"TUNVIK_IDLE_WAIT_MS", "300"}, {"TUNVIK_QUEUE_WAIT_MS", "100"}};
+    const testsupport::ScopedEnvironment environment{{"QELVO_TELEMETRY_SINK", m_sink.Path().c_str()},
+                                                     {"TUNVIK_IDLE_WAIT_MS", "300"},
+                                                     {"TUNVIK_QUEUE_WAIT_MS", "100"}};
     ASSERT_TRUE(TelemetryUtil4Driver::LaunchTelemetryHelperExe(nullptr, u"Print|PrintEventType:Default", strings,
                                                                numbers));
   }
@@ -160,11 +160,8 @@ TEST_F(TelemetryProcessTest, TheLaunchersEventArrivesWithItsProperties) {
   EXPECT_EQ(records[0].numbers.at("Huge").get<double>(), -1.5e300);
 
   // Let the helper end before its machine directory goes.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::filesystem::exists(ObjectsFolder()) && !std::filesystem::is_empty(ObjectsFolder()) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testsupport::WaitUntil(
+      [&] { return !std::filesystem::exists(ObjectsFolder()) || std::filesystem::is_empty(ObjectsFolder()); });
 }
 
 }  // namespace

@@ -4,17 +4,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "TelemetryHelper/SendTelemetryThread.h"
 #include "TelemetryHelper/ThreadSafeWStringQueue.h"
 #include "platform/Threads.h"
 #include "platform/Waits.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // The thread's waits last one second in this program (the settings are read
 // once, on first use).
-const bool kShortQueueWait = (::setenv("TUNVIK_QUEUE_WAIT_MS", "1000", 1), true);
+const testsupport::ScopedEnvironment kShortQueueWait("TUNVIK_QUEUE_WAIT_MS", "1000");
 
 class SendingThreadTest : public ::testing::Test {
  protected:
@@ -50,9 +50,8 @@ class SendingThreadTest : public ::testing::Test {
   // Waits until count lines were sent; the time-out only ends a wait for
   // lines that do not come.
   static bool WaitUntilSent(const std::atomic<int>& sent, int count) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (sent.load() < count && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return sent.load() >= count;
+    return testsupport::WaitUntil([&] { return sent.load() >= count; }, std::chrono::seconds(60),
+                                  std::chrono::milliseconds(2));
   }
 
   std::unique_lock<std::mutex> m_running;

@@ -9,10 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TelemetryHelper/TelemetryMaster.h"
-#include "tests/support/JsonLines.h"
 #include "tests/support/ReportRecorder.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TelemetrySink.h"
 
 namespace {
 
@@ -21,14 +19,14 @@ using nlohmann::json;
 class TelemetryDispatchTest : public ::testing::Test {
  protected:
   TelemetryDispatchTest() {
-    m_machine.WriteFile("network/devices.txt",
-                        "# address\tserial\tdns\n"
-                        "10.1.1.1\tSN-1111\tprinter-one.example.com\n"
-                        "10.2.2.2\t\tprinter-two.example.com.\n"
-                        "10.3.3.3\tSN-3333\t\n");
+    m_sink.Machine().WriteFile("network/devices.txt",
+                               "# address\tserial\tdns\n"
+                               "10.1.1.1\tSN-1111\tprinter-one.example.com\n"
+                               "10.2.2.2\t\tprinter-two.example.com.\n"
+                               "10.3.3.3\tSN-3333\t\n");
   }
 
-  std::vector<json> Records() const { return testsupport::ReadJsonLines(m_sink); }
+  std::vector<json> Records() const { return m_sink.Records(); }
 
   // Sends one line and answers the one record it left (null when none).
   json SendOne(const std::u16string& line, bool expectedResult = true) {
@@ -40,9 +38,7 @@ class TelemetryDispatchTest : public ::testing::Test {
     return records.back();
   }
 
-  testsupport::TempMachineDirectory m_machine;
-  std::filesystem::path m_sink = m_machine.Root() / "sink.jsonl";
-  testsupport::ScopedEnvironment m_sinkVariable{"QELVO_TELEMETRY_SINK", m_sink.c_str()};
+  testsupport::TelemetrySink m_sink;
 };
 
 TEST_F(TelemetryDispatchTest, APrintEventCarriesBothMaps) {
@@ -141,10 +137,10 @@ TEST_F(TelemetryDispatchTest, ThePrinterAddressBecomesItsIdentity) {
 
 TEST_F(TelemetryDispatchTest, EachAddressIsAskedOncePerProcess) {
   const std::u16string line = u"Print|PrintEventType:Default 1 printer_Id|10.4.4.4; n|1;";
-  m_machine.WriteFile("network/devices.txt", "10.4.4.4\tSN-FIRST\tfirst.example.\n");
+  m_sink.Machine().WriteFile("network/devices.txt", "10.4.4.4\tSN-FIRST\tfirst.example.\n");
   EXPECT_EQ(SendOne(line)["strings"]["printer_Id"], "SN-FIRST");
   // The device changes; the process keeps what it was told.
-  m_machine.WriteFile("network/devices.txt", "10.4.4.4\tSN-SECOND\tsecond.example.\n");
+  m_sink.Machine().WriteFile("network/devices.txt", "10.4.4.4\tSN-SECOND\tsecond.example.\n");
   const json again = SendOne(line);
   EXPECT_EQ(again["strings"]["printer_Id"], "SN-FIRST");
   EXPECT_EQ(again["strings"]["printer_Id_Name"], "first.example.");

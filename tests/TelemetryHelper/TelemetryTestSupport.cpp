@@ -2,38 +2,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
-#include <thread>
 
-#include "platform/Registry.h"
 #include "platform/TextConversion.h"
-#include "tests/support/JsonLines.h"
+#include "tests/support/TraceSettings.h"
+#include "tests/support/WaitUntil.h"
 
 namespace telemetrytest {
-
-std::filesystem::path TunvikPath() { return testsupport::BuildBinDirectory() / "Tunvik"; }
 
 std::string SinkRecord::Id() const {
   auto found = strings.find("id");
   return found == strings.end() ? std::string() : found->second;
 }
 
-TelemetryProcessTest::TelemetryProcessTest() : m_sink(m_machine.Root() / "sink.jsonl") {}
-
-std::vector<std::string> TelemetryProcessTest::EventArguments(const std::string& id, const std::string& extraStrings) {
-  return {"Print|PrintEventType:Default", "1", "id|" + id + ";" + extraStrings, "NumberPages|2;"};
-}
-
 std::unique_ptr<testsupport::ChildProcess> TelemetryProcessTest::StartHelper(const std::vector<std::string>& arguments,
                                                                              const Waits& waits) const {
-  const std::vector<std::string> environment = {
-      "QELVO_TELEMETRY_SINK=" + m_sink.string(),
-      "TUNVIK_HANDOFF_WAIT_MS=" + std::to_string(waits.handoffMs),
-      "TUNVIK_IDLE_WAIT_MS=" + std::to_string(waits.idleMs),
-      "TUNVIK_QUEUE_WAIT_MS=" + std::to_string(waits.queueMs),
-      "TUNVIK_THREAD_JOIN_MS=" + std::to_string(waits.joinMs),
-  };
-  return std::make_unique<testsupport::ChildProcess>(TunvikPath(), arguments, environment);
+  return testsupport::StartTunvik(arguments, m_sink.Path(), waits);
 }
 
 std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> TelemetryProcessTest::StartBurst(
@@ -41,14 +26,14 @@ std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> 
   std::vector<std::pair<std::unique_ptr<testsupport::ChildProcess>, std::string>> started;
   for (int n = 0; n < count; ++n) {
     const std::string id = prefix + "-" + std::to_string(n);
-    started.emplace_back(StartHelper(EventArguments(id), waits), id);
+    started.emplace_back(StartHelper(PrintEventArguments(id), waits), id);
   }
   return started;
 }
 
 std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
   std::vector<SinkRecord> records;
-  for (const nlohmann::json& object : testsupport::ReadJsonLines(m_sink)) {  // throws on a broken line
+  for (const nlohmann::json& object : m_sink.Records()) {  // throws on a broken line
     SinkRecord record;
     record.event = object.at("event").get<std::string>();
     record.process = object.at("process").get<long long>();
@@ -60,14 +45,11 @@ std::vector<SinkRecord> TelemetryProcessTest::ReadSink() const {
 }
 
 bool TelemetryProcessTest::WaitForId(const std::string& id, std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const auto& record : ReadSink()) {
-      if (record.Id() == id) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  auto arrived = [&] {
+    const auto records = ReadSink();
+    return std::any_of(records.begin(), records.end(), [&](const SinkRecord& record) { return record.Id() == id; });
+  };
+  return testsupport::WaitUntil(arrived, timeout, std::chrono::milliseconds(20));
 }
 
 void TelemetryProcessTest::ExpectEachIdOnce(const std::vector<SinkRecord>& records,
@@ -91,23 +73,13 @@ int TelemetryProcessTest::ExpectSendersSendOwnLineFirst(const std::vector<SinkRe
 }
 
 std::filesystem::path TelemetryProcessTest::EnableTraceFile() const {
-  const std::filesystem::path traceFile = m_machine.Root() / "trace.log";
-  HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\QuendalDebugConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string fileName = platform::Utf8ToUtf16(traceFile.string());
-  const std::u16string categories = u"all";
-  RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
-                 static_cast<DWORD>((fileName.size() + 1) * sizeof(WCHAR)));
-  RegSetValueExW(key, u"IncludedMsgCategories", 0, REG_SZ, reinterpret_cast<const BYTE*>(categories.c_str()),
-                 static_cast<DWORD>((categories.size() + 1) * sizeof(WCHAR)));
-  RegCloseKey(key);
+  const std::filesystem::path traceFile = m_sink.Machine().Path("trace.log");
+  testsupport::WriteTraceConfiguration(platform::Utf8ToUtf16(traceFile.string()).c_str(), u"all");
   return traceFile;
 }
 
 std::filesystem::path TelemetryProcessTest::ObjectsFolder() const {
-  return m_machine.Root() / "users" / std::to_string(::geteuid()) / "objects";
+  return m_sink.Machine().Root() / "users" / std::to_string(::geteuid()) / "objects";
 }
 
 }  // namespace telemetrytest

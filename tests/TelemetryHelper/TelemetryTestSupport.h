@@ -1,6 +1,6 @@
-// What the process tests of the telemetry helper share: a machine directory
-// and a sink of their own, Tunvik started with short waits, and the sink's
-// records.
+// What the process tests of the telemetry helper share: a sink of their own
+// in a machine directory of their own, Tunvik started with short waits, and
+// the sink's records.
 #pragma once
 
 #include <chrono>
@@ -14,16 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TelemetrySink.h"
+#include "tests/support/TunvikProcesses.h"
 
 namespace telemetrytest {
 
-struct Waits {
-  int handoffMs = 20000;
-  int idleMs = 1000;
-  int queueMs = 100;
-  int joinMs = 30000;
-};
+using Waits = testsupport::TunvikWaits;
+using testsupport::PrintEventArguments;
+using testsupport::TunvikPath;
 
 // One event the sink recorded.
 struct SinkRecord {
@@ -36,12 +34,7 @@ struct SinkRecord {
 
 class TelemetryProcessTest : public ::testing::Test {
  protected:
-  TelemetryProcessTest();
-
-  // The arguments of a print event whose "id" property is id; extraStrings
-  // ("key|value;" items) follow it.
-  static std::vector<std::string> EventArguments(const std::string& id, const std::string& extraStrings = "");
-
+  // Tunvik writing to this test's sink.
   std::unique_ptr<testsupport::ChildProcess> StartHelper(const std::vector<std::string>& arguments,
                                                          const Waits& waits = Waits()) const;
   // Starts one helper per id, all at once; answers them with their ids.
@@ -66,10 +59,7 @@ class TelemetryProcessTest : public ::testing::Test {
 
   std::filesystem::path ObjectsFolder() const;
 
-  testsupport::TempMachineDirectory m_machine;
-  std::filesystem::path m_sink;
+  testsupport::TelemetrySink m_sink;
 };
-
-std::filesystem::path TunvikPath();
 
 }  // namespace telemetrytest

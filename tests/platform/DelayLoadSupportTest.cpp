@@ -13,20 +13,21 @@
 
 #include "tests/platform/delayload/DelaySupportConsumer.h"
 #include "tests/platform/delayload/DelayTestModules.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
 
-using delaytest::IsLoadedFromFile;
+using testsupport::IsLoadedFromFile;
 
 class DelayLoadSupport : public ::testing::Test {
  protected:
   // Installs the consumer and the libraries (DelayLibB as the given build)
   // and loads the consumer.
   void Install(const std::string& libraryB = "DelayLibB.dll") {
-    delaytest::InstallModule("DelaySupportConsumer.dll", m_folder);
-    delaytest::InstallModule("DelayLibA.dll", m_folder);
-    delaytest::InstallModule(libraryB, m_folder, "DelayLibB.dll");
+    testsupport::InstallBuiltModule("DelaySupportConsumer.dll", m_folder);
+    testsupport::InstallBuiltModule("DelayLibA.dll", m_folder);
+    testsupport::InstallBuiltModule(libraryB, m_folder, "DelayLibB.dll");
     m_consumer = std::make_unique<delaytest::LoadedModule>(m_folder / "DelaySupportConsumer.dll");
     auto getApi = m_consumer->Export<const DelaySupportConsumerApi* (*)()>("DelaySupportConsumerGetApi");
     ASSERT_NE(getApi, nullptr);

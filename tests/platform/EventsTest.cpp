@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Waits.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ class Waiters {
   std::atomic<int> m_through{0};
 };
 
-void WaitUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
 TEST(Events, AutoResetLetsOneWaiterThroughPerSignalAndSignalsDoNotCount) {
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
@@ -48,12 +45,12 @@ TEST(Events, AutoResetLetsOneWaiterThroughPerSignalAndSignalsDoNotCount) {
 
   Waiters waiters(event, 3);
   SetEvent(event);
-  WaitUntil([&] { return waiters.Through() == 1; });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return waiters.Through() == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(waiters.Through(), 1);
   for (int through = 2; through <= 3; ++through) {
     SetEvent(event);
-    WaitUntil([&] { return waiters.Through() == through; });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return waiters.Through() == through; }));
   }
   waiters.Join();
   EXPECT_EQ(waiters.Through(), 3);

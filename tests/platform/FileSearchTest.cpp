@@ -26,7 +26,7 @@ std::vector<std::u16string> Find(const std::u16string& pattern) {
 TEST(FileSearch, PatternsMatchWithoutCaseInNameOrder) {
   testsupport::TempMachineDirectory machine;
   for (const char* name : {"b.PPD", "a.ppd", "c.txt", "readme", "d.ppd.bak"}) machine.WriteFile("f/" + std::string(name), "12345");
-  const std::u16string folder = platform::WindowsPath(machine.Path("f")) + u"\\";
+  const std::u16string folder = machine.WindowsPath("f") + u"\\";
 
   struct Case {
     const char16_t* pattern;
@@ -53,11 +53,9 @@ TEST(FileSearch, NothingFoundAndMissingFolderAreTold) {
   testsupport::TempMachineDirectory machine;
   std::filesystem::create_directories(machine.Path("empty"));
   WIN32_FIND_DATAW data{};
-  EXPECT_EQ(FindFirstFileW((platform::WindowsPath(machine.Path("empty")) + u"\\*.ppd").c_str(), &data),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstFileW((machine.WindowsPath("empty") + u"\\*.ppd").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(FindFirstFileW((platform::WindowsPath(machine.Path("missing")) + u"\\*").c_str(), &data),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstFileW((machine.WindowsPath("missing") + u"\\*").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 

@@ -5,11 +5,9 @@
 
 #include <string>
 
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/TempMachineDirectory.h"
 
 namespace {
-
-using FilesTest = FileTestFolder;
 
 struct DispositionCase {
   DWORD disposition;
@@ -19,7 +17,8 @@ struct DispositionCase {
   const char* contentAfter; // of the file once the handle is closed (null: no file)
 };
 
-TEST_F(FilesTest, CreationDispositionsBehaveAsOnWindows) {
+TEST(FilesTest, CreationDispositionsBehaveAsOnWindows) {
+  testsupport::TempMachineDirectory machine;
   const DispositionCase cases[] = {
       {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
       {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
@@ -35,37 +34,40 @@ TEST_F(FilesTest, CreationDispositionsBehaveAsOnWindows) {
   int index = 0;
   for (const DispositionCase& c : cases) {
     const std::string name = "case" + std::to_string(index++);
-    if (c.fileExists) m_machine.WriteFile(name, "old");
-    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (c.fileExists) machine.WriteFile(name, "old");
+    HANDLE file = CreateFileW(machine.WindowsPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_EQ(GetLastError(), c.lastError) << name;
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.succeeds) << name;
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (c.contentAfter) {
-      EXPECT_EQ(Content(name), c.contentAfter) << name;
+      EXPECT_EQ(machine.ReadFile(name), c.contentAfter) << name;
     } else {
-      EXPECT_FALSE(Exists(name)) << name;
+      EXPECT_FALSE(machine.Exists(name)) << name;
     }
   }
 }
 
-TEST_F(FilesTest, MissingFolderIsPathNotFoundAndFoldersNeedBackupSemantics) {
-  EXPECT_EQ(CreateFileW(PathOf("nowhere/file").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE);
+TEST(FilesTest, MissingFolderIsPathNotFoundAndFoldersNeedBackupSemantics) {
+  testsupport::TempMachineDirectory machine;
+  EXPECT_EQ(
+      CreateFileW(machine.WindowsPath("nowhere/file").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+      INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
-  std::filesystem::create_directory(m_machine.Path("folder"));
-  EXPECT_EQ(CreateFileW(PathOf("folder").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+  std::filesystem::create_directory(machine.Path("folder"));
+  EXPECT_EQ(CreateFileW(machine.WindowsPath("folder").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  HANDLE folder = CreateFileW(PathOf("folder").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  HANDLE folder = CreateFileW(machine.WindowsPath("folder").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   EXPECT_NE(folder, INVALID_HANDLE_VALUE);
   CloseHandle(folder);
 }
 
-TEST_F(FilesTest, ReadWriteSeekSizeAndTruncate) {
-  HANDLE file = CreateFileW(PathOf("data").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+TEST(FilesTest, ReadWriteSeekSizeAndTruncate) {
+  testsupport::TempMachineDirectory machine;
+  HANDLE file = CreateFileW(machine.WindowsPath("data").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
@@ -108,12 +110,14 @@ TEST_F(FilesTest, ReadWriteSeekSizeAndTruncate) {
   ASSERT_TRUE(GetFileSizeEx(file, &size));
   EXPECT_EQ(size.QuadPart, 3);
   CloseHandle(file);
-  EXPECT_EQ(Content("data"), "hel");
+  EXPECT_EQ(machine.ReadFile("data"), "hel");
 }
 
-TEST_F(FilesTest, PositionedTransfersAndAccessRights) {
-  m_machine.WriteFile("data", "0123456789");
-  HANDLE reader = CreateFileW(PathOf("data").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+TEST(FilesTest, PositionedTransfersAndAccessRights) {
+  testsupport::TempMachineDirectory machine;
+  machine.WriteFile("data", "0123456789");
+  HANDLE reader = CreateFileW(machine.WindowsPath("data").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   OVERLAPPED at{};
   at.Offset = 6;
@@ -131,13 +135,14 @@ TEST_F(FilesTest, PositionedTransfersAndAccessRights) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(FilesTest, DeleteOnCloseRemovesTheFileWhenClosed) {
-  HANDLE file = CreateFileW(PathOf("scratch").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+TEST(FilesTest, DeleteOnCloseRemovesTheFileWhenClosed) {
+  testsupport::TempMachineDirectory machine;
+  HANDLE file = CreateFileW(machine.WindowsPath("scratch").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(Exists("scratch"));
+  EXPECT_TRUE(machine.Exists("scratch"));
   CloseHandle(file);
-  EXPECT_FALSE(Exists("scratch"));
+  EXPECT_FALSE(machine.Exists("scratch"));
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/FormsDatabase.h"
 #include "platform/Spooler.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -157,16 +157,14 @@ TEST_F(FormsTest, ADamagedDatabaseIsReportedAndLeftAlone) {
     std::ofstream out(file, std::ios::app);
     out << "[Form]\nName = \"Half\"\nSize = 12\n";
   }
-  std::ifstream in(file);
-  std::string before((std::istreambuf_iterator<char>(in)), {});
+  const std::string before = testsupport::ReadWholeFile(file);
   DWORD needed = 0;
   DWORD count = 0;
   EXPECT_FALSE(EnumFormsW(printer, 1, nullptr, 0, &needed, &count));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   EXPECT_FALSE(Add(u"Another", 1000, 2000));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
-  std::ifstream again(file);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+  EXPECT_EQ(testsupport::ReadWholeFile(file), before);
 }
 
 }  // namespace

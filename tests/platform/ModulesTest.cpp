@@ -1,14 +1,14 @@
 #include "platform/Modules.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/MachineDirectory.h"
 #include "platform/TextConversion.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -19,12 +19,11 @@ using AnswerFunction = int (*)();
 using HandleFunction = HMODULE (*)();
 
 TEST(Modules, LoadsOnlyByAbsolutePath) {
-  const std::filesystem::path notALibrary =
-      std::filesystem::temp_directory_path() / ("not-a-library-" + std::to_string(::getpid()) + ".dll");
-  std::ofstream(notALibrary) << "text";
+  testsupport::TempMachineDirectory folder;
+  const std::filesystem::path notALibrary = folder.Path("not-a-library.dll");
+  testsupport::WriteWholeFile(notALibrary, "text");
   // A file the loader would trust, whatever the umask: only its format is wrong.
-  std::filesystem::permissions(notALibrary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace);
+  testsupport::SetFileMode(notALibrary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   struct Case {
     std::u16string name;
     DWORD error;
@@ -42,7 +41,6 @@ TEST(Modules, LoadsOnlyByAbsolutePath) {
     EXPECT_EQ(GetLastError(), c.error) << platform::NativePath(c.name);
     EXPECT_FALSE(platform::LastModuleLoadError().empty());
   }
-  std::filesystem::remove(notALibrary);
 
   HMODULE module = LoadLibraryExW(WindowsForm(ModulePath("PlatformTestModule.dll")).c_str(), nullptr, 0);
   ASSERT_NE(module, nullptr) << platform::LastModuleLoadError();

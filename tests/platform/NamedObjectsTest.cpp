@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/Events.h"
 #include "platform/MachineDirectory.h"
@@ -16,6 +18,7 @@
 #include "platform/Waits.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -66,8 +69,7 @@ TEST_F(NamedObjectsTest, AutoResetEventLetsOneProcessThroughPerSignal) {
   ChildProcess second(Peer(), {"wait-event", "Test.Turns", "10000"});
   SetEvent(event);
   auto bothRunning = [&] { return first.Running() && second.Running(); };
-  for (int i = 0; i < 1000 && bothRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_FALSE(bothRunning());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !bothRunning(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(first.Running() || second.Running());  // the other still waits
   SetEvent(event);

@@ -50,7 +50,7 @@ TEST(PrinterDriverTest, TheDriverDirectoryIsInTheMachineDirectory) {
   std::vector<BYTE> buffer(needed);
   ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, u"Windows x64", 1, buffer.data(), needed, &needed));
   std::u16string directory(reinterpret_cast<const WCHAR*>(buffer.data()));
-  EXPECT_EQ(directory, platform::WindowsPath(machine.Path("spool/drivers/x64")));
+  EXPECT_EQ(directory, machine.WindowsPath("spool/drivers/x64"));
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("spool/drivers/x64/3")));
 
   char narrow[MAX_PATH + 1];
@@ -137,7 +137,9 @@ TEST(PrinterDriverTest, DriverFilesMustStayInTheDriverFolder) {
   platform::PrinterDriverDescription driver;
   std::string message;
   EXPECT_EQ(platform::ReadPrinterDriverDescription(u"Evil", driver, &message), ERROR_INVALID_DATA);
-  EXPECT_NE(message.find("plain file name"), std::string::npos) << message;
+  // The refusal names the description file and the line of the entry.
+  const std::string entry = machine.Path("spool/drivers/x64/descriptions/Evil.driver").string() + ":3";
+  EXPECT_NE(message.find(entry), std::string::npos) << message;
 }
 
 TEST(PrinterDriverTest, TheSampleMachineHasBothPrintersOnTheirDriver) {

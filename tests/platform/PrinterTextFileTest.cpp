@@ -6,13 +6,11 @@
 #include <cstring>
 
 #include "platform/Registry.h"
+#include "tests/support/ByteBuilders.h"
 
 namespace {
 
-std::vector<BYTE> Bytes(const void* data, std::size_t size) {
-  const BYTE* p = static_cast<const BYTE*>(data);
-  return std::vector<BYTE>(p, p + size);
-}
+using testsupport::BytesOf;
 
 TEST(PrinterTextFileTest, TypedValuesReadAsWritten) {
   DWORD number = 42;
@@ -24,11 +22,11 @@ TEST(PrinterTextFileTest, TypedValuesReadAsWritten) {
     DWORD type;
     std::vector<BYTE> data;
   } cases[] = {
-      {"REG_DWORD 42", REG_DWORD, Bytes(&number, 4)},
-      {"REG_DWORD 0x2A", REG_DWORD, Bytes(&number, 4)},
-      {"REG_QWORD 0x1122334455667788", REG_QWORD, Bytes(&big, 8)},
-      {"REG_SZ \"Qelvo \\\"Colour\\\"\\\\Office\\n\u00e9\U0001F5A8\"", REG_SZ, Bytes(text, sizeof text)},
-      {"REG_MULTI_SZ \"Tray 1\", \"Tray 2\"", REG_MULTI_SZ, Bytes(multi, sizeof multi)},
+      {"REG_DWORD 42", REG_DWORD, BytesOf(&number, 4)},
+      {"REG_DWORD 0x2A", REG_DWORD, BytesOf(&number, 4)},
+      {"REG_QWORD 0x1122334455667788", REG_QWORD, BytesOf(&big, 8)},
+      {"REG_SZ \"Qelvo \\\"Colour\\\"\\\\Office\\n\u00e9\U0001F5A8\"", REG_SZ, BytesOf(text, sizeof text)},
+      {"REG_MULTI_SZ \"Tray 1\", \"Tray 2\"", REG_MULTI_SZ, BytesOf(multi, sizeof multi)},
       {"REG_MULTI_SZ", REG_MULTI_SZ, {0, 0}},
       {"REG_BINARY 00 01 fe FF", REG_BINARY, {0, 1, 0xFE, 0xFF}},
       {"REG_NONE", REG_NONE, {}},

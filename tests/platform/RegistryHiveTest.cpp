@@ -2,69 +2,57 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Registry.h"
 #include "platform/RegistryHiveFormat.h"
 #include "platform/RegistryHives.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using platform::registry::RegistryKeyNode;
-
-std::vector<BYTE> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::filesystem::path& file, const std::vector<BYTE>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Appends a little-endian number of `size` bytes.
-void PutNumber(std::vector<BYTE>& bytes, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
+using testsupport::AppendLittleEndian;
+using testsupport::ReadFileBytes;
+using testsupport::WriteWholeFile;
 
 // A hive file around a hand-made body, with a correct header and checksum,
 // so that only the body's own checks can find what is wrong with it.
 std::vector<BYTE> WithHeader(const std::vector<BYTE>& body) {
   std::vector<BYTE> file = {'Q', 'R', 'E', 'G', 'H', 'I', 'V', 'E'};
-  PutNumber(file, 1, 4);
-  PutNumber(file, 32, 4);
-  PutNumber(file, body.size(), 8);
-  PutNumber(file, platform::registry::HiveChecksum(body), 4);
-  PutNumber(file, 0, 4);
+  AppendLittleEndian(file, 1, 4);
+  AppendLittleEndian(file, 32, 4);
+  AppendLittleEndian(file, body.size(), 8);
+  AppendLittleEndian(file, platform::registry::HiveChecksum(body), 4);
+  AppendLittleEndian(file, 0, 4);
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
 
 void PutName(std::vector<BYTE>& body, std::u16string_view name) {
-  PutNumber(body, name.size(), 2);
-  for (char16_t c : name) PutNumber(body, c, 2);
+  AppendLittleEndian(body, name.size(), 2);
+  for (char16_t c : name) AppendLittleEndian(body, c, 2);
 }
 
 // A key record with the given value and subkey counts, its name given; the
 // value records and subkey records follow it.
 void PutKey(std::vector<BYTE>& body, std::u16string_view name, std::uint32_t values, std::uint32_t subkeys) {
   PutName(body, name);
-  PutNumber(body, 0, 8);
-  PutNumber(body, values, 4);
-  PutNumber(body, subkeys, 4);
+  AppendLittleEndian(body, 0, 8);
+  AppendLittleEndian(body, values, 4);
+  AppendLittleEndian(body, subkeys, 4);
 }
 
 // A REG_DWORD value record.
 void PutDwordValue(std::vector<BYTE>& body, std::u16string_view name, DWORD value) {
   PutName(body, name);
-  PutNumber(body, REG_DWORD, 4);
-  PutNumber(body, 4, 4);
-  PutNumber(body, value, 4);
+  AppendLittleEndian(body, REG_DWORD, 4);
+  AppendLittleEndian(body, 4, 4);
+  AppendLittleEndian(body, value, 4);
 }
 
 // A body whose root holds the given values, then empty subkeys, each
@@ -96,7 +84,7 @@ class RegistryHiveTest : public ::testing::Test {
     ASSERT_EQ(RegSetValueExW(key, u"Answer", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4), ERROR_SUCCESS);
     RegCloseKey(key);
     hive = platform::registry::MachineHiveFile();
-    good = ReadFile(hive);
+    good = ReadFileBytes(hive);
     ASSERT_FALSE(good.empty());
   }
 
@@ -138,7 +126,7 @@ TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(hive, c.bytes);
+    WriteWholeFile(hive, c.bytes);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", 0, KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
     DWORD size = 0;
@@ -148,17 +136,17 @@ TEST_F(RegistryHiveTest, ACorruptHiveIsReportedAndNeverWrittenOver) {
               ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(ReadFile(hive), c.bytes);  // left as it was for repair
+    EXPECT_EQ(ReadFileBytes(hive), c.bytes);  // left as it was for repair
   }
   // Nesting up to the limit is fine.
-  WriteFile(hive, WithHeader(DeeplyNested(512)));
+  WriteWholeFile(hive, WithHeader(DeeplyNested(512)));
   DWORD subkeys = 0;
   EXPECT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 1u);
   // Putting the good file back repairs the registry.
-  WriteFile(hive, good);
+  WriteWholeFile(hive, good);
   DWORD answer = 0;
   DWORD size = 4;
   EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Qelvo", u"Answer", RRF_RT_DWORD, nullptr, &answer, &size),
@@ -185,7 +173,7 @@ TEST_F(RegistryHiveTest, SerializedTreesReadBackEqual) {
 }
 
 TEST_F(RegistryHiveTest, SubkeysListedOutOfOrderAreEnumeratedInNameOrder) {
-  WriteFile(hive, WithHeader(RootWith({u"z", u"A", u"m"}, {u"c", u"B", u"a", u"D"})));
+  WriteWholeFile(hive, WithHeader(RootWith({u"z", u"A", u"m"}, {u"c", u"B", u"a", u"D"})));
   std::u16string names;
   WCHAR name[16];
   for (DWORD index = 0;; ++index) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
 
@@ -23,12 +24,8 @@ struct Key {
   }
 };
 
-std::vector<BYTE> Bytes(const void* data, std::size_t size) {
-  const BYTE* p = static_cast<const BYTE*>(data);
-  return std::vector<BYTE>(p, p + size);
-}
-
-std::vector<BYTE> Text(std::u16string_view text) { return Bytes(text.data(), (text.size() + 1) * 2); }
+using testsupport::BytesOf;
+using testsupport::WideTextBytes;
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -87,14 +84,14 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes) {
     DWORD type;
     std::vector<BYTE> data;
   } cases[] = {
-      {u"Dword", REG_DWORD, Bytes(&number, 4)},
-      {u"Qword", REG_QWORD, Bytes(&big, 8)},
-      {u"Text", REG_SZ, Text(u"Colour Office")},
-      {u"Expand", REG_EXPAND_SZ, Text(u"%HOME%\\x")},
+      {u"Dword", REG_DWORD, BytesOf(&number, 4)},
+      {u"Qword", REG_QWORD, BytesOf(&big, 8)},
+      {u"Text", REG_SZ, WideTextBytes(u"Colour Office")},
+      {u"Expand", REG_EXPAND_SZ, WideTextBytes(u"%HOME%\\x")},
       {u"Binary", REG_BINARY, {0, 1, 2, 0xFF}},
-      {u"Multi", REG_MULTI_SZ, Bytes(multi, sizeof multi)},
+      {u"Multi", REG_MULTI_SZ, BytesOf(multi, sizeof multi)},
       {u"Nothing", REG_NONE, {}},
-      {u"", REG_SZ, Text(u"the unnamed value")},
+      {u"", REG_SZ, WideTextBytes(u"the unnamed value")},
       {u"Odd type", 0x4711, {9, 8, 7}},
   };
   for (const auto& c : cases) Set(key, c.name, c.type, c.data);
@@ -111,7 +108,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes) {
 
 TEST_F(RegistryTest, QueryFollowsTheSizeProtocol) {
   HKEY key = Create(u"Software\\Size");
-  Set(key, u"Model", REG_SZ, Text(u"Qelvo"));  // 12 bytes
+  Set(key, u"Model", REG_SZ, WideTextBytes(u"Qelvo"));  // 12 bytes
   struct Case {
     bool withBuffer;
     DWORD bufferSize;
@@ -269,12 +266,12 @@ TEST_F(RegistryTest, DeletingKeys) {
 TEST_F(RegistryTest, GetValueRestrictsTypesAndTerminatesStrings) {
   HKEY key = Create(u"Software\\Get");
   DWORD four = 4;
-  Set(key, u"Dword", REG_DWORD, Bytes(&four, 4));
+  Set(key, u"Dword", REG_DWORD, BytesOf(&four, 4));
   Set(key, u"ShortDword", REG_DWORD, {1, 2});
-  Set(key, u"Unterminated", REG_SZ, Bytes(u"abc", 6));
+  Set(key, u"Unterminated", REG_SZ, BytesOf(u"abc", 6));
   Set(key, u"Binary4", REG_BINARY, {1, 0, 0, 0});
   const testsupport::ScopedEnvironment home("REGISTRY_TEST_HOME", "/home/q");
-  Set(key, u"Expand", REG_EXPAND_SZ, Text(u"%REGISTRY_TEST_HOME%\\x %UNSET_REGISTRY_NAME%"));
+  Set(key, u"Expand", REG_EXPAND_SZ, WideTextBytes(u"%REGISTRY_TEST_HOME%\\x %UNSET_REGISTRY_NAME%"));
 
   struct Case {
     const char16_t* value;
@@ -283,15 +280,15 @@ TEST_F(RegistryTest, GetValueRestrictsTypesAndTerminatesStrings) {
     DWORD type;
     std::vector<BYTE> data;
   } cases[] = {
-      {u"Dword", RRF_RT_REG_DWORD, ERROR_SUCCESS, REG_DWORD, Bytes(&four, 4)},
+      {u"Dword", RRF_RT_REG_DWORD, ERROR_SUCCESS, REG_DWORD, BytesOf(&four, 4)},
       {u"Dword", RRF_RT_REG_SZ, ERROR_UNSUPPORTED_TYPE, 0, {}},
       {u"ShortDword", RRF_RT_DWORD, ERROR_DATATYPE_MISMATCH, 0, {}},
       {u"Binary4", RRF_RT_DWORD, ERROR_SUCCESS, REG_BINARY, {1, 0, 0, 0}},
       {u"Binary4", RRF_RT_QWORD, ERROR_DATATYPE_MISMATCH, 0, {}},
-      {u"Unterminated", RRF_RT_REG_SZ, ERROR_SUCCESS, REG_SZ, Text(u"abc")},
-      {u"Expand", RRF_RT_REG_SZ, ERROR_SUCCESS, REG_SZ, Text(u"/home/q\\x %UNSET_REGISTRY_NAME%")},
+      {u"Unterminated", RRF_RT_REG_SZ, ERROR_SUCCESS, REG_SZ, WideTextBytes(u"abc")},
+      {u"Expand", RRF_RT_REG_SZ, ERROR_SUCCESS, REG_SZ, WideTextBytes(u"/home/q\\x %UNSET_REGISTRY_NAME%")},
       {u"Expand", RRF_RT_ANY | RRF_NOEXPAND, ERROR_SUCCESS, REG_EXPAND_SZ,
-       Text(u"%REGISTRY_TEST_HOME%\\x %UNSET_REGISTRY_NAME%")},
+       WideTextBytes(u"%REGISTRY_TEST_HOME%\\x %UNSET_REGISTRY_NAME%")},
       {u"Absent", RRF_RT_ANY, ERROR_FILE_NOT_FOUND, 0, {}},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,15 +12,13 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
-constexpr const char16_t* kPrinter = u"Qelvo Office Colour";
+using testsupport::ReadFileBytes;
 
-std::vector<BYTE> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
+constexpr const char16_t* kPrinter = u"Qelvo Office Colour";
 
 class SpoolerJobTest : public ::testing::Test {
  protected:
@@ -88,7 +84,7 @@ TEST_F(SpoolerJobTest, TheJobFileHoldsExactlyTheBytesWritten) {
   EXPECT_EQ(spooling->Size, expected.size());
   ASSERT_TRUE(EndDocPrinter(printer));
 
-  EXPECT_EQ(ReadFile(platform::JobDataFile(id)), expected);
+  EXPECT_EQ(ReadFileBytes(platform::JobDataFile(id)), expected);
   buffer = Job<JOB_INFO_1W>(printer, id, 1);
   const auto& one = *reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
   EXPECT_EQ(one.JobId, id);
@@ -145,7 +141,7 @@ TEST_F(SpoolerJobTest, WritesFailOnDemand) {
       }
     }
     ASSERT_TRUE(EndDocPrinter(printer));
-    EXPECT_EQ(ReadFile(platform::JobDataFile(id)).size(), c.stored);
+    EXPECT_EQ(ReadFileBytes(platform::JobDataFile(id)).size(), c.stored);
   }
   // The definition's failure settings act the same way, in any process.
   platform::SpoolerFailures::ClearAll();
@@ -257,13 +253,13 @@ TEST_F(SpoolerJobTest, EnumeratesJobsInOrderAndAbortRemovesOne) {
 }
 
 TEST_F(SpoolerJobTest, ADocumentWithAnOutputFileIsCopiedThere) {
-  std::u16string output = platform::WindowsPath(machine.Path("out.prn"));
+  std::u16string output = machine.WindowsPath("out.prn");
   DWORD id = Start(printer, u"to file", output.c_str());
   ASSERT_NE(id, 0u);
   DWORD written = 0;
   ASSERT_TRUE(WritePrinter(printer, const_cast<char*>("%!PS\n"), 5, &written));
   ASSERT_TRUE(EndDocPrinter(printer));
-  EXPECT_EQ(ReadFile(machine.Path("out.prn")), std::vector<BYTE>({'%', '!', 'P', 'S', '\n'}));
+  EXPECT_EQ(ReadFileBytes(machine.Path("out.prn")), std::vector<BYTE>({'%', '!', 'P', 'S', '\n'}));
 }
 
 TEST_F(SpoolerJobTest, ProcessesPrintingAtOnceGetTheirOwnJobs) {
@@ -291,13 +287,13 @@ TEST_F(SpoolerJobTest, ProcessesPrintingAtOnceGetTheirOwnJobs) {
     DWORD id = 0;
     while (lines >> id) {
       EXPECT_TRUE(all.insert(id).second) << "job id " << id << " given twice";
-      std::vector<BYTE> bytes = ReadFile(platform::JobDataFile(id));
+      std::vector<BYTE> bytes = ReadFileBytes(platform::JobDataFile(id));
       std::string text(bytes.begin(), bytes.end());
       EXPECT_TRUE(text == "first" || text == "second") << text;
     }
   }
   EXPECT_EQ(all.size(), 3u * kJobs);
-  for (DWORD id : ours) EXPECT_EQ(ReadFile(platform::JobDataFile(id)), std::vector<BYTE>({'h', 'e', 'r', 'e'}));
+  for (DWORD id : ours) EXPECT_EQ(ReadFileBytes(platform::JobDataFile(id)), std::vector<BYTE>({'h', 'e', 'r', 'e'}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -46,10 +47,7 @@ class SpoolerPrinterTest : public ::testing::Test {
   std::vector<HANDLE> handles;
 };
 
-std::vector<BYTE> Text(std::u16string_view text) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(text.data());
-  return std::vector<BYTE>(p, p + (text.size() + 1) * 2);
-}
+using testsupport::WideTextBytes;
 
 TEST_F(SpoolerPrinterTest, OpensByNameWithoutCaseAndDescribesThePrinter) {
   HANDLE printer = Open(u"qelvo OFFICE colour");
@@ -129,7 +127,7 @@ TEST_F(SpoolerPrinterTest, PrinterNamesWithPathCharactersStayInsideTheirFolder) 
 
 TEST_F(SpoolerPrinterTest, PrinterDataStartsFromTheDefinitionAndKeepsChanges) {
   HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
-  std::vector<BYTE> model = Text(u"Qelvo Colour Office 4500");
+  std::vector<BYTE> model = WideTextBytes(u"Qelvo Colour Office 4500");
 
   // Both reads reach "PrinterDriverData"; names compare without case.
   DWORD type = 0;
@@ -193,14 +191,14 @@ TEST_F(SpoolerPrinterTest, UnchangedPrinterDataFollowsTheDefinition) {
     buffer.resize(needed);
     return buffer;
   };
-  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4500"));
-  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4500"));
+  EXPECT_EQ(model(), WideTextBytes(u"Qelvo Colour Office 4500"));
+  EXPECT_EQ(model(), WideTextBytes(u"Qelvo Colour Office 4500"));
 
   platform::PrinterDefinition edited = testsupport::TestPrinterDefinition(kPrinter);
   edited.printerData.FindSubkey(u"PrinterDriverData")
-      ->SetValue(u"qUPDCurrentModel", REG_SZ, Text(u"Qelvo Colour Office 4501"));
+      ->SetValue(u"qUPDCurrentModel", REG_SZ, WideTextBytes(u"Qelvo Colour Office 4501"));
   testsupport::AddPrinter(edited);
-  EXPECT_EQ(model(), Text(u"Qelvo Colour Office 4501"));
+  EXPECT_EQ(model(), WideTextBytes(u"Qelvo Colour Office 4501"));
 }
 
 TEST_F(SpoolerPrinterTest, ChangingPrinterDataNeedsAdministerAccess) {

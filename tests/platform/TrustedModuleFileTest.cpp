@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/MachineDirectory.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/Modules.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -36,11 +36,12 @@ constexpr fs::perms kReadAndRun = fs::perms::owner_all | fs::perms::group_read |
 
 fs::path BuiltModule() { return testsupport::BuildBinDirectory() / "PlatformTestModule.dll"; }
 
-void SetMode(const fs::path& path, fs::perms mode) { fs::permissions(path, mode, fs::perm_options::replace); }
+using testsupport::SetFileMode;
 
+// A module file of the given bytes that the loader's rule would trust.
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  SetMode(path, kReadAndRun);
+  testsupport::WriteWholeFile(path, bytes);
+  SetFileMode(path, kReadAndRun);
 }
 
 // Where the last loadable segment of a module file ends.
@@ -80,8 +81,6 @@ class ModuleFolder {
   testsupport::TempMachineDirectory m_machine;
 };
 
-bool IsLoaded(const fs::path& path) { return GetModuleHandleW(platform::WindowsPath(path).c_str()) != nullptr; }
-
 struct RuleCase {
   const char* name;
   std::function<fs::path(const ModuleFolder&)> prepare;  // answers the path to load
@@ -94,14 +93,14 @@ const RuleCase kRuleCases[] = {
     {"WritableByGroup",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetMode(file, kReadAndRun | fs::perms::group_write);
+       SetFileMode(file, kReadAndRun | fs::perms::group_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
     {"WritableByOthers",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetMode(file, kReadAndRun | fs::perms::others_write);
+       SetFileMode(file, kReadAndRun | fs::perms::others_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
@@ -115,19 +114,19 @@ const RuleCase kRuleCases[] = {
      ERROR_ACCESS_DENIED},
     {"FolderWritableByGroup",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::owner_all | fs::perms::group_all);
+       SetFileMode(folder.Folder(), fs::perms::owner_all | fs::perms::group_all);
        return folder.GoodModule();
      },
      ERROR_ACCESS_DENIED},
     {"FolderWritableByOthers",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::all);
+       SetFileMode(folder.Folder(), fs::perms::all);
        return folder.GoodModule();
      },
      ERROR_ACCESS_DENIED},
     {"StickyFolderWritableByAll",
      [](const ModuleFolder& folder) {
-       SetMode(folder.Folder(), fs::perms::all | fs::perms::sticky_bit);
+       SetFileMode(folder.Folder(), fs::perms::all | fs::perms::sticky_bit);
        return folder.GoodModule();
      },
      ERROR_SUCCESS},
@@ -215,7 +214,7 @@ TEST_P(ModuleFileRule, LoadsOnlyTrustedWholeModules) {
     EXPECT_NE(platform::LastModuleLoadError().find(path.string()), std::string::npos)
         << platform::LastModuleLoadError();
   }
-  EXPECT_FALSE(IsLoaded(path));
+  EXPECT_FALSE(testsupport::HasModuleHandle(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModuleFileRule, testing::ValuesIn(kRuleCases),
@@ -258,7 +257,7 @@ TEST(TrustedModuleFile, AModuleReplacedOnDiskStaysTheLoadedOne) {
     EXPECT_TRUE(FreeLibrary(again));
   }
   EXPECT_TRUE(FreeLibrary(first));
-  EXPECT_FALSE(IsLoaded(path));
+  EXPECT_FALSE(testsupport::HasModuleHandle(path));
 }
 
 }  // namespace

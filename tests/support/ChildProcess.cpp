@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
@@ -30,6 +30,17 @@ std::filesystem::path TempOutputFile(const char* tag) {
   return buffer.data();
 }
 
+// Whether one of the "NAME=value" entries sets the variable of the entry.
+bool NamedIn(const std::string& entry, const std::vector<std::string>& entries) {
+  const std::size_t equals = entry.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string name = entry.substr(0, equals + 1);
+  for (const std::string& other : entries) {
+    if (other.compare(0, name.size(), name) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -43,7 +54,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   argv.push_back(nullptr);
 
   std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    if (!NamedIn(*e, extraEnvironment)) envText.emplace_back(*e);
+  }
   envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
@@ -69,16 +82,7 @@ ChildProcess::~ChildProcess() {
 }
 
 int ChildProcess::Wait(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!m_finished) {
-    pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
-    if (done == m_pid) {
-      m_finished = true;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (!WaitUntil([this] { return !Running(); }, timeout)) return -1;
   if (WIFEXITED(m_status)) return WEXITSTATUS(m_status);
   if (WIFSIGNALED(m_status)) return 128 + WTERMSIG(m_status);
   return -1;
@@ -86,6 +90,12 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
 
 void ChildProcess::Kill(int signal) {
   if (!m_finished && m_pid > 0) ::kill(m_pid, signal);
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  auto seen = [&] { return Output().find(text) != std::string::npos; };
+  WaitUntil([&] { return seen() || !Running(); }, timeout, std::chrono::milliseconds(10));
+  return seen();
 }
 
 bool ChildProcess::Running() {

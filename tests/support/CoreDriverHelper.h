@@ -58,6 +58,7 @@ class CoreDriverHelper final : public IPrintCoreHelper {
   void RewritePaperFieldsDuringCalls(DEVMODEW* pPublicDevmode, SHORT paperSize, SHORT paperWidth,
                                      SHORT paperLength, const std::u16string& formName, DWORD paperFieldBits);
 
+  // Every call so far, in order; the number of sets (or gets); forgetting them.
   const std::vector<Call>& Calls() const { return m_calls; }
   size_t CountCalls(bool fSet) const;
   void ClearCalls() { m_calls.clear(); }

@@ -1,11 +1,15 @@
 #include "tests/support/PrinterFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "platform/MachineDirectory.h"
 #include "platform/Registry.h"
+#include "platform/Spooler.h"
 #include "platform/TextConversion.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/BuiltModules.h"
+#include "tests/support/ByteBuilders.h"
 
 namespace testsupport {
 
@@ -30,11 +34,8 @@ platform::PrinterDefinition TestPrinterDefinition(const std::u16string& name, co
   printer.name = name;
   printer.port = port;
   printer.driver = u"Qelvo Universal PS";
-  std::u16string model = u"Qelvo Colour Office 4500";
-  std::vector<BYTE> data((model.size() + 1) * 2, 0);
-  std::copy(reinterpret_cast<const BYTE*>(model.data()), reinterpret_cast<const BYTE*>(model.data() + model.size()),
-            data.begin());
-  printer.printerData.AddSubkey(u"PrinterDriverData").SetValue(u"qUPDCurrentModel", REG_SZ, data);
+  printer.printerData.AddSubkey(u"PrinterDriverData")
+      .SetValue(u"qUPDCurrentModel", REG_SZ, WideTextBytes(u"Qelvo Colour Office 4500"));
   return printer;
 }
 
@@ -47,13 +48,15 @@ void AddPrinter(const platform::PrinterDefinition& printer, const platform::Prin
   }
 }
 
+HANDLE OpenPrinterWithAllAccess(const std::u16string& name) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  EXPECT_TRUE(OpenPrinterW(name.c_str(), &printer, &defaults)) << "error " << GetLastError();
+  return printer;
+}
+
 void InstallBuiltModules(const std::vector<std::string>& fileNames) {
-  std::filesystem::path folder = platform::PrinterDriverFilesFolder();
-  platform::EnsureFolder(folder);  // 0755 whatever the umask: modules load only from a folder others cannot write
-  for (const auto& name : fileNames) {
-    std::filesystem::copy_file(BuildBinDirectory() / name, folder / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  for (const auto& name : fileNames) InstallBuiltModule(name, platform::PrinterDriverFilesFolder());
 }
 
 }  // namespace testsupport

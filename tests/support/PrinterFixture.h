@@ -7,6 +7,7 @@
 
 #include "platform/PrinterDefinition.h"
 #include "platform/PrinterDriverDescription.h"
+#include "platform/WinTypes.h"
 
 namespace testsupport {
 
@@ -23,6 +24,11 @@ platform::PrinterDefinition TestPrinterDefinition(const std::u16string& name,
 // std::runtime_error when either cannot be written.
 void AddPrinter(const platform::PrinterDefinition& printer,
                 const platform::PrinterDriverDescription& driver = TestDriverDescription());
+
+// Opens the printer with all access, as a program that changes its data
+// does; a printer that does not open fails the test (and null is answered).
+// The caller closes the handle.
+HANDLE OpenPrinterWithAllAccess(const std::u16string& name);
 
 // Copies built modules (file names such as "Pormel.dll") from the build's
 // bin folder into the driver directory's "3" folder: installing a driver's

@@ -19,11 +19,11 @@ std::vector<ReportRecord> ReportRecorder::Records() const {
   return m_records;
 }
 
-std::vector<ReportRecord> ReportRecorder::OfKind(ReportKind kind) const {
+std::vector<ReportRecord> ReportRecorder::OfKind(ReportKind kind, std::string_view method) const {
   std::lock_guard<std::mutex> guard(m_lock);
   std::vector<ReportRecord> selected;
   for (const ReportRecord& record : m_records) {
-    if (record.kind == kind) selected.push_back(record);
+    if (record.kind == kind && (method.empty() || record.method == method)) selected.push_back(record);
   }
   return selected;
 }

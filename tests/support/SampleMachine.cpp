@@ -12,6 +12,10 @@ std::filesystem::path SourceDirectory() {
   return root;
 }
 
+std::filesystem::path SampleDriverFile(const std::string& fileName) {
+  return SourceDirectory() / "samples" / "machine" / "spool" / "drivers" / "x64" / "3" / fileName;
+}
+
 void CopySampleMachine(const TempMachineDirectory& machine) {
   std::filesystem::copy(SourceDirectory() / "samples" / "machine", machine.Root(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/TempMachineDirectory.h"
 
@@ -13,5 +14,9 @@ std::filesystem::path SourceDirectory();
 
 // Copies samples/machine into the test's machine directory.
 void CopySampleMachine(const TempMachineDirectory& machine);
+
+// A file of the sample machine's driver folder, where the models' files are
+// (samples/machine/spool/drivers/x64/3 of the source tree).
+std::filesystem::path SampleDriverFile(const std::string& fileName);
 
 }  // namespace testsupport

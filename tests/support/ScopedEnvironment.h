@@ -13,6 +13,7 @@ class ScopedEnvironment {
   ScopedEnvironment() = default;
   // Each pair is a name and its value; a null value removes the variable.
   ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values);
+  // One variable set (or, with a null value, removed).
   ScopedEnvironment(const char* name, const char* value);
   // Puts back every variable it changed, as it was before the first change.
   ~ScopedEnvironment();
@@ -21,6 +22,7 @@ class ScopedEnvironment {
 
   // Sets the variable (a null value removes it).
   void Set(const char* name, const char* value);
+  // Removes the variable.
   void Unset(const char* name) { Set(name, nullptr); }
 
  private:

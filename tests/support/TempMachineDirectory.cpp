@@ -1,11 +1,11 @@
 #include "tests/support/TempMachineDirectory.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/MachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace testsupport {
 
@@ -24,12 +24,16 @@ TempMachineDirectory::~TempMachineDirectory() {
   std::filesystem::remove_all(m_root, ignored);
 }
 
+std::u16string TempMachineDirectory::WindowsPath(const std::string& relative) const {
+  return platform::WindowsPath(Path(relative));
+}
+
 void TempMachineDirectory::WriteFile(const std::string& relative, const std::string& content) const {
   std::filesystem::path path = m_root / relative;
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  WriteWholeFile(path, content);
 }
+
+std::string TempMachineDirectory::ReadFile(const std::string& relative) const { return ReadWholeFile(Path(relative)); }
 
 }  // namespace testsupport

@@ -12,16 +12,25 @@ namespace testsupport {
 
 class TempMachineDirectory {
  public:
+  // Makes the folder and names it in PLATFORM_MACHINE_DIR.
   TempMachineDirectory();
+  // Removes the folder with all in it.
   ~TempMachineDirectory();
   TempMachineDirectory(const TempMachineDirectory&) = delete;
   TempMachineDirectory& operator=(const TempMachineDirectory&) = delete;
 
+  // The folder, and a path below it.
   const std::filesystem::path& Root() const { return m_root; }
   std::filesystem::path Path(const std::string& relative) const { return m_root / relative; }
+  // The same path in Windows form, as the calls under test take it.
+  std::u16string WindowsPath(const std::string& relative) const;
 
   // Writes a text file below the root, creating its folders.
   void WriteFile(const std::string& relative, const std::string& content) const;
+  // The bytes of a file below the root; empty when it cannot be read.
+  std::string ReadFile(const std::string& relative) const;
+  // Whether something of that name is below the root.
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(Path(relative)); }
 
  private:
   std::filesystem::path m_root;

@@ -1,12 +1,28 @@
-// Reading files that the code under test wrote.
+// Whole files that tests write for the code under test or read after it:
+// their bytes as text or as bytes, and their mode.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/WinTypes.h"
 
 namespace testsupport {
 
 // The file's bytes as they stand; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+// The same bytes as a byte vector.
+std::vector<BYTE> ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces the file's content with the bytes (its folder must exist);
+// throws std::runtime_error when they cannot be written.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+void WriteWholeFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes);
+
+// Sets the file's (or folder's) permission bits to exactly the mode.
+void SetFileMode(const std::filesystem::path& path, std::filesystem::perms mode);
 
 }  // namespace testsupport

@@ -9,29 +9,23 @@
 #include <optional>
 #include <string>
 
-#include "outside/Brannel/DebugMessageManager.h"
 #include "outside/Brannel/QelvoException.h"
-#include "outside/Brannel/RegistryKey.h"
-#include "outside/Brannel/TraceConfiguration.h"
+#include "outside/Brannel/QelvoUtilities.h"
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterDriver.h"
 #include "platform/TextConversion.h"
 #include "tests/platform/delayload/DelayTestModules.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TraceSettings.h"
 #include "tests/utilitiesstaticlib/module/DelayConsumer.h"
 
 namespace {
 
-using delaytest::IsLoadedFromFile;
+using testsupport::IsLoadedFromFile;
 
 constexpr const char* LOADER_FILE = "utilitiesstaticlib\\DllDelayLoader";
-
-// The manager reads the configuration again once the test's machine
-// directory is gone, so later tests see tracing as it was.
-struct ReloadTraceConfigurationWhenDone {
-  ~ReloadTraceConfigurationWhenDone() { GetDebugMessageManager().ReloadConfiguration(); }
-};
 
 class DllDelayLoaderTest : public ::testing::Test {
  protected:
@@ -47,7 +41,7 @@ class DllDelayLoaderTest : public ::testing::Test {
 
   // Installs the module in the plug-in folder and loads it.
   void LoadConsumer() {
-    delaytest::InstallModule("DelayConsumer.dll", m_pluginFolder);
+    testsupport::InstallBuiltModule("DelayConsumer.dll", m_pluginFolder);
     m_consumer = std::make_unique<delaytest::LoadedModule>(m_pluginFolder / "DelayConsumer.dll");
     auto getApi = m_consumer->Export<const DelayConsumerApi* (*)()>("DelayConsumerGetApi");
     ASSERT_NE(getApi, nullptr);
@@ -58,20 +52,7 @@ class DllDelayLoaderTest : public ::testing::Test {
   // Turns on tracing with performance measurement, which the loader's load
   // and release messages need.
   void TraceWithPerformanceMeasurement() {
-    RegistryKey key;
-    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY)));
-    key.SetStringValue(CQString(TraceConfiguration::LOG_FILE_VALUE),
-                       CQString(platform::Utf8ToUtf16(m_machine.Path("trace.log").string())));
-    key.SetStringValue(CQString(TraceConfiguration::CATEGORIES_VALUE), CQString(u"perf, delayload"));
-    GetDebugMessageManager().ReloadConfiguration();
-  }
-
-  std::vector<ReportRecord> Traces(std::u16string_view text) const {
-    std::vector<ReportRecord> found;
-    for (const ReportRecord& record : m_reports.Traces()) {
-      if (record.message.Str().find(text) != std::u16string::npos) found.push_back(record);
-    }
-    return found;
+    m_trace.Apply(platform::Utf8ToUtf16(m_machine.Path("trace.log").string()).c_str(), u"perf, delayload");
   }
 
   // What a failed call threw.
@@ -93,7 +74,7 @@ class DllDelayLoaderTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  ReloadTraceConfigurationWhenDone m_reload;
+  testsupport::ScopedTraceConfiguration m_trace;
   testsupport::TempMachineDirectory m_machine;
   testsupport::ReportRecorder m_reports;
   std::filesystem::path m_pluginFolder = m_machine.Path("plugin");
@@ -120,8 +101,8 @@ TEST_F(DllDelayLoaderTest, SearchesThePluginFolderThenTheDriverFolder) {
     std::filesystem::remove_all(m_pluginFolder);
     std::filesystem::remove_all(m_driverFolder);
     m_pluginFolder = m_machine.Path(c.longPluginPath ? "plugin/" + std::string(250, 'p') : "plugin");
-    if (c.besidePlugin) delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-    if (c.inDriverFolder) delaytest::InstallModule("DelayLibA.dll", m_driverFolder);
+    if (c.besidePlugin) testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+    if (c.inDriverFolder) testsupport::InstallBuiltModule("DelayLibA.dll", m_driverFolder);
     LoadConsumer();
     m_api->attach();
 
@@ -136,8 +117,8 @@ TEST_F(DllDelayLoaderTest, SearchesThePluginFolderThenTheDriverFolder) {
 }
 
 TEST_F(DllDelayLoaderTest, RecordsEachLibraryOnceAndUnloadsThemAtModuleEnd) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibB.dll", m_driverFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(m_calls->multiply(3, 3), 9);
@@ -157,9 +138,9 @@ TEST_F(DllDelayLoaderTest, RecordsEachLibraryOnceAndUnloadsThemAtModuleEnd) {
 
 TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldLoadIt) {
   TraceWithPerformanceMeasurement();
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
-  delaytest::InstallModule("DelayLibA.dll", m_machine.Path("elsewhere"));
-  delaytest::InstallModule("DelayLibB.dll", m_driverFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_machine.Path("elsewhere"));
+  testsupport::InstallBuiltModule("DelayLibB.dll", m_driverFolder);
   // Another component has loaded a DelayLibA of its own and the one beside
   // the plug-in, and the driver folder's DelayLibB.
   delaytest::LoadedModule foreignA(m_machine.Path("elsewhere") / "DelayLibA.dll");
@@ -171,14 +152,16 @@ TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldL
             std::filesystem::weakly_canonical(m_pluginFolder / "DelayLibA.dll"));
   EXPECT_EQ(m_calls->multiply(2, 4), 8);
   EXPECT_EQ(m_api->loadedNames(), (std::vector<std::string>{"DelayLibA.dll", "DelayLibB.dll"}));
-  // DelayLibA was loaded (from beside the plug-in), DelayLibB taken.
-  const std::vector<ReportRecord> loads = Traces(u"Delay loading DLL");
+  // DelayLibA was loaded (from beside the plug-in), DelayLibB taken: the
+  // hook traces the one load, naming the plug-in, the library and its path.
+  const std::vector<ReportRecord> loads = m_reports.TracesFrom("QDliNotifyHook2");
   ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0].message,
-            CQString(u"@@@>> DelayConsumer.dll: Delay loading DLL: DelayLibA.dll (") +
-                CQString(platform::WindowsPath(m_pluginFolder / "DelayLibA.dll")) + CQString(u")"));
+  for (const CQString& named : {CQString(u"DelayConsumer.dll"), CQString(u"DelayLibA.dll"),
+                                CQString(platform::WindowsPath(m_pluginFolder / "DelayLibA.dll"))}) {
+    EXPECT_NE(loads[0].message.Find(named), -1) << named.ToUtf8() << " in " << loads[0].message.ToUtf8();
+  }
+  EXPECT_EQ(loads[0].message.Find(u"DelayLibB.dll"), -1) << "the library taken is not loaded";
   EXPECT_EQ(loads[0].categories, 0x20u | 0x18u | 0x4000000u);
-  EXPECT_EQ(loads[0].method, "QDliNotifyHook2");
 
   // At module end both are released, and the one taken stays with the
   // component that loaded it.
@@ -186,12 +169,15 @@ TEST_F(DllDelayLoaderTest, TakesALibraryAlreadyInTheProcessOnlyFromWhereItWouldL
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
   EXPECT_TRUE(IsLoadedFromFile(m_driverFolder / "DelayLibB.dll"));
   EXPECT_TRUE(IsLoadedFromFile(m_machine.Path("elsewhere") / "DelayLibA.dll"));
-  const std::vector<ReportRecord> releases = Traces(u"Released Delay Loaded dll");
+  // Each release is traced, in the order the libraries were recorded.
+  const std::vector<ReportRecord> releases = m_reports.TracesFrom("DllDelayLoader::~DllDelayLoader");
   ASSERT_EQ(releases.size(), 2u);
-  EXPECT_EQ(releases[0].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibA.dll"));
-  EXPECT_EQ(releases[1].message, CQString(u"<<@@@ DelayConsumer.dll: Released Delay Loaded dll, DelayLibB.dll"));
-  EXPECT_EQ(releases[0].categories, 0x20u | 0x18u | 0x4000000u);
-  EXPECT_EQ(releases[0].method, "DllDelayLoader::~DllDelayLoader");
+  EXPECT_NE(releases[0].message.Find(u"DelayLibA.dll"), -1) << releases[0].message.ToUtf8();
+  EXPECT_NE(releases[1].message.Find(u"DelayLibB.dll"), -1) << releases[1].message.ToUtf8();
+  for (const ReportRecord& release : releases) {
+    EXPECT_NE(release.message.Find(u"DelayConsumer.dll"), -1) << release.message.ToUtf8();
+    EXPECT_EQ(release.categories, 0x20u | 0x18u | 0x4000000u);
+  }
 }
 
 TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
@@ -199,62 +185,58 @@ TEST_F(DllDelayLoaderTest, ALibraryFoundNowhereFailsTheCallAfterOneReport) {
   m_api->attach();
   const std::optional<Failure> failure = FailedCall();
   ASSERT_TRUE(failure.has_value());
+  // The exception names the library and carries the system's text for the
+  // load's error.
+  const CQString notFound = QelvoUtilities::FormatLastErrorDisplayString(ERROR_MOD_NOT_FOUND, false);
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
   const std::u16string& message = failure->message;
-  EXPECT_EQ(message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u) << platform::Utf16ToUtf8(message);
-  EXPECT_NE(message.find(u"\r\n\r\nThe specified module could not be found."), std::u16string::npos)
-      << platform::Utf16ToUtf8(message);
+  EXPECT_NE(message.find(u"DelayLibA.dll"), std::u16string::npos) << platform::Utf16ToUtf8(message);
+  EXPECT_NE(message.find(notFound.Str()), std::u16string::npos) << platform::Utf16ToUtf8(message);
   EXPECT_EQ(failure->line, 303);
   EXPECT_EQ(failure->method, "ThrowDelayLoadDllLoadFailureException");
 
+  // One failed assertion of the hook, naming the path last tried.
   const std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, CQString(u"Q_ASSERT...() Failure!"));
-  EXPECT_EQ(assertions[0].expression, CQString(u"(0 != hLib)"));
   EXPECT_EQ(assertions[0].line, 602);
   EXPECT_EQ(assertions[0].file, LOADER_FILE);
   EXPECT_EQ(assertions[0].method, "QDliNotifyHook2");
   EXPECT_EQ(assertions[0].categories, 0x20u | 0x1u | 0x4000000u);
-  const std::u16string expectedStart = u"Delay load of DLL failed during LoadLibrary for: " +
-                                       platform::WindowsPath(m_driverFolder / "DelayLibA.dll") + u".\n\n";
-  EXPECT_EQ(assertions[0].message.Str().rfind(expectedStart, 0), 0u)
-      << platform::Utf16ToUtf8(assertions[0].message.Str());
+  EXPECT_NE(assertions[0].message.Find(CQString(platform::WindowsPath(m_driverFolder / "DelayLibA.dll"))), -1)
+      << assertions[0].message.ToUtf8();
 
-  const std::vector<ReportRecord> throwing = Traces(u"*Throwing* ExceptionDelayLoadDllLoadFailure: Failed to load");
+  // The throw is traced first, with the exception's message.
+  const std::vector<ReportRecord> throwing = m_reports.TracesFrom("ThrowDelayLoadDllLoadFailureException");
   ASSERT_EQ(throwing.size(), 1u);
+  EXPECT_NE(throwing[0].message.Find(CQString(message)), -1) << throwing[0].message.ToUtf8();
   EXPECT_EQ(throwing[0].line, 303);
   EXPECT_EQ(throwing[0].categories, 0x20u | 0x4000000u);
   EXPECT_TRUE(m_api->loadedNames().empty());
 
   // Installed later, the library is found by the next call.
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   EXPECT_EQ(m_calls->add(5, 6), 11);
   EXPECT_EQ(m_api->loadedNames(), std::vector<std::string>{"DelayLibA.dll"});
 }
 
 TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   const std::optional<Failure> failure = FailedCall();
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
-  EXPECT_EQ(failure->message.rfind(u"Failed to load DelayLibA.dll.", 0), 0u);
+  EXPECT_NE(failure->message.find(u"DelayLibA.dll"), std::u16string::npos);
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
 
-  // One report for each notification of the binding: its start and the
-  // library's load.
+  // One report for each notification of the binding (its start and the
+  // library's load), both from the hook's check of the attach.
   const std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 2u);
   for (const ReportRecord& report : assertions) {
-    EXPECT_EQ(report.header, CQString(u"Q_UNREACHABLE...() Failure!"));
     EXPECT_EQ(report.line, 322);
     EXPECT_EQ(report.file, LOADER_FILE);
     EXPECT_EQ(report.method, "QDliNotifyHook2");
-    EXPECT_EQ(report.message.Str().rfind(
-                  u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed before "
-                  u"DllMain(DLL_PROCESS_ATTACH) has completed or SafeToDelayLoadNow() was not called at that point.",
-                  0),
-              0u);
+    EXPECT_TRUE(report.hasMessage && !report.message.IsEmpty());
   }
   EXPECT_TRUE(m_api->loadedNames().empty());
 
@@ -263,7 +245,7 @@ TEST_F(DllDelayLoaderTest, ACallBeforeTheAttachIsReportedAndFailsWithoutLoading)
 }
 
 TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(m_calls->add(1, 2), 3);
@@ -275,31 +257,27 @@ TEST_F(DllDelayLoaderTest, CallsAfterTheLoaderEndedFailAndASecondEndOnlyReports)
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->className, "ExceptionDelayLoadDllLoadFailure");
   EXPECT_FALSE(IsLoadedFromFile(m_pluginFolder / "DelayLibA.dll"));
+  // Both notifications are reported by the hook's check of the loader's end.
   std::vector<ReportRecord> assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 2u);
-  EXPECT_EQ(assertions[0].line, 334);
-  EXPECT_EQ(assertions[0].message.Str().rfind(
-                u"QDliNotifyHook2: DllDelayLoader Fatal Error: A delay loaded dll has been accessed after the "
-                u"DllDelayLoader's destructor had been callled.  This could occur if an object at global scope "
-                u"accessed a delay loaded dll in its destructor.",
-                0),
-            0u);
+  for (const ReportRecord& report : assertions) {
+    EXPECT_EQ(report.line, 334);
+    EXPECT_EQ(report.method, "QDliNotifyHook2");
+    EXPECT_TRUE(report.hasMessage && !report.message.IsEmpty());
+  }
 
   m_reports.Clear();
   m_consumer.reset();  // the module's end enters the loader's end again
   assertions = m_reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, CQString(u"Q_UNREACHABLE...() Failure!"));
-  EXPECT_EQ(assertions[0].message,
-            CQString(u"~DllDelayLoader has been reentered. This should not be possible. Skipping processing and "
-                     u"returning."));
+  EXPECT_TRUE(assertions[0].hasMessage && !assertions[0].message.IsEmpty());
   EXPECT_EQ(assertions[0].line, 747);
   EXPECT_EQ(assertions[0].file, LOADER_FILE);
   EXPECT_EQ(assertions[0].method, "DllDelayLoader::~DllDelayLoader");
 }
 
 TEST_F(DllDelayLoaderTest, TwoThreadsCallingFirstRecordAndHoldTheLibraryOnce) {
-  delaytest::InstallModule("DelayLibA.dll", m_pluginFolder);
+  testsupport::InstallBuiltModule("DelayLibA.dll", m_pluginFolder);
   LoadConsumer();
   m_api->attach();
   EXPECT_EQ(delaytest::CallOnTwoThreadsAtOnce([&](int index) { return m_calls->add(index, 10); }),

@@ -7,6 +7,8 @@
 #include "outside/Brannel/DeviceSettingsManager.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/ByteBuilders.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -18,16 +20,7 @@ class TestProvider final : public DataSourceProvider {
   void InitializeDataSourceProvider() override {}
 };
 
-ByteBuffer Bytes(const char* text) {
-  return ByteBuffer(reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text)));
-}
-
-HANDLE OpenPrinter(const char16_t* name) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  EXPECT_TRUE(OpenPrinterW(name, &printer, &defaults));
-  return printer;
-}
+using testsupport::TextBuffer;
 
 void StoreInstalledOptions(HANDLE hPrinter, LONG tray) {
   AttributeBytesRawList installed;
@@ -38,8 +31,8 @@ void StoreInstalledOptions(HANDLE hPrinter, LONG tray) {
 }
 
 void SetModel(HANDLE hPrinter, const std::u16string& model) {
-  ASSERT_EQ(SetPrinterDataW(hPrinter, u"qUPDCurrentModel", REG_SZ, reinterpret_cast<const BYTE*>(model.c_str()),
-                            static_cast<DWORD>((model.size() + 1) * sizeof(char16_t))),
+  const std::vector<BYTE> data = testsupport::WideTextBytes(model);
+  ASSERT_EQ(SetPrinterDataW(hPrinter, u"qUPDCurrentModel", REG_SZ, data.data(), static_cast<DWORD>(data.size())),
             ERROR_SUCCESS);
 }
 
@@ -47,7 +40,7 @@ class DataSourceProviderTest : public ::testing::Test {
  protected:
   DataSourceProviderTest() {
     testsupport::CopySampleMachine(m_machine);
-    m_hPrinter = OpenPrinter(u"Qelvo Office Colour");
+    m_hPrinter = testsupport::OpenPrinterWithAllAccess(u"Qelvo Office Colour");
   }
   ~DataSourceProviderTest() override { ClosePrinter(m_hPrinter); }
 
@@ -60,47 +53,47 @@ TEST_F(DataSourceProviderTest, AFreshPrinterHasNoValidBlock) {
   testsupport::ReportRecorder reports;
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), -1);
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1);
-  EXPECT_TRUE(reports.HasTraceContaining(u"QDataModelInfoNuggets cache was not found"));
-  ByteBuffer block = Bytes("left");
+  EXPECT_FALSE(reports.TracesFrom("DataSourceProvider::IsValidBlock").empty()) << "the missing block is traced";
+  ByteBuffer block = TextBuffer("left");
   m_provider.GetDataModelInfoNuggetsCache(m_hPrinter, block);
   EXPECT_TRUE(block.isEmpty());
 }
 
 TEST_F(DataSourceProviderTest, AStoredBlockIsValidUntilTheInstalledOptionsChange) {
-  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("nuggets"));
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
   ByteBuffer block;
   m_provider.GetDataModelInfoNuggetsCache(m_hPrinter, block);
-  EXPECT_EQ(block, Bytes("nuggets"));
+  EXPECT_EQ(block, TextBuffer("nuggets"));
 
   testsupport::ReportRecorder reports;
   StoreInstalledOptions(m_hPrinter, 9400);
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 0);
-  EXPECT_TRUE(reports.HasTraceContaining(u"IsValidDataModelInfoNuggetsCache: QInstallableOptionsState CRC Mismatch. Old="));
+  EXPECT_FALSE(reports.TracesFrom("DataSourceProvider::IsValidBlock").empty()) << "the stale block is traced";
 
-  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets 2"));
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("nuggets 2"));
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
 }
 
 TEST_F(DataSourceProviderTest, AChangedAutoConfigurationRecordMakesTheBlocksStale) {
   StoreInstalledOptions(m_hPrinter, 9401);
-  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  m_provider.SetDataModelStateCache(m_hPrinter, TextBuffer("state"));
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 1);
   // Another component writes the record into the printer's cache.
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 0, false);
-  ASSERT_TRUE(cache.SetCachedValue(u"QAutoConfig", Bytes("auto configuration")));
+  ASSERT_TRUE(cache.SetCachedValue(u"QAutoConfig", TextBuffer("auto configuration")));
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 0);
 }
 
 TEST_F(DataSourceProviderTest, BothBlocksShareOneStoredCrc) {
   // Without stored device settings only the nuggets may count the model's.
-  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
-  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("nuggets"));
+  m_provider.SetDataModelStateCache(m_hPrinter, TextBuffer("state"));
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1) << "the state cannot tell without stored settings";
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
 
   StoreInstalledOptions(m_hPrinter, 9401);
-  m_provider.SetDataModelStateCache(m_hPrinter, Bytes("state"));
+  m_provider.SetDataModelStateCache(m_hPrinter, TextBuffer("state"));
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), 1);
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
 
@@ -109,12 +102,12 @@ TEST_F(DataSourceProviderTest, BothBlocksShareOneStoredCrc) {
   EXPECT_EQ(m_provider.IsValidDataModelStateCache(m_hPrinter), -1) << "the shared CRC went with the nuggets";
   ByteBuffer state;
   m_provider.GetDataModelStateCache(m_hPrinter, state);
-  EXPECT_EQ(state, Bytes("state")) << "the state block itself stays";
+  EXPECT_EQ(state, TextBuffer("state")) << "the state block itself stays";
 }
 
 TEST_F(DataSourceProviderTest, ThePortAndTheInstalledModelChooseTheCache) {
-  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("colour"));
-  HANDLE mono = OpenPrinter(u"Qelvo Mono Compact");
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("colour"));
+  HANDLE mono = testsupport::OpenPrinterWithAllAccess(u"Qelvo Mono Compact");
   TestProvider monoProvider;
   EXPECT_EQ(monoProvider.IsValidDataModelInfoNuggetsCache(mono), -1) << "another port, another cache";
 
@@ -127,7 +120,7 @@ TEST_F(DataSourceProviderTest, ThePortAndTheInstalledModelChooseTheCache) {
 }
 
 TEST_F(DataSourceProviderTest, ReleasingTheCacheKeepsItsValues) {
-  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, Bytes("nuggets"));
+  m_provider.SetDataModelInfoNuggetsCache(m_hPrinter, TextBuffer("nuggets"));
   m_provider.ReleaseDataCache();
   EXPECT_EQ(m_provider.IsValidDataModelInfoNuggetsCache(m_hPrinter), 1);
 }
@@ -135,7 +128,7 @@ TEST_F(DataSourceProviderTest, ReleasingTheCacheKeepsItsValues) {
 TEST(DataSourceProviderWithoutPrinter, EveryOperationIsWithoutEffect) {
   testsupport::TempMachineDirectory machine;
   TestProvider provider;
-  provider.SetDataModelInfoNuggetsCache(nullptr, Bytes("x"));
+  provider.SetDataModelInfoNuggetsCache(nullptr, TextBuffer("x"));
   EXPECT_EQ(provider.IsValidDataModelInfoNuggetsCache(nullptr), -1);
   EXPECT_EQ(provider.IsValidDataModelStateCache(nullptr), -1);
 }

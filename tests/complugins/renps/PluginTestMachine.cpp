@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Spooler.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 
@@ -17,8 +17,7 @@ namespace plugintest {
 PluginTestMachine::PluginTestMachine() {
   testsupport::CopySampleMachine(m_machine);
   driverhost::InstallDriverModules(testsupport::BuildBinDirectory(), platform::PrinterDriverFilesFolder());
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  EXPECT_TRUE(OpenPrinterW(SAMPLE_PRINTER, &m_hPrinter, &defaults));
+  m_hPrinter = testsupport::OpenPrinterWithAllAccess(SAMPLE_PRINTER);
 }
 
 PluginTestMachine::~PluginTestMachine() {
@@ -51,14 +50,5 @@ IPrintOemPS2* LoadedPlugin::Create() {
 }
 
 LONG LoadedPlugin::TestHook(PormelTestRequest request) { return m_pfnTestHook(request); }
-
-bool IsMapped(const std::filesystem::path& file) {
-  std::ifstream maps("/proc/self/maps");
-  const std::string path = std::filesystem::weakly_canonical(file).string();
-  for (std::string line; std::getline(maps, line);) {
-    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) return true;
-  }
-  return false;
-}
 
 }  // namespace plugintest

@@ -51,7 +51,4 @@ class LoadedPlugin {
   decltype(&PormelTestHook) m_pfnTestHook = nullptr;
 };
 
-// Whether a file is mapped into the process.
-bool IsMapped(const std::filesystem::path& file);
-
 }  // namespace plugintest

@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "complugins/tracing/ModuleTiming.h"
-#include "outside/Brannel/RegistryKey.h"
-#include "outside/Brannel/TraceConfiguration.h"
 #include "platform/CriticalSection.h"
 #include "platform/Threads.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TraceSettings.h"
 
 namespace {
 
@@ -117,10 +116,7 @@ TEST(PerformanceConfiguration, LogFileAndCategoriesDecide) {
   };
   for (const Case& c : cases) {
     testsupport::TempMachineDirectory machine;
-    RegistryKey key;
-    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY)));
-    if (c.logFile != nullptr) key.SetStringValue(CQString(u"LogFileName"), CQString(c.logFile));
-    if (c.categories != nullptr) key.SetStringValue(CQString(u"IncludedMsgCategories"), CQString(c.categories));
+    testsupport::WriteTraceConfiguration(c.logFile, c.categories);
     EXPECT_EQ(IsPerformanceMeasurementConfigured(), c.enabled) << (c.categories ? CQString(c.categories).ToUtf8() : "");
   }
   testsupport::TempMachineDirectory empty;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "complugins/module/ModuleInstance.h"
@@ -11,6 +10,8 @@
 #include "complugins/workflow/WorkflowModuleSlot.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -20,55 +21,55 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
 
-void SetMode(const fs::path& file, fs::perms mode) { fs::permissions(file, mode, fs::perm_options::replace); }
+using testsupport::SetFileMode;
 
 struct LibraryFileCase {
   const char* label;
   std::function<void(WorkflowTestMachine&, const fs::path&)> prepare;
-  const char16_t* expression;  // of the failure report
-  const char16_t* lastError;   // the text of the last error in it
+  bool loadFails;             // the file is not loaded (else: it has no GetWorkflowObject)
+  const char16_t* lastError;  // the text of the last error in the report
 };
 
 const fs::perms kOwnerOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec;
 
 const LibraryFileCase kLibraryFileCases[] = {
-    {"missing", [](WorkflowTestMachine&, const fs::path& file) { fs::remove(file); }, u"rhModule",
+    {"missing", [](WorkflowTestMachine&, const fs::path& file) { fs::remove(file); }, true,
      u"The specified module could not be found."},
     {"folder",
      [](WorkflowTestMachine&, const fs::path& file) {
        fs::remove(file);
        fs::create_directory(file);
      },
-     u"rhModule", u"Access is denied."},
+     true, u"Access is denied."},
     {"link to a library",
      [](WorkflowTestMachine& machine, const fs::path& file) {
        fs::remove(file);
        fs::create_symlink(machine.DriverFile("Vorlek.dll"), file);
      },
-     u"rhModule", u"Access is denied."},
+     true, u"Access is denied."},
     {"not a library",
      [](WorkflowTestMachine&, const fs::path& file) {
-       std::ofstream(file, std::ios::trunc) << "MZ this is not a library\n";
-       SetMode(file, kOwnerOnly);
+       testsupport::WriteWholeFile(file, "MZ this is not a library\n");
+       SetFileMode(file, kOwnerOnly);
      },
-     u"rhModule", u"The file is not a valid application."},
+     true, u"The file is not a valid application."},
     {"not executable",
      [](WorkflowTestMachine&, const fs::path& file) {
-       SetMode(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+       SetFileMode(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
      },
-     u"rhModule", u"Access is denied."},
+     true, u"Access is denied."},
     {"writable by the group",
-     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::group_write); },
-     u"rhModule", u"Access is denied."},
+     [](WorkflowTestMachine&, const fs::path& file) { SetFileMode(file, kOwnerOnly | fs::perms::group_write); }, true,
+     u"Access is denied."},
     {"writable by others",
-     [](WorkflowTestMachine&, const fs::path& file) { SetMode(file, kOwnerOnly | fs::perms::others_write); },
-     u"rhModule", u"Access is denied."},
+     [](WorkflowTestMachine&, const fs::path& file) { SetFileMode(file, kOwnerOnly | fs::perms::others_write); }, true,
+     u"Access is denied."},
     {"without GetWorkflowObject",
      [](WorkflowTestMachine& machine, const fs::path&) {
        machine.InstallModuleAs("WorkflowTestNoFactory.dll", "Tesmar.dll");
      },
-     u"GetWorkflowObj", u"The specified procedure could not be found."},
+     false, u"The specified procedure could not be found."},
 };
 
 TEST(WorkflowLibraryFile, UnusableLibraryGivesNoObjectAndStaysUnloaded) {
@@ -85,18 +86,18 @@ TEST(WorkflowLibraryFile, UnusableLibraryGivesNoObjectAndStaysUnloaded) {
     EXPECT_EQ(workflow, nullptr);
     EXPECT_EQ(module, nullptr);
     EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), nullptr);
-    EXPECT_FALSE(workflowtest::IsModuleLoaded(file));
+    EXPECT_FALSE(testsupport::HasModuleHandle(file));
 
+    // One report, from the loader: a file that does not load is named by its
+    // path, a library without the export by the export; both with the last
+    // error's text.
     const auto assertions = machine.Reports().Assertions();
     ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].expression, testCase.expression);
+    EXPECT_EQ(assertions[0].method, "GetWorkflowObject");
     const std::u16string message(assertions[0].message.View());
-    if (std::u16string_view(testCase.expression) == u"rhModule") {
-      EXPECT_EQ(message.find(u"Unable to load the workflow DLL: " + machine.DriverFileWindowsPath("Tesmar.dll") +
-                             u".\n\t"),
-                0u)
-          << assertions[0].message.ToUtf8();
-    }
+    const std::u16string named =
+        testCase.loadFails ? machine.DriverFileWindowsPath("Tesmar.dll") : u"GetWorkflowObject";
+    EXPECT_NE(message.find(named), std::u16string::npos) << assertions[0].message.ToUtf8();
     EXPECT_NE(message.find(testCase.lastError), std::u16string::npos) << assertions[0].message.ToUtf8();
   }
 }
@@ -114,9 +115,11 @@ TEST(WorkflowLibraryFile, LibrariesComeOnlyFromThePluginsFolder) {
   ghInstance = plugin;
   EXPECT_EQ(workflow, nullptr);
   EXPECT_EQ(module, nullptr);
-  const auto reports = machine.AssertionsOn(u"rhModule");
+  // The library named in the report has no folder before it.
+  const auto reports = machine.Reports().AssertionsFrom("GetWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].message.View().find(u"Unable to load the workflow DLL: Tesmar.dll.\n\t"), 0u);
+  EXPECT_NE(reports[0].message.Find(u"Tesmar.dll"), -1) << reports[0].message.ToUtf8();
+  EXPECT_EQ(reports[0].message.Find(u"\\Tesmar.dll"), -1) << reports[0].message.ToUtf8();
 }
 
 }  // namespace

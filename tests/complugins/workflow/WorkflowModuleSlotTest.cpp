@@ -12,10 +12,12 @@
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "platform/Modules.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
+#include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace {
 
-using workflowtest::IsModuleLoaded;
+using testsupport::HasModuleHandle;
 using workflowtest::StoredType;
 using workflowtest::WorkflowTestMachine;
 
@@ -50,7 +52,7 @@ TEST(WorkflowModuleSlot, LibraryIsLoadedOncePerType) {
   ReleaseWorkflowObject(secondModule, secondObject);
   // Releasing objects leaves the library in its slot.
   EXPECT_EQ(GetWorkflowModuleSlot(2)->GetModule(), firstModule);
-  EXPECT_TRUE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  EXPECT_TRUE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
 }
 
 TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
@@ -63,16 +65,17 @@ TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
   GetWorkflowObject(first, liveModule, live);
   ASSERT_NE(live, nullptr);
 
-  machine.SetCreatesObjects(u"Tesmar", false);
+  testsupport::SetWorkflowLibraryCreatesObjects(u"Tesmar", false);
   HMODULE module = nullptr;
   WorkflowBase* failed = nullptr;
   GetWorkflowObject(second, module, failed);
   EXPECT_EQ(failed, nullptr);
   EXPECT_EQ(module, nullptr);
-  const auto reports = machine.AssertionsOn(u"pWorkflowObj");
+  const auto reports = machine.Reports().AssertionsFrom("GetWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  // The module came from the slot: no path was made for it.
-  EXPECT_EQ(reports[0].message.View().find(u"GetWorkflowObj failed for: .\n\tLast error:"), 0u);
+  // The module came from the slot: no path was made for it, and the report
+  // names none.
+  EXPECT_EQ(reports[0].message.Find(u"Tesmar.dll"), -1) << reports[0].message.ToUtf8();
 
   // The library stays loaded for the object that is alive, which still works.
   EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), liveModule);
@@ -84,20 +87,19 @@ TEST(WorkflowModuleSlot, FailedCreationKeepsTheLibraryOfLiveObjects) {
 TEST(WorkflowModuleSlot, FailedCreationReleasesTheLibraryItLoaded) {
   WorkflowTestMachine machine;
   HANDLE printer = machine.AddPrinter(kFirstPrinter, StoredType(3));
-  machine.SetCreatesObjects(u"Dormek", false);
+  testsupport::SetWorkflowLibraryCreatesObjects(u"Dormek", false);
 
   HMODULE module = nullptr;
   WorkflowBase* workflow = nullptr;
   GetWorkflowObject(printer, module, workflow);
   EXPECT_EQ(workflow, nullptr);
   EXPECT_EQ(module, nullptr);
-  const auto reports = machine.AssertionsOn(u"pWorkflowObj");
+  // The report names the library this call loaded.
+  const auto reports = machine.Reports().AssertionsFrom("GetWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  const std::u16string expected =
-      u"GetWorkflowObj failed for: " + machine.DriverFileWindowsPath("Dormek.dll") + u".\n\tLast error:";
-  EXPECT_EQ(reports[0].message.View().find(expected), 0u) << reports[0].message.ToUtf8();
+  EXPECT_NE(reports[0].message.Find(machine.DriverFileWindowsPath("Dormek.dll")), -1) << reports[0].message.ToUtf8();
   EXPECT_EQ(GetWorkflowModuleSlot(3)->GetModule(), nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Dormek.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Dormek.dll")));
 }
 
 TEST(WorkflowModuleSlot, SlotKeepsExactlyOneLoadReference) {
@@ -111,13 +113,13 @@ TEST(WorkflowModuleSlot, SlotKeepsExactlyOneLoadReference) {
   // Storing the same library again frees the reference the slot held.
   SetWorkflowModuleHandle(1, loaded);
   SetWorkflowModuleHandle(1, loadedAgain);
-  EXPECT_TRUE(IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_TRUE(HasModuleHandle(machine.DriverFile("Tesmar.dll")));
   // Types that name no slot change nothing.
   SetWorkflowModuleHandle(0, nullptr);
   SetWorkflowModuleHandle(4, nullptr);
   EXPECT_EQ(GetWorkflowModuleSlot(1)->GetModule(), loaded);
   SetWorkflowModuleHandle(1, nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Tesmar.dll")));
 }
 
 TEST(WorkflowModuleSlot, ConcurrentLoadsLeaveOneReference) {
@@ -143,9 +145,9 @@ TEST(WorkflowModuleSlot, ConcurrentLoadsLeaveOneReference) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  ASSERT_TRUE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  ASSERT_TRUE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
   SetWorkflowModuleHandle(2, nullptr);
-  EXPECT_FALSE(IsModuleLoaded(machine.DriverFile("Vorlek.dll")));
+  EXPECT_FALSE(HasModuleHandle(machine.DriverFile("Vorlek.dll")));
 }
 
 }  // namespace

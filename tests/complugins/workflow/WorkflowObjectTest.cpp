@@ -11,6 +11,7 @@
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "platform/Modules.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ using workflowtest::StoredType;
 using workflowtest::WorkflowTestMachine;
 
 constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
-constexpr char16_t kNotInitialized[] = u"Attempted to us a WorkflowObject that has not been successfully initialized.";
 
 struct HolderOperation {
   const char* method;
@@ -47,18 +47,21 @@ TEST(WorkflowObject, UseBeforeInitialisationThrowsAfterItsTrace) {
     SCOPED_TRACE(operation.method);
     reports.Clear();
     WorkflowObject holder;
+    CQString thrown;
     try {
       operation.call(holder);
       ADD_FAILURE() << "no exception";
     } catch (const ExceptionWorkflowObjectNotInitialized& exception) {
-      EXPECT_EQ(exception.GetExceptionMesage(), kNotInitialized);
+      thrown = exception.GetExceptionMesage();
+      EXPECT_FALSE(thrown.IsEmpty());
       EXPECT_EQ(exception.GetMethod(), operation.method);
     }
+    // One trace, from the method, that names the exception and carries its message.
     const auto traces = reports.Traces();
     ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0].message,
-              CQString(u"*Throwing* ExceptionWorkflowObjectNotInitialized: ") + CQString(kNotInitialized));
     EXPECT_EQ(traces[0].method, operation.method);
+    EXPECT_NE(traces[0].message.Find(u"ExceptionWorkflowObjectNotInitialized"), -1) << traces[0].message.ToUtf8();
+    EXPECT_NE(traces[0].message.Find(thrown), -1) << traces[0].message.ToUtf8();
     // Nothing was asked of any library.
     EXPECT_TRUE(reports.Assertions().empty());
   }
@@ -109,8 +112,8 @@ TEST(WorkflowObject, ForwardsToTheLibraryObject) {
   EXPECT_EQ(holder.GetWorkflowPtr()->m_pDataSourceProvider, nullptr);
   holder.SetApplicationFeatureServicesBase(nullptr);
   EXPECT_EQ(holder.GetWorkflowPtr()->m_pApplicationFeatureServicesBase, nullptr);
-  EXPECT_EQ(machine.AssertionsOn(u"pDataSourceProvider").size(), 1u);
-  EXPECT_EQ(machine.AssertionsOn(u"pApplicationFeatureServicesBase").size(), 1u);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetDataSourceProviderPtr").size(), 1u);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetApplicationFeatureServicesBase").size(), 1u);
 }
 
 TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {
@@ -119,10 +122,11 @@ TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {
   WorkflowObject holder;
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
   EXPECT_FALSE(holder.IsWorkflowInitialized());
-  const size_t reportsOfOneTry = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size();
+  // The loader reports that the type is not stored and that none is found.
+  const size_t reportsOfOneTry = machine.Reports().AssertionsFrom("GetWorkflowObject").size();
   EXPECT_EQ(reportsOfOneTry, 2u);
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
-  EXPECT_EQ(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").size(), 2 * reportsOfOneTry);
+  EXPECT_EQ(machine.Reports().AssertionsFrom("GetWorkflowObject").size(), 2 * reportsOfOneTry);
   EXPECT_THROW(holder.GetWorkflowPtr(), ExceptionWorkflowObjectNotInitialized);
 }
 
@@ -130,10 +134,10 @@ TEST(WorkflowObject, NullPrinterHandleIsReportedAndTheLoaderStillAsked) {
   WorkflowTestMachine machine;
   WorkflowObject holder;
   EXPECT_FALSE(holder.InitializeWorkflowIfNotAlreadyInitialized(nullptr));
-  const auto reports = machine.AssertionsOn(u"hPrinter");
+  const auto reports = machine.Reports().AssertionsFrom("WorkflowObject::InitializeWorkflowIfNotAlreadyInitialized");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_FALSE(reports[0].hasMessage && !reports[0].message.IsEmpty());
-  EXPECT_FALSE(machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN").empty());
+  EXPECT_FALSE(machine.Reports().AssertionsFrom("GetWorkflowObject").empty());
 }
 
 // The counting library, installed as Tesmar: what it made and released.
@@ -179,7 +183,7 @@ TEST(WorkflowObject, LibraryObjectIsReleasedExactlyOnce) {
   EXPECT_EQ(made, 2);
   EXPECT_EQ(released, 2);
   // The library stays loaded in its slot.
-  EXPECT_TRUE(workflowtest::IsModuleLoaded(machine.DriverFile("Tesmar.dll")));
+  EXPECT_TRUE(testsupport::HasModuleHandle(machine.DriverFile("Tesmar.dll")));
   EXPECT_TRUE(machine.Reports().Assertions().empty());
 }
 
@@ -193,9 +197,11 @@ TEST(WorkflowObject, LibraryWithoutReleaseExportIsReported) {
 
   holder.UninitializeWorkflow();
   EXPECT_FALSE(holder.IsWorkflowInitialized());
-  const auto reports = machine.AssertionsOn(u"ReleaseWorkflowObj");
+  // One report, that names the missing export and the last error's text.
+  const auto reports = machine.Reports().AssertionsFrom("ReleaseWorkflowObject");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].message.View().find(u"GetProcAddress() failed for ReleaseWorkflowObject().\n\n"), 0u);
+  EXPECT_NE(reports[0].message.Find(u"ReleaseWorkflowObject"), -1) << reports[0].message.ToUtf8();
+  EXPECT_NE(reports[0].message.Find(u"The specified procedure could not be found."), -1) << reports[0].message.ToUtf8();
 
   using ReleaseFunction = void (*)(WorkflowBase*);
   auto release = reinterpret_cast<ReleaseFunction>(

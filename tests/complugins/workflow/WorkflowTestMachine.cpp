@@ -2,46 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 
 #include "complugins/module/ModuleInstance.h"
 #include "complugins/workflow/WorkflowLibraryLoader.h"
-#include "outside/Brannel/RegistryKey.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/BuiltModules.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
+#include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace workflowtest {
-
-namespace {
-
-std::vector<BYTE> DwordBytes(DWORD value) {
-  std::vector<BYTE> bytes(sizeof(value));
-  std::memcpy(bytes.data(), &value, sizeof(value));
-  return bytes;
-}
-
-}  // namespace
 
 std::vector<std::u16string> DefaultDependentFiles() {
   return {u"Pormel.dll", u"Dormek.dll", u"Vorlek.dll", u"Coldra.dll"};
 }
 
-platform::registry::RegistryValue StoredType(DWORD type) { return {u"QWorkflowDLL", REG_DWORD, DwordBytes(type)}; }
+platform::registry::RegistryValue StoredType(DWORD type) { return {u"QWorkflowDLL", REG_DWORD, testsupport::DwordBytes(type)}; }
 
 WorkflowTestMachine::WorkflowTestMachine(const std::vector<std::u16string>& dependentFiles)
     : m_dependentFiles(dependentFiles) {
   testsupport::InstallBuiltModules({"Tesmar.dll", "Vorlek.dll", "Dormek.dll", "WorkflowTestPluginStandIn.dll"});
   // The printers' model, for the product data of the workflow objects.
-  std::filesystem::copy_file(
-      testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json",
-      DriverFile("QelvoColourOffice4500.qmodel.json"));
+  std::filesystem::copy_file(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json"),
+                             DriverFile("QelvoColourOffice4500.qmodel.json"));
   m_hPluginStandIn = LoadLibraryExW(DriverFileWindowsPath("WorkflowTestPluginStandIn.dll").c_str(), nullptr, 0);
   if (m_hPluginStandIn == nullptr) throw std::runtime_error("cannot load the plug-in stand-in");
   ghInstance = m_hPluginStandIn;
@@ -79,9 +69,8 @@ HANDLE WorkflowTestMachine::DefinePrinter(const std::u16string& name,
 
 void WorkflowTestMachine::SetPrinterDword(const std::u16string& name, const std::u16string& key,
                                           const std::u16string& value, DWORD data) {
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(name.c_str(), &printer, &defaults));
+  HANDLE printer = testsupport::OpenPrinterWithAllAccess(name);
+  ASSERT_NE(printer, nullptr);
   EXPECT_EQ(SetPrinterDataExW(printer, key.c_str(), value.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&data),
                               sizeof(data)),
             ERROR_SUCCESS);
@@ -99,12 +88,6 @@ bool WorkflowTestMachine::ReadStoredType(const std::u16string& name, DWORD& type
   return result == ERROR_SUCCESS;
 }
 
-void WorkflowTestMachine::SetCreatesObjects(const std::u16string& library, bool creates) {
-  RegistryKey key;
-  ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(u"Software\\Qelvo\\WorkflowLibraries\\") + library));
-  EXPECT_EQ(key.SetLongValue(u"CreateWorkflowObjects", creates ? 1 : 0), ERROR_SUCCESS);
-}
-
 std::filesystem::path WorkflowTestMachine::DriverFile(const std::string& fileName) const {
   return platform::PrinterDriverFilesFolder() / fileName;
 }
@@ -114,20 +97,7 @@ std::u16string WorkflowTestMachine::DriverFileWindowsPath(const std::string& fil
 }
 
 void WorkflowTestMachine::InstallModuleAs(const std::string& builtName, const std::string& fileName) const {
-  std::filesystem::copy_file(testsupport::BuildBinDirectory() / builtName, DriverFile(fileName),
-                             std::filesystem::copy_options::overwrite_existing);
-}
-
-std::vector<ReportRecord> WorkflowTestMachine::AssertionsOn(const std::u16string& expression) const {
-  std::vector<ReportRecord> found;
-  for (const ReportRecord& record : m_reports.Assertions()) {
-    if (record.expression == expression.c_str()) found.push_back(record);
-  }
-  return found;
-}
-
-bool IsModuleLoaded(const std::filesystem::path& file) {
-  return GetModuleHandleW(platform::WindowsPath(file).c_str()) != nullptr;
+  testsupport::InstallBuiltModule(builtName, platform::PrinterDriverFilesFolder(), fileName);
 }
 
 std::u16string ModuleFileName(HMODULE hModule) {

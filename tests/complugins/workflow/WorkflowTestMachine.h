@@ -42,9 +42,6 @@ class WorkflowTestMachine {
   // "QWorkflowDLL" of a printer: false when missing.
   bool ReadStoredType(const std::u16string& name, DWORD& type, DWORD& regType) const;
 
-  // Machine-wide switch of a workflow library: whether it makes objects.
-  void SetCreatesObjects(const std::u16string& library, bool creates);
-
   std::filesystem::path DriverFile(const std::string& fileName) const;
   // The Windows form of that path, as the loader names it.
   std::u16string DriverFileWindowsPath(const std::string& fileName) const;
@@ -52,8 +49,6 @@ class WorkflowTestMachine {
   void InstallModuleAs(const std::string& builtName, const std::string& fileName) const;
 
   testsupport::ReportRecorder& Reports() { return m_reports; }
-  // Failed assertions whose expression is the given one.
-  std::vector<ReportRecord> AssertionsOn(const std::u16string& expression) const;
 
  private:
   HANDLE DefinePrinter(const std::u16string& name, const platform::registry::RegistryValue* storedType);
@@ -65,8 +60,6 @@ class WorkflowTestMachine {
   std::vector<HANDLE> m_printers;
 };
 
-// Whether a module is still in the process (by its file's path).
-bool IsModuleLoaded(const std::filesystem::path& file);
 // The file name of a loaded module ("Tesmar.dll").
 std::u16string ModuleFileName(HMODULE hModule);
 

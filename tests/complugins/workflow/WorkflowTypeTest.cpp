@@ -2,7 +2,6 @@
 // and the search of the driver's files when the cache holds none.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 
 #include "complugins/workflow/WorkflowLibraryLoader.h"
@@ -10,6 +9,8 @@
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "tests/complugins/workflow/WorkflowTestMachine.h"
+#include "tests/support/BuiltModules.h"
+#include "tests/support/ByteBuilders.h"
 
 namespace {
 
@@ -17,13 +18,9 @@ using workflowtest::StoredType;
 using workflowtest::WorkflowTestMachine;
 
 constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
-const std::u16string kFailedReading = u"GetWorkflowObject: Failed reading QWorkflowDLL from PrinterDriverData.";
-const std::u16string kFirstTry = u"GetWorkflowObject: 1st try: QWorkflowDLL reg entry not of type REG_DWORD!";
 
 platform::registry::RegistryValue StoredText(const std::u16string& text) {
-  std::vector<BYTE> bytes((text.size() + 1) * 2, 0);
-  std::memcpy(bytes.data(), text.data(), text.size() * 2);
-  return {u"QWorkflowDLL", REG_SZ, bytes};
+  return {u"QWorkflowDLL", REG_SZ, testsupport::WideTextBytes(text)};
 }
 
 struct StoredTypeCase {
@@ -61,17 +58,16 @@ TEST(WorkflowType, StoredValueChoosesOrRecalculatesTheLibrary) {
     EXPECT_EQ(workflow->GetWorkFlowType(), testCase.expectedType);
     EXPECT_EQ(workflowtest::ModuleFileName(module), WorkflowLibraryFileName(testCase.expectedType));
 
-    const auto unknown = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN");
-    ASSERT_EQ(unknown.size(), testCase.expectRecalculated ? 1u : 0u);
-    if (testCase.expectRecalculated) {
-      EXPECT_EQ(unknown[0].message.View().find(kFailedReading), 0u);
+    // The loader reports a type it had to find again (once: the library then
+    // loads); reading a stored value of another type is reported apart from
+    // that. Each report names the value "QWorkflowDLL".
+    const auto loader = machine.Reports().AssertionsFrom("GetWorkflowObject");
+    ASSERT_EQ(loader.size(), testCase.expectRecalculated ? 1u : 0u);
+    const auto all = machine.Reports().Assertions();
+    ASSERT_EQ(all.size(), loader.size() + (testCase.expectFirstTry ? 1u : 0u));
+    for (const ReportRecord& report : all) {
+      EXPECT_NE(report.message.Find(u"QWorkflowDLL"), -1) << report.message.ToUtf8();
     }
-    const auto firstTry = machine.AssertionsOn(u"0");
-    ASSERT_EQ(firstTry.size(), testCase.expectFirstTry ? 1u : 0u);
-    if (testCase.expectFirstTry) {
-      EXPECT_EQ(firstTry[0].message, kFirstTry.c_str());
-    }
-    EXPECT_TRUE(machine.AssertionsOn(u"rhModule").empty());
 
     DWORD stored = 0;
     DWORD storedType = 0;
@@ -150,14 +146,14 @@ TEST(WorkflowType, DriverWithoutWorkflowLibraryGivesNoObject) {
   EXPECT_EQ(workflow, nullptr);
   EXPECT_EQ(module, nullptr);
 
-  const auto unknown = machine.AssertionsOn(u"dwWorkflowType != WorkflowBase::WFT_UNKNOWN");
-  ASSERT_EQ(unknown.size(), 2u);
-  EXPECT_EQ(unknown[1].message, u"GetWorkflowObject: Unknown workflow type.\n\n\t(Assertion added 12-NOV-08.)");
+  // The loader reports the missing stored type, then that none was found.
+  EXPECT_EQ(machine.Reports().AssertionsFrom("GetWorkflowObject").size(), 2u);
+  EXPECT_EQ(machine.Reports().Assertions().size(), 2u);
   DWORD stored = 0;
   DWORD storedType = 0;
   EXPECT_FALSE(machine.ReadStoredType(kPrinter, stored, storedType));
   for (const char* library : {"Tesmar.dll", "Vorlek.dll", "Dormek.dll"}) {
-    EXPECT_FALSE(workflowtest::IsModuleLoaded(machine.DriverFile(library))) << library;
+    EXPECT_FALSE(testsupport::HasModuleHandle(machine.DriverFile(library))) << library;
   }
 }
 

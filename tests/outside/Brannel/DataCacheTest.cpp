@@ -5,18 +5,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 #include "outside/Brannel/DataCache.h"
 #include "outside/Brannel/DataCacheFile.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Spooler.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
-ByteBuffer Bytes(const char* text) { return ByteBuffer(reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text))); }
+using testsupport::TextBuffer;
 
 class DataCacheTest : public ::testing::Test {
  protected:
@@ -35,7 +37,7 @@ TEST_F(DataCacheTest, ValuesOutliveTheObjectAndReachEveryOpenerOfTheName) {
     DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 0x1234, true);
     ASSERT_TRUE(cache.IsValid());
     EXPECT_FALSE(cache.DoesCacheExist());
-    EXPECT_TRUE(cache.SetCachedValue(u"QDataModelState", Bytes("state")));
+    EXPECT_TRUE(cache.SetCachedValue(u"QDataModelState", TextBuffer("state")));
     EXPECT_TRUE(cache.SetCachedValue(u"QInstallableOptionsState", -7));
     EXPECT_EQ(cache.GetCurrentCRC(), 0x1234u);
   }
@@ -44,7 +46,7 @@ TEST_F(DataCacheTest, ValuesOutliveTheObjectAndReachEveryOpenerOfTheName) {
   ByteBuffer value;
   FILETIME written{};
   ASSERT_TRUE(again.GetCachedBytesValue(u"QDataModelState", value, &written));
-  EXPECT_EQ(value, Bytes("state"));
+  EXPECT_EQ(value, TextBuffer("state"));
   EXPECT_NE(written.dwHighDateTime, 0u);
   EXPECT_EQ(again.GetCachedLongValue(u"QInstallableOptionsState", -1), -7);
   // A value is read only in the kind it was written.
@@ -54,36 +56,36 @@ TEST_F(DataCacheTest, ValuesOutliveTheObjectAndReachEveryOpenerOfTheName) {
 
 TEST_F(DataCacheTest, AnAbsentValueEmptiesTheBufferUnlessAskedToKeepIt) {
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 1, true);
-  ByteBuffer value = Bytes("before");
+  ByteBuffer value = TextBuffer("before");
   EXPECT_FALSE(cache.GetCachedBytesValue(u"QDataModelInfoNuggets", value, nullptr, true));
-  EXPECT_EQ(value, Bytes("before"));
+  EXPECT_EQ(value, TextBuffer("before"));
   EXPECT_FALSE(cache.GetCachedBytesValue(u"QDataModelInfoNuggets", value));
   EXPECT_TRUE(value.isEmpty());
 }
 
 TEST_F(DataCacheTest, AnotherIdentityCrcStartsTheCacheAfresh) {
   DataCache first(m_hPrinter, u"IP_10.0.0.20", true, 100, true);
-  ASSERT_TRUE(first.SetCachedValue(u"A", Bytes("one")));
+  ASSERT_TRUE(first.SetCachedValue(u"A", TextBuffer("one")));
   DataCache otherModel(m_hPrinter, u"IP_10.0.0.20", true, 200, true);
   ByteBuffer value;
   EXPECT_FALSE(otherModel.GetCachedBytesValue(u"A", value)) << "values of another identity are not seen";
-  ASSERT_TRUE(otherModel.SetCachedValue(u"B", Bytes("two")));
+  ASSERT_TRUE(otherModel.SetCachedValue(u"B", TextBuffer("two")));
   EXPECT_FALSE(first.GetCachedBytesValue(u"B", value)) << "the old identity's values are gone";
   EXPECT_FALSE(otherModel.GetCachedBytesValue(u"A", value));
   // An opener that does not care for the identity sees what is there, and
   // its changes keep the identity.
   DataCache any(m_hPrinter, u"IP_10.0.0.20", true, 300, false);
   EXPECT_TRUE(any.GetCachedBytesValue(u"B", value));
-  ASSERT_TRUE(any.SetCachedValue(u"C", Bytes("three")));
+  ASSERT_TRUE(any.SetCachedValue(u"C", TextBuffer("three")));
   EXPECT_TRUE(otherModel.GetCachedBytesValue(u"B", value));
   EXPECT_TRUE(otherModel.GetCachedBytesValue(u"C", value));
 }
 
 TEST_F(DataCacheTest, DeletingRemovesTheNamedValuesOrTheWholeCache) {
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 5, true);
-  ASSERT_TRUE(cache.SetCachedValue(u"QDataModelInfoNuggets", Bytes("n")));
+  ASSERT_TRUE(cache.SetCachedValue(u"QDataModelInfoNuggets", TextBuffer("n")));
   ASSERT_TRUE(cache.SetCachedValue(u"QInstallableOptionsState", 42));
-  ASSERT_TRUE(cache.SetCachedValue(u"QAutoConfig", Bytes("auto")));
+  ASSERT_TRUE(cache.SetCachedValue(u"QAutoConfig", TextBuffer("auto")));
   EXPECT_TRUE(cache.DeleteCache({u"QDataModelInfoNuggets", u"QInstallableOptionsState", u"NotThere"}, false));
   ByteBuffer value;
   EXPECT_FALSE(cache.GetCachedBytesValue(u"QDataModelInfoNuggets", value));
@@ -99,7 +101,7 @@ TEST_F(DataCacheTest, CacheNamesNeverLeaveTheCacheFolder) {
   for (const char16_t* name : {u"../../escape", u"\\\\server\\queue", u"/etc/passwd", u"..", u""}) {
     DataCache cache(m_hPrinter, name, true, 9, true);
     ASSERT_TRUE(cache.IsValid());
-    ASSERT_TRUE(cache.SetCachedValue(u"V", Bytes("x")));
+    ASSERT_TRUE(cache.SetCachedValue(u"V", TextBuffer("x")));
     EXPECT_EQ(cache.GetStoragePath().parent_path(), folder);
     EXPECT_TRUE(std::filesystem::exists(cache.GetStoragePath()));
   }
@@ -108,22 +110,18 @@ TEST_F(DataCacheTest, CacheNamesNeverLeaveTheCacheFolder) {
 
 TEST_F(DataCacheTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 5, true);
-  ASSERT_TRUE(cache.SetCachedValue(u"A", Bytes("kept")));
-  std::vector<char> bytes;
-  {
-    std::ifstream in(cache.GetStoragePath(), std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  ASSERT_TRUE(cache.SetCachedValue(u"A", TextBuffer("kept")));
+  std::string bytes = testsupport::ReadWholeFile(cache.GetStoragePath());
   for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t{3}}) {
-    std::ofstream(cache.GetStoragePath(), std::ios::binary | std::ios::trunc).write(bytes.data(), cut);
+    testsupport::WriteWholeFile(cache.GetStoragePath(), std::string_view(bytes).substr(0, cut));
     ByteBuffer value;
     EXPECT_FALSE(cache.GetCachedBytesValue(u"A", value)) << "a file cut to " << cut << " bytes";
   }
   bytes[20] ^= 0x40;  // one flipped bit inside the values
-  std::ofstream(cache.GetStoragePath(), std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+  testsupport::WriteWholeFile(cache.GetStoragePath(), bytes);
   ByteBuffer value;
   EXPECT_FALSE(cache.GetCachedBytesValue(u"A", value));
-  ASSERT_TRUE(cache.SetCachedValue(u"B", Bytes("new")));
+  ASSERT_TRUE(cache.SetCachedValue(u"B", TextBuffer("new")));
   EXPECT_TRUE(cache.GetCachedBytesValue(u"B", value));
 }
 
@@ -156,7 +154,7 @@ TEST_F(DataCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
 TEST_F(DataCacheTest, ACacheWithoutAPrinterOrMachineDirectoryDoesNothing) {
   DataCache noPrinter(nullptr, u"IP_10.0.0.20", true, 5, true);
   EXPECT_FALSE(noPrinter.IsValid());
-  EXPECT_FALSE(noPrinter.SetCachedValue(u"A", Bytes("x")));
+  EXPECT_FALSE(noPrinter.SetCachedValue(u"A", TextBuffer("x")));
   ByteBuffer value;
   EXPECT_FALSE(noPrinter.GetCachedBytesValue(u"A", value));
   EXPECT_EQ(noPrinter.GetCachedLongValue(u"A", 17), 17);
@@ -165,7 +163,7 @@ TEST_F(DataCacheTest, ACacheWithoutAPrinterOrMachineDirectoryDoesNothing) {
 TEST(DataCacheFile, EncodesAndDecodesEveryValueKind) {
   DataCacheContent content;
   content.dwIdentityCrc = 0xCAFEBABE;
-  content.values[u"bytes"] = DataCacheValue{DataCacheValue::Kind::Bytes, FILETIME{1, 2}, Bytes("abc")};
+  content.values[u"bytes"] = DataCacheValue{DataCacheValue::Kind::Bytes, FILETIME{1, 2}, TextBuffer("abc")};
   content.values[u"empty"] = DataCacheValue{DataCacheValue::Kind::Bytes, FILETIME{3, 4}, ByteBuffer()};
   content.values[u"number"] = DataCacheValue{DataCacheValue::Kind::Number, FILETIME{5, 6}, ByteBuffer::createFromLongValue(-2)};
   const std::vector<BYTE> encoded = DataCacheFile::Encode(content);
@@ -173,7 +171,7 @@ TEST(DataCacheFile, EncodesAndDecodesEveryValueKind) {
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->dwIdentityCrc, 0xCAFEBABEu);
   ASSERT_EQ(decoded->values.size(), 3u);
-  EXPECT_EQ(decoded->values.at(u"bytes").data, Bytes("abc"));
+  EXPECT_EQ(decoded->values.at(u"bytes").data, TextBuffer("abc"));
   EXPECT_TRUE(decoded->values.at(u"empty").data.isEmpty());
   EXPECT_EQ(decoded->values.at(u"number").data.getAsLongValue(), -2);
   EXPECT_EQ(decoded->values.at(u"number").ftWritten.dwHighDateTime, 6u);

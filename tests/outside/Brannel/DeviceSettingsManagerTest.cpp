@@ -5,17 +5,13 @@
 #include "outside/Brannel/Crc32.h"
 #include "outside/Brannel/DeviceSettingsManager.h"
 #include "platform/Spooler.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
 
-HANDLE OpenForChanges(const char16_t* name) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  EXPECT_TRUE(OpenPrinterW(name, &printer, &defaults));
-  return printer;
-}
+using testsupport::OpenPrinterWithAllAccess;
 
 class DeviceSettingsManagerTest : public ::testing::Test {
  protected:
@@ -24,7 +20,7 @@ class DeviceSettingsManagerTest : public ::testing::Test {
 };
 
 TEST_F(DeviceSettingsManagerTest, TheModelFileGivesTheFirstDeviceSettings) {
-  HANDLE printer = OpenForChanges(u"Qelvo Office Colour");
+  HANDLE printer = OpenPrinterWithAllAccess(u"Qelvo Office Colour");
   DeviceSettingsManager settings(printer);
   EXPECT_TRUE(settings.HasDeviceSettings());
   AttributeBytesIndexedList installed;
@@ -45,7 +41,7 @@ TEST_F(DeviceSettingsManagerTest, TheModelFileGivesTheFirstDeviceSettings) {
 }
 
 TEST_F(DeviceSettingsManagerTest, StoredSettingsReplaceTheModelFiles) {
-  HANDLE printer = OpenForChanges(u"Qelvo Office Colour");
+  HANDLE printer = OpenPrinterWithAllAccess(u"Qelvo Office Colour");
   ByteBuffer before;
   DWORD crcBefore = 0;
   ASSERT_TRUE(DeviceSettingsManager::GetDeviceSettingsDataFromStorage(printer, before, crcBefore, true));

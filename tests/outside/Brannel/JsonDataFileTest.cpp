@@ -7,22 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "outside/Brannel/ExceptionInvalidDataFile.h"
 #include "outside/Brannel/JsonDataFile.h"
+#include "tests/support/DataFileRefusal.h"
 
 namespace {
 
-// The message of the ExceptionInvalidDataFile that the call raises, or
-// "(accepted)".
-template <typename Call>
-std::string RefusalOf(Call call) {
-  try {
-    call();
-  } catch (const ExceptionInvalidDataFile& refusal) {
-    return refusal.what();
-  }
-  return "(accepted)";
-}
+using testsupport::RefusalOf;
 
 TEST(JsonDataFileTest, WholeNumbersOutsideThe32BitRangeAreRefusedNotWrapped) {
   struct Case {

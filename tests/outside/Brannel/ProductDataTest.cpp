@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <string>
 
-#include "outside/Brannel/ExceptionInvalidDataFile.h"
 #include "outside/Brannel/ModelFiles.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/ProductStringLoader.h"
 #include "platform/Spooler.h"
+#include "tests/support/DataFileRefusal.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TextEdits.h"
 
 namespace {
 
@@ -50,10 +51,9 @@ constexpr std::string_view PRODUCT = R"json({
   }
 })json";
 
+// The product part with one change.
 std::string WithProductPart(const std::string& from, const std::string& to) {
-  std::string text(PRODUCT);
-  text.replace(text.find(from), from.size(), to);
-  return text;
+  return testsupport::ReplacedOnce(std::string(PRODUCT), from, to);
 }
 
 TEST(ProductDataTest, APrinterHasTheModelItsPrinterDataNames) {
@@ -201,12 +201,9 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.expected);
     ProductData product;
-    try {
-      product.InitializeFromText(test.text, u"test.qmodel.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const ExceptionInvalidDataFile& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find(test.expected), std::string::npos) << refusal.what();
-    }
+    const std::string refusal =
+        testsupport::RefusalOf([&] { product.InitializeFromText(test.text, u"test.qmodel.json"); });
+    EXPECT_NE(refusal.find(test.expected), std::string::npos) << refusal;
     EXPECT_FALSE(product.IsInitialized());
   }
 }
@@ -214,12 +211,7 @@ TEST(ProductDataTest, MalformedProductDataIsRefusedByFileAndEntry) {
 // The message with which reading the text is refused, or "(accepted)".
 std::string RefusalOf(const std::string& text) {
   ProductData product;
-  try {
-    product.InitializeFromText(text, u"test.qmodel.json");
-  } catch (const ExceptionInvalidDataFile& refusal) {
-    return refusal.what();
-  }
-  return "(accepted)";
+  return testsupport::RefusalOf([&] { product.InitializeFromText(text, u"test.qmodel.json"); });
 }
 
 TEST(ProductDataTest, NumberedKeysAreWrittenOneWayAndFitTheirNumbers) {
@@ -300,13 +292,8 @@ TEST(ProductDataTest, AMalformedModelFileKeepsNoOtherModelFromBeingFound) {
   testsupport::CopySampleMachine(machine);
   machine.WriteFile("spool/drivers/x64/3/Broken.qmodel.json", "{ \"format\": \"qelvo-model\"");
   EXPECT_FALSE(ModelFiles::FindModelFile(CQString(u"Qelvo Mono Compact 2100")).IsEmpty());
-  try {
-    ModelFiles::FindModelFile(CQString(u"Qelvo Laser 9"));
-    ADD_FAILURE() << "the malformed file was not reported";
-  } catch (const ExceptionInvalidDataFile& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find("Broken.qmodel.json: the text is not valid JSON"), std::string::npos)
-        << refusal.what();
-  }
+  const std::string refusal = testsupport::RefusalOf([] { ModelFiles::FindModelFile(CQString(u"Qelvo Laser 9")); });
+  EXPECT_NE(refusal.find("Broken.qmodel.json: the text is not valid JSON"), std::string::npos) << refusal;
 }
 
 }  // namespace

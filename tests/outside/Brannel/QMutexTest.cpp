@@ -14,16 +14,6 @@ using std::chrono::steady_clock;
 
 const CQString kUse(u"PDLEncryption_HandleWritePrinter");
 
-bool WaitForOutput(testsupport::ChildProcess& child, const std::string& text) {
-  auto deadline = steady_clock::now() + std::chrono::seconds(20);
-  while (steady_clock::now() < deadline) {
-    if (child.Output().find(text) != std::string::npos) return true;
-    if (!child.Running()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(UniqueMutexName, IsMachineWideStableAndSafe) {
   CQString name = QelvoUtilities::GetUniqueMutexName(CQString(u"\\\\server\\Office/../Colour"), kUse);
   EXPECT_EQ(name.Find(u"Global\\"), 0);
@@ -45,7 +35,7 @@ TEST(QMutexBetweenProcesses, WaitTimesOutWhileAnotherProcessHoldsIt) {
   const CQString printer(u"Qelvo Office Colour");
   testsupport::ChildProcess holder(testsupport::BuildBinDirectory() / "BrannelMutexHolder",
                                    {printer.ToUtf8(), kUse.ToUtf8(), "1500"});
-  ASSERT_TRUE(WaitForOutput(holder, "held")) << holder.Errors();
+  ASSERT_TRUE(holder.WaitForOutput("held")) << holder.Errors();
 
   QMutex mutex(QelvoUtilities::GetUniqueMutexName(printer, kUse));
   ASSERT_TRUE(mutex.IsValid()) << mutex.GetCreateError();
@@ -68,7 +58,7 @@ TEST(QMutexBetweenProcesses, AHolderThatEndsWithoutReleasingFreesIt) {
   const CQString printer(u"Qelvo Mono");
   testsupport::ChildProcess holder(testsupport::BuildBinDirectory() / "BrannelMutexHolder",
                                    {printer.ToUtf8(), kUse.ToUtf8(), "0", "exit-without-release"});
-  ASSERT_TRUE(WaitForOutput(holder, "held")) << holder.Errors();
+  ASSERT_TRUE(holder.WaitForOutput("held")) << holder.Errors();
   EXPECT_EQ(holder.Wait(), 0);
   QMutex mutex(QelvoUtilities::GetUniqueMutexName(printer, kUse));
   EXPECT_TRUE(mutex.WaitWithRetry(100, 2000));
@@ -78,7 +68,7 @@ TEST(QMutexBetweenProcesses, OtherPrintersAreNotBlocked) {
   testsupport::TempMachineDirectory machine;
   testsupport::ChildProcess holder(testsupport::BuildBinDirectory() / "BrannelMutexHolder",
                                    {"Printer A", kUse.ToUtf8(), "3000"});
-  ASSERT_TRUE(WaitForOutput(holder, "held")) << holder.Errors();
+  ASSERT_TRUE(holder.WaitForOutput("held")) << holder.Errors();
   QMutex other(QelvoUtilities::GetUniqueMutexName(CQString(u"Printer B"), kUse));
   EXPECT_TRUE(other.WaitWithRetry(10, 100));
   holder.Kill();

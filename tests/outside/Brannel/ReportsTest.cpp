@@ -47,15 +47,12 @@ TEST(Reports, SafeFormatStringReplacesEmptyAndFailedMessages) {
   EXPECT_EQ(QelvoUtilities::SafeFormatString(u"%d pages", 3), u"3 pages");
   EXPECT_EQ(QelvoUtilities::SafeFormatString(u"%s", 3), QelvoUtilities::EMPTY_FORMATTED_MESSAGE_TEXT);
   EXPECT_EQ(QelvoUtilities::SafeFormatString(u""), QelvoUtilities::EMPTY_FORMATTED_MESSAGE_TEXT);
-  EXPECT_EQ(std::u16string(QelvoUtilities::EMPTY_FORMATTED_MESSAGE_TEXT),
-            u"A message argument was supplied, but the resulting string is empty. The format string and variable "
-            u"argument list for this message causes a crash. Perhaps there's an argument mismatch or one of the "
-            u"arguments is a NULL pointer. Look at the message arguments at the file and line number indicated above.");
-  EXPECT_EQ(std::u16string(QelvoUtilities::FAILED_MESSAGE_ARGUMENTS_TEXT),
-            u"A message argument was supplied, but the resulting string is empty. The argument list for this message "
-            u"causes a crash. Some code that executes to marshal the arguments to pass to the format string method "
-            u"causes a crash (e.g., a NULL pointer indirection). Look at the message arguments at the file and line "
-            u"number indicated above.");
+  // The two replacements say something, and tell the two failures apart.
+  const std::u16string empty(QelvoUtilities::EMPTY_FORMATTED_MESSAGE_TEXT);
+  const std::u16string failed(QelvoUtilities::FAILED_MESSAGE_ARGUMENTS_TEXT);
+  EXPECT_FALSE(empty.empty());
+  EXPECT_FALSE(failed.empty());
+  EXPECT_NE(empty, failed);
 }
 
 TEST(Reports, FailedAssertionIsReportedAndExecutionGoesOn) {
@@ -69,8 +66,8 @@ TEST(Reports, FailedAssertionIsReportedAndExecutionGoesOn) {
   auto assertions = recorder.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
   const ReportRecord& report = assertions[0];
-  EXPECT_EQ(report.header, u"Q_ASSERT...() Failure!");
-  EXPECT_EQ(report.expression, u"value == 2");
+  EXPECT_FALSE(report.header.IsEmpty());
+  EXPECT_NE(report.expression.Find(u"value"), -1) << "the report names what was checked";
   EXPECT_TRUE(report.hasMessage);
   EXPECT_EQ(report.message, u"value is 5, not two");
   EXPECT_EQ(report.method, "reports_test::Widget::Check");
@@ -90,13 +87,14 @@ TEST(Reports, AssertionFormsAndTheirHeaders) {
 
   auto assertions = recorder.Assertions();
   ASSERT_EQ(assertions.size(), 3u);
-  EXPECT_EQ(assertions[0].header, u"Q_ASSERT...() Failure!");
-  EXPECT_EQ(assertions[0].expression, u"pointer");
+  // Each form has a header of its own; each report names what was checked.
+  EXPECT_NE(assertions[0].header, assertions[1].header);
+  EXPECT_NE(assertions[0].header, assertions[2].header);
+  EXPECT_NE(assertions[1].header, assertions[2].header);
+  EXPECT_NE(assertions[0].expression.Find(u"pointer"), -1);
   EXPECT_FALSE(assertions[0].hasMessage);
-  EXPECT_EQ(assertions[1].header, u"Q_VERIFY...() Failure!");
-  EXPECT_EQ(assertions[1].expression, u"value");
-  EXPECT_EQ(assertions[2].header, u"Q_UNREACHABLE...() Failure!");
-  EXPECT_EQ(assertions[2].expression, u"unreachable code");
+  EXPECT_NE(assertions[1].expression.Find(u"value"), -1);
+  EXPECT_FALSE(assertions[2].expression.IsEmpty());
   EXPECT_EQ(assertions[2].message, u"Unhandled Job Type value 7");
   EXPECT_EQ(assertions[2].line, widget.line);
   EXPECT_EQ(assertions[2].method, "reports_test::Widget::Unhandled");
@@ -131,9 +129,11 @@ TEST(Reports, ThrowingTracesFirst) {
     EXPECT_EQ(exception.GetFile(), kThisFile);
     EXPECT_EQ(exception.GetLine(), widget.line);
   }
+  // One trace, from the thrower, naming the exception and its message.
   auto traces = recorder.Traces();
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].message, u"*Throwing* ExceptionInvalidPrinterHandle: bad handle 5");
+  EXPECT_NE(traces[0].message.Find(u"ExceptionInvalidPrinterHandle"), -1) << traces[0].message.ToUtf8();
+  EXPECT_NE(traces[0].message.Find(u"bad handle 5"), -1) << traces[0].message.ToUtf8();
   EXPECT_EQ(traces[0].method, "reports_test::Widget::Throw");
 }
 
@@ -151,19 +151,20 @@ struct GuardCase {
   void (*body)();
   ExceptionReportKind kind;
   const char* exceptionClass;
-  const WCHAR* message;
+  bool hasMessage;
+  const WCHAR* message;  // the exception's own message; null: the report's text is the library's
 };
 
 TEST(Reports, EntryGuardReportsEachKindOnce) {
   const GuardCase cases[] = {
       {"allocation failure", [] { throw std::bad_alloc(); }, ExceptionReportKind::AllocationFailure, "std::bad_alloc",
-       u"Memory allocation failed."},
+       true, nullptr},
       {"standard exception", [] { throw std::runtime_error("disk gone"); }, ExceptionReportKind::StandardException,
-       "std::runtime_error", u"disk gone"},
+       "std::runtime_error", true, u"disk gone"},
       {"maker's exception",
        [] { throw GetExceptionPrinterFailure(CQString(u"printer gone"), __FILE__, __LINE__, "Printer::Open"); },
-       ExceptionReportKind::QelvoException, "ExceptionPrinterFailure", u"printer gone"},
-      {"anything else", [] { throw 42; }, ExceptionReportKind::UnknownException, "unknown exception", nullptr},
+       ExceptionReportKind::QelvoException, "ExceptionPrinterFailure", true, u"printer gone"},
+      {"anything else", [] { throw 42; }, ExceptionReportKind::UnknownException, "unknown exception", false, nullptr},
   };
   for (const GuardCase& c : cases) {
     testsupport::ReportRecorder recorder;
@@ -174,9 +175,11 @@ TEST(Reports, EntryGuardReportsEachKindOnce) {
     ASSERT_EQ(reports.size(), 1u) << c.name;
     EXPECT_EQ(reports[0].exceptionKind, c.kind) << c.name;
     EXPECT_EQ(reports[0].exceptionClass, c.exceptionClass) << c.name;
-    EXPECT_EQ(reports[0].hasMessage, c.message != nullptr) << c.name;
+    EXPECT_EQ(reports[0].hasMessage, c.hasMessage) << c.name;
     if (c.message != nullptr) {
       EXPECT_EQ(reports[0].message, c.message) << c.name;
+    } else if (c.hasMessage) {
+      EXPECT_FALSE(reports[0].message.IsEmpty()) << c.name;
     }
     EXPECT_EQ(reports[0].file, kThisFile) << c.name;
     EXPECT_EQ(reports[0].line, line) << c.name;

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <limits>
@@ -18,9 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "outside/Brannel/TelemetryUtil.h"
-#include "tests/support/JsonLines.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TelemetrySink.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -29,11 +27,10 @@ using nlohmann::json;
 
 class TelemetryUtilTest : public ::testing::Test {
  protected:
-  std::vector<json> Records() const { return testsupport::ReadJsonLines(m_sink); }
+  std::vector<json> Records() const { return m_sinkFile.Records(); }
 
-  testsupport::TempMachineDirectory m_machine;
-  std::filesystem::path m_sink = m_machine.Root() / "events.jsonl";
-  testsupport::ScopedEnvironment m_sinkVariable{TelemetryUtil::SINK_VARIABLE, m_sink.c_str()};
+  testsupport::TelemetrySink m_sinkFile{"events.jsonl"};
+  const std::filesystem::path m_sink = m_sinkFile.Path();
 };
 
 TEST_F(TelemetryUtilTest, EventsAreRecordedAsJsonObjects) {
@@ -118,7 +115,7 @@ TEST_P(RefusedSinkTest, NothingIsWrittenThroughIt) {
 
 std::filesystem::path FileBeside(const std::filesystem::path& sink, const char* name) {
   const std::filesystem::path file = sink.parent_path() / name;
-  std::ofstream(file, std::ios::binary) << "{\"kept\":true}\n";
+  testsupport::WriteWholeFile(file, "{\"kept\":true}\n");
   return file;
 }
 
@@ -162,10 +159,10 @@ TEST_F(TelemetryUtilTest, AFifoWithAReaderGetsNothing) {
 }
 
 TEST_F(TelemetryUtilTest, WithoutASettingEventsGoToTheUsersOwnFolder) {
-  m_sinkVariable.Unset(TelemetryUtil::SINK_VARIABLE);
+  const testsupport::ScopedEnvironment noSetting(TelemetryUtil::SINK_VARIABLE, nullptr);
   const std::string path = TelemetryUtil::GetSinkPath();
   EXPECT_EQ(std::filesystem::path(path).filename(), "events.jsonl");
-  EXPECT_EQ(path.rfind(m_machine.Root().string(), 0), 0u) << path;
+  EXPECT_EQ(path.rfind(m_sinkFile.Machine().Root().string(), 0), 0u) << path;
   TelemetryUtil sender;
   EXPECT_TRUE(sender.TrackRunEvent({}, RunEventType::V3));
   EXPECT_TRUE(std::filesystem::exists(path));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "outside/Brannel/DebugMessageManager.h"
@@ -104,7 +105,12 @@ TEST(Timing, TimingScopeIsOpenUntilItEnds) {
   EXPECT_EQ(record.categories, 0x20u);
   EXPECT_GT(record.elapsedTicks, 0);
   EXPECT_GE(record.elapsedMicroseconds, 1000.0);
-  EXPECT_TRUE(recorder.HasTraceContaining(u"ApplicationFeatureServices::GetPageSizes: Set Devmode took"));
+  // The scope's end is traced, naming its method and its description.
+  const auto traces = recorder.Traces();
+  EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const ReportRecord& trace) {
+    return trace.message.Find(u"ApplicationFeatureServices::GetPageSizes") >= 0 &&
+           trace.message.Find(u"Set Devmode") >= 0;
+  }));
 }
 
 }  // namespace

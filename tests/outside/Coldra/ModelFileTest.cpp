@@ -8,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "outside/Brannel/ExceptionInvalidDataFile.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
 #include "outside/Coldra/FinisherDatabase.h"
@@ -16,31 +15,22 @@
 #include "outside/Coldra/ModelExtraServices.h"
 #include "platform/TextConversion.h"
 #include "tests/outside/Coldra/TestModel.h"
+#include "tests/support/DataFileRefusal.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TextEdits.h"
 
 namespace {
 
 CQString SampleModel(const char* fileName) {
-  const auto path = testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3" / fileName;
-  return CQString(path.string().c_str());
+  return CQString(testsupport::SampleDriverFile(fileName).string().c_str());
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using testsupport::ReplacedOnce;
 
 // The message of the ExceptionInvalidDataFile that loading the text raises.
 std::string RefusalOf(const std::string& text) {
-  try {
-    DataModelDefinition::LoadFromText(text, u"broken.qmodel.json");
-  } catch (const ExceptionInvalidDataFile& refusal) {
-    return refusal.what();
-  }
-  return "(accepted)";
+  return testsupport::RefusalOf([&] { DataModelDefinition::LoadFromText(text, u"broken.qmodel.json"); });
 }
 
 TEST(ModelFileTest, TheColourSampleModelAnswersFromItsFile) {
@@ -95,63 +85,63 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
   };
   const Case cases[] = {
       {"{ not json", "broken.qmodel.json: the text is not valid JSON"},
-      {Replaced(good, R"("format": "qelvo-model")", R"("format": "something-else")"),
+      {ReplacedOnce(good, R"("format": "qelvo-model")", R"("format": "something-else")"),
        "broken.qmodel.json: format: expected \"qelvo-model\""},
-      {Replaced(good, R"("dataModel": {)", R"("dataModelX": {)"), "broken.qmodel.json: \"dataModel\" is missing"},
-      {Replaced(good, R"("id": 46, "name": "sides", "kind": "option",)", R"("id": 46, "name": "sides",)"),
+      {ReplacedOnce(good, R"("dataModel": {)", R"("dataModelX": {)"), "broken.qmodel.json: \"dataModel\" is missing"},
+      {ReplacedOnce(good, R"("id": 46, "name": "sides", "kind": "option",)", R"("id": 46, "name": "sides",)"),
        "broken.qmodel.json: dataModel.features[0] (\"sides\"): \"kind\" is missing"},
-      {Replaced(good, R"("kind": "integer", "range": [1, 999])", R"("kind": "integer", "range": "1-999")"),
+      {ReplacedOnce(good, R"("kind": "integer", "range": [1, 999])", R"("kind": "integer", "range": "1-999")"),
        "broken.qmodel.json: dataModel.features[1] (\"copies\").range: expected a list"},
-      {Replaced(good, R"("kind": "integer", "range": [1, 999], "default": 1)",
-                R"("kind": "integer", "range": [1, 999], "default": 1000)"),
+      {ReplacedOnce(good, R"("kind": "integer", "range": [1, 999], "default": 1)",
+                    R"("kind": "integer", "range": [1, 999], "default": 1000)"),
        "broken.qmodel.json: dataModel.features[1] (\"copies\").default: the default lies outside the range"},
-      {Replaced(good, R"("default": "one-sided")", R"("default": "three-sided")"),
+      {ReplacedOnce(good, R"("default": "one-sided")", R"("default": "three-sided")"),
        "broken.qmodel.json: dataModel.features[0] (\"sides\").default: no value is named \"three-sided\""},
-      {Replaced(good, R"("kind": "boolean", "default": true)", R"("kind": "flag", "default": true)"),
+      {ReplacedOnce(good, R"("kind": "boolean", "default": true)", R"("kind": "flag", "default": true)"),
        "broken.qmodel.json: dataModel.features[2] (\"color-print\").kind: \"flag\" is not a kind of feature"},
-      {Replaced(good, R"({ "id": 43, "name": "copies")", R"({ "id": 46, "name": "copies")"),
+      {ReplacedOnce(good, R"({ "id": 43, "name": "copies")", R"({ "id": 46, "name": "copies")"),
        "broken.qmodel.json: dataModel.features[1] (\"copies\").id: the feature appears twice in this list"},
-      {Replaced(good, R"({ "id": 5201, "name": "negative-on" })", R"({ "id": 5201, "name": "negative-off" })"),
+      {ReplacedOnce(good, R"({ "id": 5201, "name": "negative-on" })", R"({ "id": 5201, "name": "negative-off" })"),
        "broken.qmodel.json: dataModel.features[8] (\"negative-image\").values[1]: the name \"negative-off\" already "
        "names value 5200"},
-      {Replaced(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
-                R"({ "value": "tray-1", "bin": 70000, "name": "Tray 1" })"),
+      {ReplacedOnce(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
+                    R"({ "value": "tray-1", "bin": 70000, "name": "Tray 1" })"),
        "broken.qmodel.json: dataModel.trays[1].bin: a Windows bin number is from 1 to 65535"},
-      {Replaced(good, R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270, 12000] })",
-                R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270] })"),
+      {ReplacedOnce(good, R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270, 12000] })",
+                    R"({ "id": 173, "name": "y-dimension", "kind": "dimension", "range": [1270] })"),
        "dataModel.features[9] (\"media-col\").features[1] (\"media-custom-size\").features[1] (\"y-dimension\")"
        ".range: expected [shortest, longest]"},
       // Whole numbers that do not fit are refused, not wrapped: read as
       // signed 64 bits these were -1 (no length limit), -1 and -600.
-      {Replaced(good, R"("maxLength": 31)", R"("maxLength": 18446744073709551615)"),
+      {ReplacedOnce(good, R"("maxLength": 31)", R"("maxLength": 18446744073709551615)"),
        "broken.qmodel.json: dataModel.features[3] (\"job-name\").maxLength: the number is out of range"},
-      {Replaced(good, R"("range": [1, 999], "default": 1 })",
-                R"("range": [1, 999], "default": 18446744073709551615 })"),
+      {ReplacedOnce(good, R"("range": [1, 999], "default": 1 })",
+                    R"("range": [1, 999], "default": 18446744073709551615 })"),
        "broken.qmodel.json: dataModel.features[1] (\"copies\").default: the number is out of range"},
-      {Replaced(good, R"("resolutions": [[600, 600], [1200, 600]])",
-                R"("resolutions": [[600, 600], [18446744073709551016, 600]])"),
+      {ReplacedOnce(good, R"("resolutions": [[600, 600], [1200, 600]])",
+                    R"("resolutions": [[600, 600], [18446744073709551016, 600]])"),
        "dataModel.features[5] (\"printer-resolution\").resolutions[1][0]: the number is out of range"},
       // A misspelt or misplaced member is refused, not passed over for a
       // default.
-      {Replaced(good, R"("range": [1, 999], "default": 1 })", R"("range": [1, 999], "defualt": 12 })"),
+      {ReplacedOnce(good, R"("range": [1, 999], "default": 1 })", R"("range": [1, 999], "defualt": 12 })"),
        "broken.qmodel.json: dataModel.features[1] (\"copies\").defualt: not a known member"},
-      {Replaced(good, R"("kind": "boolean", "default": true)",
-                R"("kind": "boolean", "range": [0, 1], "default": true)"),
+      {ReplacedOnce(good, R"("kind": "boolean", "default": true)",
+                    R"("kind": "boolean", "range": [0, 1], "default": true)"),
        "broken.qmodel.json: dataModel.features[2] (\"color-print\").range: not a known member"},
-      {Replaced(good, R"({ "id": 5422, "name": "two-sided-short-edge" })",
-                R"({ "id": 5422, "nmae": "two-sided-short-edge" })"),
+      {ReplacedOnce(good, R"({ "id": 5422, "name": "two-sided-short-edge" })",
+                    R"({ "id": 5422, "nmae": "two-sided-short-edge" })"),
        "broken.qmodel.json: dataModel.features[0] (\"sides\").values[2].nmae: not a known member"},
-      {Replaced(good, R"("item": { "kind": "option",)",
-                R"("item": { "kind": "option", "required": true, "name": "x",)"),
+      {ReplacedOnce(good, R"("item": { "kind": "option",)",
+                    R"("item": { "kind": "option", "required": true, "name": "x",)"),
        "broken.qmodel.json: dataModel.features[10] (\"finishings\").item.name: not a known member"},
-      {Replaced(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
-                R"({ "value": "tray-1", "bin": 1, "name": "Tray 1", "mediatype": "plain" })"),
+      {ReplacedOnce(good, R"({ "value": "tray-1", "bin": 1, "name": "Tray 1" })",
+                    R"({ "value": "tray-1", "bin": 1, "name": "Tray 1", "mediatype": "plain" })"),
        "broken.qmodel.json: dataModel.trays[1].mediatype: not a known member"},
-      {Replaced(good, R"("trays": [)", R"("cbrConfigured": false, "tray": [)"),
+      {ReplacedOnce(good, R"("trays": [)", R"("cbrConfigured": false, "tray": [)"),
        "broken.qmodel.json: dataModel.tray: not a known member"},
-      {Replaced(good, R"("formatVersion": 1,)", R"("formatVersion": 1, "formatversion": 2,)"),
+      {ReplacedOnce(good, R"("formatVersion": 1,)", R"("formatVersion": 1, "formatversion": 2,)"),
        "broken.qmodel.json: formatversion: not a known member"},
-      {Replaced(good, R"("default": [600, 600])", R"("default": { "crossFeed": 600, "feed": 600, "unit": 4 })"),
+      {ReplacedOnce(good, R"("default": [600, 600])", R"("default": { "crossFeed": 600, "feed": 600, "unit": 4 })"),
        "broken.qmodel.json: dataModel.features[5] (\"printer-resolution\").default.unit: not a known member"},
   };
   for (const Case& test : cases) {
@@ -162,8 +152,8 @@ TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
 
 TEST(ModelFileTest, AKeyGivenTwiceIsRefusedWithItsLine) {
   // Read as JSON alone, the second would silently replace the first.
-  const std::string text = Replaced(std::string(coldratest::SMALL_MODEL), R"("range": [1, 999], "default": 1 })",
-                                    "\"range\": [1, 999], \"default\": 1,\n        \"default\": 7 }");
+  const std::string text = ReplacedOnce(std::string(coldratest::SMALL_MODEL), R"("range": [1, 999], "default": 1 })",
+                                        "\"range\": [1, 999], \"default\": 1,\n        \"default\": 7 }");
   const std::string before = text.substr(0, text.find("\"default\": 7"));
   EXPECT_EQ(RefusalOf(text), "broken.qmodel.json: dataModel.features[1]: \"default\" is given twice (line " +
                                  std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ")");
@@ -178,8 +168,8 @@ TEST(ModelFileTest, AModelFileIsReadOncePerVersion) {
   const auto first = DataModelDefinition::LoadFromFile(path).GetShared();
   EXPECT_EQ(DataModelDefinition::LoadFromFile(path).GetShared(), first) << "an unchanged file is not read again";
 
-  machine.WriteFile("cached.qmodel.json", Replaced(good, R"("range": [1, 999], "default": 1 })",
-                                                   R"("range": [1, 999], "default": 12 })"));
+  machine.WriteFile("cached.qmodel.json", ReplacedOnce(good, R"("range": [1, 999], "default": 1 })",
+                                                       R"("range": [1, 999], "default": 12 })"));
   EXPECT_NE(DataModelDefinition::LoadFromFile(path).GetShared(), first) << "a changed file is read again";
   DataModelManager model(1, path, nullptr, nullptr, false, false);
   int copies = 0;
@@ -190,13 +180,9 @@ TEST(ModelFileTest, AModelFileIsReadOncePerVersion) {
 TEST(ModelFileTest, AFileThatCannotBeReadIsNamed) {
   testsupport::TempMachineDirectory machine;
   const std::string path = machine.Path("missing.qmodel.json").string();
-  try {
-    DataModelDefinition::LoadFromFile(CQString(path.c_str()));
-    FAIL() << "a missing file was accepted";
-  } catch (const ExceptionInvalidDataFile& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find(path + ": the file cannot be read"), std::string::npos)
-        << refusal.what();
-  }
+  const std::string refusal =
+      testsupport::RefusalOf([&] { DataModelDefinition::LoadFromFile(CQString(path.c_str())); });
+  EXPECT_NE(refusal.find(path + ": the file cannot be read"), std::string::npos) << refusal;
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 // and its settings.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,18 +12,20 @@
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/ProductStringLoader.h"
-#include "outside/Brannel/RegistryKey.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "outside/WorkflowLibrary/WorkflowLibraryExports.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
+#include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TextEdits.h"
+#include "tests/support/WorkflowLibrarySwitch.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ class PrinterWorkflowTest : public ::testing::Test {
   void SetUp() override {
     testsupport::AddPrinter(testsupport::TestPrinterDefinition(kPrinter));
     InstallModel("");
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &m_hPrinter, &defaults));
+    m_hPrinter = testsupport::OpenPrinterWithAllAccess(kPrinter);
+    ASSERT_NE(m_hPrinter, nullptr);
     ASSERT_TRUE(m_library.IsUsable());
     m_workflow = m_library.Create(m_hPrinter);
     ASSERT_NE(m_workflow, nullptr);
@@ -76,12 +77,12 @@ class PrinterWorkflowTest : public ::testing::Test {
 
   // The sample model of the test printer, with extra product data members.
   void InstallModel(const std::string& extraProductData) {
-    std::string model = testsupport::ReadWholeFile(
-        testsupport::SourceDirectory() / "samples/machine/spool/drivers/x64/3/QelvoColourOffice4500.qmodel.json");
     const std::string anchor = "\"productData\": {";
-    model.insert(model.find(anchor) + anchor.size(), extraProductData);
+    const std::string model = testsupport::ReplacedOnce(
+        testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json")), anchor,
+        anchor + extraProductData);
     std::filesystem::create_directories(platform::PrinterDriverFilesFolder());
-    std::ofstream(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", std::ios::trunc) << model;
+    testsupport::WriteWholeFile(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", model);
   }
 
   void SetSetting(const std::u16string& key, const std::u16string& name, DWORD value) {
@@ -207,11 +208,7 @@ TEST(WorkflowLibraries, EachReportsItsOwnTypeAndCanBeSwitchedOff) {
   testsupport::AddPrinter(testsupport::TestPrinterDefinition(kPrinter));
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
-  {
-    RegistryKey key;
-    ASSERT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, u"Software\\Qelvo\\WorkflowLibraries\\Vorlek"));
-    ASSERT_EQ(key.SetLongValue(u"CreateWorkflowObjects", 0), ERROR_SUCCESS);
-  }
+  testsupport::SetWorkflowLibraryCreatesObjects(u"Vorlek", false);
   const struct {
     const char* file;
     DWORD type;

@@ -1,6 +1,5 @@
-// What the delay-load tests share: copies of built modules in a folder of
-// the test's own, a consumer module loaded from there, and whether the
-// process has a given file loaded.
+// What the delay-load tests share: a consumer module loaded by its path, and
+// two calls made at the same moment.
 #pragma once
 
 #include <array>
@@ -11,14 +10,6 @@
 #include "platform/Modules.h"
 
 namespace delaytest {
-
-// Copies a built module (from the build's bin folder) to the path, creating
-// its folder; asName stays the built file's name when empty.
-void InstallModule(const std::string& builtFile, const std::filesystem::path& folder,
-                   const std::string& asName = std::string());
-
-// Whether the process has this very file loaded.
-bool IsLoadedFromFile(const std::filesystem::path& file);
 
 // Runs call(0) and call(1) on two threads that start them at the same
 // moment, and answers their results in that order.

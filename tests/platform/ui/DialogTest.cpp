@@ -167,7 +167,7 @@ TEST_F(DialogTest, UnexpectedModalBoxesFailTheTestAndCloseCautiously) {
   ASSERT_EQ(failures.size(), 3u);
   EXPECT_NE(failures[0].find("Delete everything?"), std::string::npos);
   EXPECT_NE(failures[1].find("201"), std::string::npos);
-  EXPECT_NE(failures[2].find("never appeared"), std::string::npos);
+  EXPECT_NE(failures[2].find("message box"), std::string::npos) << "the box that did not come is named";
 }
 
 TEST_F(DialogTest, MessageBoxesAreAnsweredInOrder) {

@@ -1,9 +1,9 @@
 // The drawing layer: raster operations, one-bit conversions, transparent
 // copies, text, and a dialog written out as a picture.
 #include <cstdio>
-#include <fstream>
 
 #include "tests/platform/ui/support/UiTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 namespace uitest {
 namespace {
@@ -199,10 +199,7 @@ TEST_F(GdiTest, ADialogOfTestControlsIsWrittenAsAPicture) {
   std::string path = std::string(UI_PICTURE_DIR) + "/ui-test-dialog.png";
   std::remove(path.c_str());
   ASSERT_TRUE(platform::ui::test::SaveWindowPng(dialog, path));
-  std::ifstream file(path, std::ios::binary);
-  char signature[8] = {};
-  file.read(signature, 8);
-  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_EQ(testsupport::ReadWholeFile(path).substr(1, 3), "PNG");
   // The list's selected row is highlighted while the list has no focus.
   RECT row{};
   row.left = LVIR_BOUNDS;

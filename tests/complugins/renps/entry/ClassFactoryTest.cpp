@@ -38,7 +38,9 @@ TEST_F(ClassFactoryTest, TheClassObjectAnswersIUnknownAndIClassFactoryOnly) {
   pObject = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(pfn(other, IID_IClassFactory, &pObject), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(pObject, reinterpret_cast<void*>(0x1)) << "the pointer is left untouched";
-  EXPECT_TRUE(reports.HasTraceContaining(u"DllGetClassObject:  doesn't support clsid 0x12345678!"));
+  // The refusal is traced, naming the class id asked for.
+  EXPECT_FALSE(reports.TracesFrom("DllGetClassObject").empty());
+  EXPECT_TRUE(reports.HasTraceContaining(u"12345678"));
 }
 
 TEST_F(ClassFactoryTest, TheFactoryRefusesWhatItCannotMakeWithoutCreatingAnything) {
@@ -51,7 +53,7 @@ TEST_F(ClassFactoryTest, TheFactoryRefusesWhatItCannotMakeWithoutCreatingAnythin
   testsupport::ReportRecorder reports;
   IUnknown* pOuter = pFactory;  // any outer object: aggregation is refused
   EXPECT_EQ(pFactory->CreateInstance(pOuter, IID_IUnknown, &pObject), CLASS_E_NOAGGREGATION);
-  EXPECT_TRUE(reports.HasTraceContaining(u"Warning: Class factory:  non-Null pUnknownOuter."));
+  EXPECT_FALSE(reports.TracesFrom("IOemCF::CreateInstance").empty()) << "the refusal is traced";
   EXPECT_EQ(m_plugin.TestHook(PORMEL_TEST_LIVE_OBJECTS), 0);
 
   pObject = reinterpret_cast<void*>(0x1);

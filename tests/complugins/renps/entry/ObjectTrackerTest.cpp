@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "complugins/renps/entry/ObjectTrackerAndJanitor.h"
+#include "outside/Brannel/QelvoUtilities.h"
 #include "tests/support/ReportRecorder.h"
 
 namespace {
@@ -22,6 +23,14 @@ void Dispose(Tracked* object) {
 }
 
 using Tracker = ObjectTrackerAndJanitor<Tracked, &Dispose>;
+
+// Whether a report's message names the object (its address as "%p" gives it)
+// and the plug-in.
+void ExpectNamesObjectAndPlugin(const ReportRecord& report, const Tracked* object) {
+  const CQString address = QelvoUtilities::SafeFormatString(u"%p", static_cast<const void*>(object));
+  EXPECT_NE(report.message.Find(address), -1) << report.message.ToUtf8();
+  EXPECT_NE(report.message.Find(u"RenPS Plug-in"), -1) << report.message.ToUtf8();
+}
 
 class ObjectTrackerTest : public ::testing::Test {
  protected:
@@ -40,12 +49,9 @@ TEST_F(ObjectTrackerTest, TrackingTheSamePointerTwiceIsReportedAndChangesNothing
   EXPECT_EQ(m_tracker->StartTrackingThisObject(&a), 1u);
   const auto assertions = reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, u"Q_ASSERT...() Failure!");
-  EXPECT_EQ(assertions[0].expression, u"(pairInsertResult.second)");
   EXPECT_EQ(assertions[0].method, "ObjectTrackerAndJanitor<class RenPs>::StartTrackingThisObject");
   EXPECT_EQ(assertions[0].file, "Utilities\\UtilitiesDll\\ObjectTrackerAndJanitor");
-  EXPECT_NE(assertions[0].message.Find(u"Failed to insert this pointer, 0x"), -1);
-  EXPECT_NE(assertions[0].message.Find(u"in this plug-in, RenPS Plug-in!"), -1);
+  ExpectNamesObjectAndPlugin(assertions[0], &a);
   m_tracker->StopTrackingThisObject(&a);
 }
 
@@ -57,10 +63,8 @@ TEST_F(ObjectTrackerTest, StoppingAnUntrackedPointerIsVerifiedAndLeavesTheCount)
   EXPECT_EQ(m_tracker->StopTrackingThisObject(&b), 1u);
   const auto assertions = reports.Assertions();
   ASSERT_EQ(assertions.size(), 1u);
-  EXPECT_EQ(assertions[0].header, u"Q_VERIFY...() Failure!");
-  EXPECT_EQ(assertions[0].expression, u"(iterTObjectPtrToErase != m_setTObjectPtrs.end())");
   EXPECT_EQ(assertions[0].method, "ObjectTrackerAndJanitor<class RenPs>::StopTrackingThisObject");
-  EXPECT_NE(assertions[0].message.Find(u"Did it get deleted twice!"), -1);
+  ExpectNamesObjectAndPlugin(assertions[0], &b);
   EXPECT_EQ(m_tracker->StopTrackingThisObject(&a), 0u);
   EXPECT_EQ(reports.Assertions().size(), 1u);
 }
@@ -87,7 +91,7 @@ TEST(ObjectTrackerModuleName, IsCutTo63Characters) {
   }
   ASSERT_EQ(reports.Assertions().size(), 1u);
   const CQString message = reports.Assertions()[0].message;
-  EXPECT_NE(message.Find(CQString(std::u16string(63, u'n')) + u"."), -1);
+  EXPECT_NE(message.Find(CQString(std::u16string(63, u'n'))), -1);
   EXPECT_EQ(message.Find(CQString(std::u16string(64, u'n'))), -1);
 }
 

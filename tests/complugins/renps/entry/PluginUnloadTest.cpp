@@ -8,6 +8,7 @@
 
 #include "outside/Brannel/PerformanceScopes.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
+#include "tests/support/BuiltModules.h"
 #include "tools/DriverHost/CoreDriverServices.h"
 
 namespace plugintest {
@@ -21,14 +22,14 @@ class PluginUnloadTest : public ::testing::Test {
 
 TEST_F(PluginUnloadTest, UnloadingEndsAnObjectThatHasOneReferenceLeft) {
   LoadedPlugin plugin(m_machine);
-  ASSERT_TRUE(IsMapped(m_machine.PluginFile()));
+  ASSERT_TRUE(testsupport::IsLoadedFromFile(m_machine.PluginFile()));
   IPrintOemPS2* pPlugin = plugin.Create();
   ASSERT_NE(pPlugin, nullptr);
   ASSERT_EQ(pPlugin->PublishDriverInterface(&m_driverService), S_OK);
   EXPECT_EQ(m_driverService.OutstandingReferences(), 1);
 
   plugin.Unload();
-  EXPECT_FALSE(IsMapped(m_machine.PluginFile())) << "the library is really gone";
+  EXPECT_FALSE(testsupport::IsLoadedFromFile(m_machine.PluginFile())) << "the library is really gone";
   EXPECT_EQ(m_driverService.OutstandingReferences(), 0) << "the janitor released the object, which let go of the "
                                                            "driver's interface";
 }

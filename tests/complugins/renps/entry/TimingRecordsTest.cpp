@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
-#include "outside/Brannel/DebugMessageManager.h"
 #include "outside/Brannel/PerformanceScopes.h"
-#include "outside/Brannel/RegistryKey.h"
-#include "outside/Brannel/TraceConfiguration.h"
 #include "platform/MachineDirectory.h"
+#include "platform/TextConversion.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
+#include "tests/support/TraceSettings.h"
 
 namespace plugintest {
 namespace {
@@ -30,21 +29,10 @@ class TimingRecordsTest : public ::testing::Test {
  protected:
   TimingRecordsTest() {
     // The configuration is read when the library is loaded.
-    RegistryKey key;
-    EXPECT_TRUE(key.CreateRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY)));
-    const std::string log = (m_machine.Machine().Root() / "trace.log").string();
-    key.SetStringValue(CQString(u"LogFileName"), CQString(log.c_str()));
-    key.SetStringValue(CQString(u"IncludedMsgCategories"), CQString(u"renderplugin, perf"));
-    GetDebugMessageManager().ReloadConfiguration();
-  }
-  ~TimingRecordsTest() override {
-    RegistryKey key;
-    if (key.OpenRegistryKey(HKEY_LOCAL_MACHINE, CQString(TraceConfiguration::REGISTRY_KEY), KEY_ALL_ACCESS)) {
-      key.SetStringValue(CQString(u"LogFileName"), CQString(u""));
-    }
-    GetDebugMessageManager().ReloadConfiguration();
+    m_trace.Apply(platform::Utf8ToUtf16(m_machine.Machine().Path("trace.log").string()).c_str(), u"renderplugin, perf");
   }
 
+  testsupport::ScopedTraceConfiguration m_trace;
   PluginTestMachine m_machine;
 };
 

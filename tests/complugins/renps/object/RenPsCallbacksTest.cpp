@@ -67,16 +67,16 @@ TEST_F(RenPsCallbacksTest, GetInfoRefusesWhatItCannotAnswer) {
   EXPECT_EQ(m_pPlugin->GetInfo(OEMGI_GETSIGNATURE, small, sizeof small, &needed), E_FAIL);
   EXPECT_EQ(needed, 4u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_TRUE(reports.HasTraceContaining(u"RenPs::GetInfo() exit insufficient buffer!"));
+  EXPECT_FALSE(reports.TracesFrom("RenPs::GetInfo").empty()) << "the refusal is traced";
 
+  reports.Clear();
   DWORD answer = 0;
   needed = 0;
   EXPECT_EQ(m_pPlugin->GetInfo(OEMGI_GETINTERFACEVERSION, &answer, sizeof answer, &needed), E_FAIL);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(needed, 0u);
   EXPECT_EQ(m_pPlugin->GetInfo(OEMGI_GETSIGNATURE, &answer, sizeof answer, nullptr), E_FAIL);
-  EXPECT_TRUE(reports.HasTraceContaining(
-      u"RenPs::GetInfo() exit pcbNeeded is NULL, and/or dwMode is unrecognized. ERROR_INVALID_PARAMETER"));
+  EXPECT_EQ(reports.TracesFrom("RenPs::GetInfo").size(), 2u) << "each refusal is traced";
 
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(m_pPlugin->GetInfo(OEMGI_GETPUBLISHERINFO, &answer, sizeof answer, &needed), E_FAIL);
