@@ -1,3 +1,4 @@
+#include "complugins/devmode/UnalignedAccess.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
 
 #include <cstring>
@@ -12,26 +13,23 @@ namespace devmodetest {
 
 namespace {
 
-void PutWord(BYTE* p, WORD value) { std::memcpy(p, &value, sizeof value); }
-void PutDword(BYTE* p, DWORD value) { std::memcpy(p, &value, sizeof value); }
-
 }  // namespace
 
 std::vector<BYTE> MakeBlockBytes(const std::vector<BlockItem>& items, bool fComputeCrc) {
   std::vector<BYTE> block(QPrivateDevmodeLayout::SIZE, 0);
-  PutDword(block.data() + 0, 5956);
+  unaligned::StoreDword(block.data() + 0, 5956);
   std::memcpy(block.data() + 4, "1NLQ", 4);
-  PutDword(block.data() + 8, 1);
-  PutDword(block.data() + 12, 5900);
-  PutWord(block.data() + 60, static_cast<WORD>(items.size()));
+  unaligned::StoreDword(block.data() + 8, 1);
+  unaligned::StoreDword(block.data() + 12, 5900);
+  unaligned::StoreWord(block.data() + 60, static_cast<WORD>(items.size()));
   size_t at = 62;
   for (const BlockItem& item : items) {
-    PutWord(block.data() + at, item.id);
-    PutWord(block.data() + at + 2, static_cast<WORD>(item.value.size()));
+    unaligned::StoreWord(block.data() + at, item.id);
+    unaligned::StoreWord(block.data() + at + 2, static_cast<WORD>(item.value.size()));
     if (!item.value.empty()) std::memcpy(block.data() + at + 4, item.value.data(), item.value.size());
     at += 4 + item.value.size();
   }
-  if (fComputeCrc) PutDword(block.data() + 56, Crc32::GetCrc(block.data() + 60, 5896));
+  if (fComputeCrc) unaligned::StoreDword(block.data() + 56, Crc32::GetCrc(block.data() + 60, 5896));
   return block;
 }
 

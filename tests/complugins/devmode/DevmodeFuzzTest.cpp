@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/devmode/UnalignedAccess.h"
 #include "outside/Brannel/AttributeBytesFormat.h"
 #include "outside/Brannel/AttributeBytesIndexedList.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
@@ -40,25 +41,22 @@ std::vector<BYTE> RandomBytes(std::mt19937& random, size_t size) {
   return bytes;
 }
 
-void PutWord(BYTE* p, WORD value) { std::memcpy(p, &value, sizeof value); }
-void PutDword(BYTE* p, DWORD value) { std::memcpy(p, &value, sizeof value); }
-
 // A random item region: a random count and items of random ids and lengths
 // (some running past the end), under a CRC that holds, so that the parser
 // is reached.
 void FillRandomItems(std::mt19937& random, BYTE* block) {
   std::memset(block + 56, 0, 5900);
   const WORD count = static_cast<WORD>(random() % 4 == 0 ? random() : random() % 40);
-  PutWord(block + 60, count);
+  unaligned::StoreWord(block + 60, count);
   size_t at = 62;
   while (at + 4 <= 5956 && random() % 50 != 0) {
-    PutWord(block + at, static_cast<WORD>(random() % 64));
+    unaligned::StoreWord(block + at, static_cast<WORD>(random() % 64));
     const WORD length = static_cast<WORD>(random() % 20 == 0 ? random() : random() % 200);
-    PutWord(block + at + 2, length);
+    unaligned::StoreWord(block + at + 2, length);
     at += 4;
     for (size_t i = 0; i < length && at < 5956; ++i, ++at) block[at] = static_cast<BYTE>(random());
   }
-  PutDword(block + 56, Crc32::GetCrc(block + 60, 5896));
+  unaligned::StoreDword(block + 56, Crc32::GetCrc(block + 60, 5896));
 }
 
 TEST(DevmodeFuzz, BlockSearchAndParserStayInsideTheDevmode) {
@@ -73,11 +71,11 @@ TEST(DevmodeFuzz, BlockSearchAndParserStayInsideTheDevmode) {
     std::memcpy(bytes.data(), &dm, sizeof dm);
     BYTE* privateData = bytes.data() + sizeof(DEVMODEW);
     const WORD offset = static_cast<WORD>(random() % 1000 + 1);
-    if (extra > 116 && random() % 2 == 0) PutWord(privateData + 114, offset);
-    if (extra > 10) PutWord(privateData + 8, random() % 3 == 0 ? static_cast<WORD>(random()) : offset);
+    if (extra > 116 && random() % 2 == 0) unaligned::StoreWord(privateData + 114, offset);
+    if (extra > 10) unaligned::StoreWord(privateData + 8, random() % 3 == 0 ? static_cast<WORD>(random()) : offset);
     if (offset + 5956u <= extra) {
       BYTE* block = privateData + offset;
-      PutDword(block, random() % 8 == 0 ? static_cast<DWORD>(random()) : 5956);
+      unaligned::StoreDword(block, random() % 8 == 0 ? static_cast<DWORD>(random()) : 5956);
       std::memcpy(block + 4, "1NLQ", 4);
       FillRandomItems(random, block);
     }
@@ -108,7 +106,7 @@ TEST(DevmodeFuzz, ConverterCopiesNoMoreThanItIsGivenAndWritesOnlyAWholeBlock) {
     const DWORD available = random() % 7000;
     std::vector<BYTE> in = RandomBytes(random, available);
     if (available >= 8 && random() % 2 == 0) std::memcpy(in.data() + 4, "1NLQ", 4);
-    if (available >= 4 && random() % 2 == 0) PutDword(in.data(), random() % 2 == 0 ? available : random() % 7000);
+    if (available >= 4 && random() % 2 == 0) unaligned::StoreDword(in.data(), random() % 2 == 0 ? available : random() % 7000);
     // Mostly a whole block's buffer; sometimes a smaller one, left as it was.
     const DWORD outSize = random() % 4 != 0 ? 5956 : random() % 5956;
     std::vector<BYTE> out(outSize, 0xCD);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/devmode/UnalignedAccess.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/Crc32.h"
@@ -28,17 +29,9 @@ std::vector<BYTE> TextBytes(const CQString& text) {
 
 std::vector<BYTE> Fill(size_t size, BYTE value) { return std::vector<BYTE>(size, value); }
 
-WORD WordAt(const std::vector<BYTE>& bytes, size_t offset) {
-  WORD value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
+WORD WordAt(const std::vector<BYTE>& bytes, size_t offset) { return unaligned::LoadWord(bytes.data() + offset); }
 
-DWORD DwordAt(const std::vector<BYTE>& bytes, size_t offset) {
-  DWORD value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
+DWORD DwordAt(const std::vector<BYTE>& bytes, size_t offset) { return unaligned::LoadDword(bytes.data() + offset); }
 
 // The item ids of a block in stored order.
 std::vector<WORD> StoredIds(const std::vector<BYTE>& block) {
