@@ -102,3 +102,23 @@ endfunction()
 
 # Lazy binding of libraries: add_delay_load_imports(target LIB...).
 include(${CMAKE_CURRENT_LIST_DIR}/DelayLoadImports.cmake)
+
+# A fuzz target: the sources define LLVMFuzzerTestOneInput and, optionally,
+# FuzzSeedInputs (tests/support/fuzz/FuzzTarget.h). It runs in CTest as
+# Fuzz.<target> with the labels "fuzz" and the area's, a fixed number of
+# mutated inputs (FUZZ_RUNS, default 5000) and at most FUZZ_SECONDS (default
+# 60) seconds, so that CI's time stays bounded; the sanitizer configuration
+# is what turns a bad access into a failure.
+#
+#   add_fuzz_target(fuzz_escapes complugins EscapesFuzz.cpp)
+#   target_link_libraries(fuzz_escapes PRIVATE complugins)
+set(FUZZ_RUNS 5000 CACHE STRING "Mutated inputs each fuzz target runs in CTest")
+set(FUZZ_SECONDS 60 CACHE STRING "Longest time in seconds each fuzz target runs in CTest")
+
+function(add_fuzz_target target label)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE fuzz_driver)
+  add_test(NAME Fuzz.${target} COMMAND ${target} --runs ${FUZZ_RUNS} --seconds ${FUZZ_SECONDS}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(Fuzz.${target} PROPERTIES LABELS "fuzz;${label}")
+endfunction()
