@@ -80,6 +80,16 @@ bool CanWrite(const std::filesystem::path& path) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether the book has a hot journal: a writer stopped in the middle of a
+// call, and only a connection that may write can roll its journal back.
+bool HasHotJournal(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr) != SQLITE_OK) return false;
+  const int rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_READONLY_ROLLBACK;
+}
+
 }  // namespace
 
 BookSession::BookSession(sqlite3* db, const BookMetadata& metadata, bool readOnly)
@@ -124,6 +134,17 @@ LONG OpenBook(const std::filesystem::path& path, BYTE mode, std::shared_ptr<Book
   {
     sqlite3* probe = OpenConnection(path, true);
     if (probe == nullptr) return DROMMEL_ERROR_NOT_A_BOOK;
+    if (HasHotJournal(probe)) {
+      // A writer was stopped in the middle of a call (the header above is a
+      // book's): its journal is rolled back first, as SQLite's next writer
+      // would, or the book could not be read at all.
+      sqlite3_close_v2(probe);
+      if ((status.st_mode & S_IWUSR) == 0 || !CanWrite(path)) {
+        return readOnly ? DROMMEL_ERROR_NOT_A_BOOK : DROMMEL_ERROR_ACCESS_DENIED;
+      }
+      probe = OpenConnection(path, false);
+      if (probe == nullptr) return DROMMEL_ERROR_NOT_A_BOOK;
+    }
     const bool isBook = CheckBook(probe, &metadata, nullptr);
     sqlite3_close_v2(probe);
     if (!isBook) return DROMMEL_ERROR_NOT_A_BOOK;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -115,6 +117,34 @@ TEST_F(BookFilesTest, FilesThatAreNotWellFormedBooksAreRefusedAndLeftAsTheyWere)
     EXPECT_EQ(testsupport::ReadWholeFile(book), bytes) << "the file was changed";
     EXPECT_EQ(Listing(machine.Root()), listing) << "something was created beside the file";
   }
+}
+
+TEST_F(BookFilesTest, ABookWhoseWriterStoppedMidCallOpensAsItWasBefore) {
+  const std::filesystem::path book = MakeClosedBook("crashed.qpb2", 3);
+  // A writer that spills its changes into the file and dies before it
+  // commits, leaving its journal beside the book.
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(book.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = 1; BEGIN IMMEDIATE; DELETE FROM member; UPDATE entry SET name = x'5A00';"
+                 "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                 "INSERT INTO entry SELECT i, 1, randomblob(60), x'31', x'', x'', x'', x'', x'', x'', x'' FROM n",
+                 nullptr, nullptr, nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(machine.Exists("crashed.qpb2-journal"));
+
+  ASSERT_EQ(library.OpenWide(&wide, WidePath("crashed.qpb2"), DROMMEL_OPEN_READ_ONLY), DROMMEL_OK);
+  EXPECT_EQ(testsupport::EnumerateWide(library, &wide), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Members(1), (std::vector<int>{2, 3}));
+  TestEntry entry;
+  ASSERT_EQ(GetWide(entry, u"", u"", 2), DROMMEL_OK);
+  EXPECT_EQ(std::u16string(entry->name), u"Person 0");
+  EXPECT_FALSE(machine.Exists("crashed.qpb2-journal"));
 }
 
 TEST_F(BookFilesTest, OverLongStoredTextsAreCutToTheirFields) {
