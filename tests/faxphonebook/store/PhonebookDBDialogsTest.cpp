@@ -116,6 +116,19 @@ TEST_F(PhonebookDBDialogsTest, WithoutTheDialogAMessageBoxTells) {
   EXPECT_EQ(script.MessageBoxes().back().type & MB_ICONMASK, MB_ICONWARNING);
 }
 
+TEST_F(PhonebookDBDialogsTest, RightToLeftLanguagesGetTheTwinDialogAndReading) {
+  TextResourceLoader::SetRightToLeftLanguage(true);
+  OpenBook({u"Anna", u"Bob"});
+  script.ExpectDialog(32803, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, 1257, 0); });
+  EXPECT_TRUE(Store().CheckFull(2500, true));
+  PhonebookRecordList records = AllRecords();
+  std::vector<PhonebookDeleteItem> deleted(records.size(), PhonebookDeleteItem{0, 0});
+  script.ExpectMessageBox(IDCANCEL);
+  Store().DeleteEntries(records, deleted);
+  ASSERT_TRUE(script.AllMet());
+  EXPECT_NE(script.MessageBoxes().back().type & MB_RTLREADING, 0u);
+}
+
 TEST_F(PhonebookDBDialogsTest, GroupsWithoutANameGetGeneratedNamesThatAlwaysEnd) {
   OpenBook({});
   // A stem of 31 characters or more would leave no room for the number.
