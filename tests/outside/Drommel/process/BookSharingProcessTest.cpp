@@ -3,7 +3,7 @@
 // leaves every entry whose call had returned.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <set>
 
 #include "tests/outside/Drommel/BookFixture.h"
@@ -55,11 +55,12 @@ TEST_F(BookSharingProcessTest, AProcessKilledDuringAddsLeavesEveryEntryWhoseCall
   peer.Kill();
   peer.Wait();
 
+  // The last whole "added <n>" line: a line cut by the kill is not counted.
   int lastReturned = 0;
-  const std::string output = peer.Output();
-  const std::regex line("added ([0-9]+)\n");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
-    lastReturned = std::stoi((*it)[1]);
+  std::istringstream output(peer.Output());
+  std::string line;
+  while (std::getline(output, line) && !output.eof()) {
+    if (line.rfind("added ", 0) == 0) lastReturned = std::stoi(line.substr(6));
   }
   ASSERT_GE(lastReturned, 40);
 
