@@ -15,6 +15,7 @@
 #include "complugins/capabilities/MSDeviceCapabilities.h"
 #include "outside/Brannel/CForms.h"
 #include "outside/Brannel/Crc32.h"
+#include "outside/Brannel/QelvoUtilities.h"
 #include "outside/Brannel/User.h"
 #include "outside/Coldra/PageSizeDictionary.h"
 #include "platform/Clock.h"
@@ -127,6 +128,28 @@ TEST(CapabilityValidation, IndicesWithoutARecordAnswerAtOnceAndAnUnboundObjectIs
   EXPECT_EQ(rejected->ValidateCache(2, 0), E_NOTIMPL);
   EXPECT_FALSE(rejected->FinalizeInitialization(false));
   EXPECT_TRUE(rejected->FinalizeInitialization(true));
+}
+
+TEST(CapabilityValidation, TheMostCommonIndexValidatesEveryStoredRecordInMode0) {
+  CapabilityTestPrinter printer;
+  printer.Store(u"QPaperCaps", PaperValue(1, 2));  // stale checksums do not count in mode 0
+  printer.Store(u"QBinCaps", ListValue<BinCapsValue>(BinCapsLayout(), 1));
+  printer.Store(u"QMediaCaps", ListValue<ValueNameListValue>(MediaCapsLayout(), 1));
+  printer.Store(u"QMediaColor", ListValue<ValueNameListValue>(MediaColorLayout(), 1));
+  printer.Store(u"QMediaReady", ListValue<MediaReadyValue>(MediaReadyLayout(), 1));
+  printer.Store(u"QResolutions", ListValue<ResolutionsValue>(ResolutionsLayout(), 1));
+  printer.Store(u"QDependentFilesCaps", ListValue<DependentFilesValue>(DependentFilesLayout(), 1));
+  printer.Store(u"QStaple", WriteStaple(StapleRecord{0, 1}, kSeed).bytes());
+  printer.Store(u"QDevCaps", WriteDevCaps(DevCapsRecord{}, kSeed).bytes());
+  auto object = printer.MakeBoundObject();
+  EXPECT_EQ(object->ValidateCache(MSDeviceCapabilities::MOST_COMMON_CAPABILITIES,
+                                  MSDeviceCapabilities::VALIDATE_LOAD_VERIFY_AND_KEEP),
+            S_OK);
+  EXPECT_EQ(object->GetValidCaches(), 0xFBF9FFu) << "every row's bit";
+
+  printer.Store(u"QDevCaps", std::vector<BYTE>(47, 0));
+  QelvoUtilities::ResetOccurrences();
+  EXPECT_EQ(object->ValidateCache(MSDeviceCapabilities::MOST_COMMON_CAPABILITIES, 0), E_FAIL);
 }
 
 TEST(CapabilityValidation, TheMostCommonValidationsStopEarlyOnlyWhenAsked) {
