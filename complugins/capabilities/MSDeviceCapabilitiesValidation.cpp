@@ -150,11 +150,13 @@ HRESULT MSDeviceCapabilities::ValidateCache(WORD wCapability, DWORD validationMo
     Q_TRACE(DebugMessageCategory::DETAIL, u"ValidateCache called for %s (%u) with mode (%u)",
             QelvoUtilities::DeviceCapabilitiesString(wCapability), static_cast<unsigned>(wCapability), validationMode);
   }
-  HRESULT result = E_NOTIMPL;
   const IndexToSlot* entry = FindIndex(wCapability);
   const CQString valueName = entry != nullptr ? CQString(LayoutOf(entry->slot).name) : CQString(OTHER_CACHE_NAME);
-  if (FinalizeInitialization(false)) {
-    const CQString key = OccurrenceKey(valueName);
+  const bool fInitialized = FinalizeInitialization(false);
+  // The key names the printer and port that the initialisation just read.
+  const CQString key = OccurrenceKey(valueName);
+  HRESULT result = E_NOTIMPL;
+  if (fInitialized) {
     const bool fExpired = QelvoUtilities::OccurrenceIntervalInSecondsHasExpired(key, VALIDATION_INTERVAL_SECONDS);
     bool fValid = true;
     if (wCapability == MOST_COMMON_CAPABILITIES) {
@@ -166,7 +168,7 @@ HRESULT MSDeviceCapabilities::ValidateCache(WORD wCapability, DWORD validationMo
     }
     result = fValid ? S_OK : E_FAIL;
   }
-  QelvoUtilities::SetLastOccurrenceTimeToNow(OccurrenceKey(valueName));
+  QelvoUtilities::SetLastOccurrenceTimeToNow(key);
   return result;
 }
 
