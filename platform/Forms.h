@@ -23,11 +23,32 @@ struct FORM_INFO_1W {
   RECTL ImageableArea;  // thousandths of a millimetre, within Size
 };
 
-// Level 1 only.
+// Level 2 adds the form's keyword (8-bit text, empty when the form has
+// none) and how its display name is given; this spooler keeps no display
+// names of their own, so StringType is STRING_NONE and the MUI fields are
+// empty.
+constexpr DWORD STRING_NONE = 0x00000001;
+
+struct FORM_INFO_2W {
+  DWORD Flags;
+  LPCWSTR pName;
+  SIZEL Size;
+  RECTL ImageableArea;
+  LPCSTR pKeyword;
+  DWORD StringType;
+  LPCWSTR pMuiDll;
+  DWORD dwResourceId;
+  LPCWSTR pDisplayName;
+  WORD wLangId;
+};
+
+// Levels 1 and 2.
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
 // Names compare without case; ERROR_INVALID_FORM_NAME for an unknown form.
 BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
-// Adds a FORM_USER or FORM_PRINTER form at the end. A form of that name
+// Adds a FORM_USER or FORM_PRINTER form at the end (level 1, or level 2
+// with its keyword: printable ASCII, at most 63 characters, else
+// ERROR_INVALID_PARAMETER). A form of that name
 // already there: ERROR_FILE_EXISTS. An empty name or one with control
 // characters: ERROR_INVALID_FORM_NAME. A size that is not positive or an
 // imageable area outside it: ERROR_INVALID_FORM_SIZE.

@@ -148,7 +148,7 @@ const std::vector<FormRecord>& BuiltInForms() {
     std::vector<FormRecord> list;
     for (const auto& form : kStandardForms) {
       list.push_back(FormRecord{form.name, FORM_BUILTIN, SIZEL{form.width, form.height},
-                                RECTL{0, 0, form.width, form.height}});
+                                RECTL{0, 0, form.width, form.height}, std::string()});
     }
     return list;
   }();

@@ -51,6 +51,14 @@ bool ParseForm(const TextFileSection& section, FormRecord& form) {
   if (!known || !ParseNumbers(size->value, numbers, 2) || !ParseNumbers(area->value, numbers + 2, 4)) return false;
   form.size = SIZEL{numbers[0], numbers[1]};
   form.imageableArea = RECTL{numbers[2], numbers[3], numbers[4], numbers[5]};
+  if (const TextFileEntry* keyword = section.Find("Keyword")) {
+    auto value = DecodeTextValue(keyword->value);
+    if (!value || value->size() > kMaxFormKeywordLength) return false;
+    for (char16_t unit : *value) {
+      if (unit < 0x20 || unit > 0x7E) return false;
+      form.keyword.push_back(static_cast<char>(unit));
+    }
+  }
   return true;
 }
 
@@ -69,6 +77,7 @@ TextFile FormatForms(const std::vector<FormRecord>& forms) {
     const RECTL& area = form.imageableArea;
     section.Add("ImageableArea", std::to_string(area.left) + " " + std::to_string(area.top) + " " +
                                      std::to_string(area.right) + " " + std::to_string(area.bottom));
+    if (!form.keyword.empty()) section.Add("Keyword", QuoteText(std::u16string(form.keyword.begin(), form.keyword.end())));
   }
   return text;
 }

@@ -10,6 +10,7 @@
 //   Flags = BUILTIN                    USER, BUILTIN or PRINTER
 //   Size = 215900 279400               thousandths of a millimetre
 //   ImageableArea = 0 0 215900 279400  left top right bottom
+//   Keyword = "QLV_A4Tab"              optional: the form's keyword (ASCII)
 //
 // While the file does not exist the database is the built-in set, and the
 // first change writes it whole. Changes run under forms/forms.lock; a file
@@ -30,7 +31,11 @@ struct FormRecord {
   DWORD flags = 0;
   SIZEL size{};
   RECTL imageableArea{};
+  std::string keyword;  // printable ASCII, empty when none
 };
+
+// The longest keyword a form may have.
+constexpr std::size_t kMaxFormKeywordLength = 63;
 
 // The standard forms: position k (from 1) is the Windows paper number k.
 const std::vector<FormRecord>& BuiltInForms();

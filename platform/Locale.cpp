@@ -30,10 +30,18 @@ constexpr TerritoryCountryCode kCountryCodes[] = {
 
 constexpr int kUnitedStates = 1;
 
-// The locale name the C library would take for messages: the first
-// non-empty of LC_ALL, LC_MESSAGES and LANG.
-std::string_view ProcessLocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+// Territories whose paper is Letter, and those that measure in U.S. units.
+constexpr const char* kLetterTerritories[] = {"US", "CA", "PR", "MX", "CL", "CO", "VE", "PH", "CR",
+                                              "GT", "SV", "NI", "PA", "DO", "BZ"};
+constexpr const char* kUsMeasureTerritories[] = {"US", "PR", "LR", "MM"};
+
+constexpr int kDmPaperLetter = 1;
+constexpr int kDmPaperA4 = 9;
+
+// The locale name the C library would take for a category: the first
+// non-empty of LC_ALL, the category's variable and LANG.
+std::string_view ProcessLocaleName(const char* categoryVariable = "LC_MESSAGES") {
+  for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != 0) return value;
   }
@@ -60,6 +68,32 @@ int UserCountryCode() {
   return kUnitedStates;
 }
 
+// Whether the category's territory is one of the list; a locale without a
+// territory counts as the United States.
+template <std::size_t N>
+bool TerritoryIn(const char* categoryVariable, const char* const (&territories)[N]) {
+  std::string territory = Territory(ProcessLocaleName(categoryVariable));
+  if (territory.empty()) territory = "US";
+  for (const char* entry : territories) {
+    if (territory == entry) return true;
+  }
+  return false;
+}
+
+// The decimal answer to a kind of information; empty for a kind not provided.
+std::string LocaleNumber(LCTYPE type) {
+  switch (type) {
+    case LOCALE_ICOUNTRY:
+      return std::to_string(UserCountryCode());
+    case LOCALE_IMEASURE:
+      return TerritoryIn("LC_MEASUREMENT", kUsMeasureTerritories) ? "1" : "0";
+    case LOCALE_IPAPERSIZE:
+      return std::to_string(TerritoryIn("LC_PAPER", kLetterTerritories) ? kDmPaperLetter : kDmPaperA4);
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
@@ -68,11 +102,11 @@ int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (LCType != LOCALE_ICOUNTRY) {
+  const std::string digits = LocaleNumber(LCType);
+  if (digits.empty()) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  const std::string digits = std::to_string(UserCountryCode());
   const int needed = static_cast<int>(digits.size()) + 1;
   if (cchData == 0) return needed;
   if (cchData < needed) {

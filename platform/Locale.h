@@ -17,6 +17,12 @@ constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 // The country's international dialling code as decimal text: "1" for the
 // United States, "2" for Canada, "49" for Germany.
 constexpr LCTYPE LOCALE_ICOUNTRY = 0x00000005;
+// The measurement system: "0" metric, "1" U.S. (the United States, Liberia
+// and Myanmar).
+constexpr LCTYPE LOCALE_IMEASURE = 0x0000000D;
+// The default paper size as a DMPAPER number: "1" Letter (the Americas'
+// Letter countries and the Philippines), "9" A4 everywhere else.
+constexpr LCTYPE LOCALE_IPAPERSIZE = 0x0000100A;
 
 // Writes the information asked for, with its terminating zero, and answers
 // the characters written including the zero. With cchData 0 only the size

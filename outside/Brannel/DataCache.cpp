@@ -1,5 +1,6 @@
 #include "outside/Brannel/DataCache.h"
 
+#include <string>
 #include <system_error>
 
 #include "outside/Brannel/Printer.h"
@@ -29,14 +30,25 @@ FILETIME Now() {
 DataCache::DataCache(HANDLE hPrinter, const CQString& cacheName, bool fMachineWide, DWORD dwCrc,
                      bool fDiscardOnCrcChange)
     : m_dwCrc(dwCrc), m_fMachineWide(fMachineWide), m_fDiscardOnCrcChange(fDiscardOnCrcChange) {
+  PlaceIn(hPrinter, cacheName, std::filesystem::path());
+}
+
+DataCache::DataCache(HANDLE hPrinter, WORD wHive, const CQString& cacheName, bool fMachineWide, DWORD dwCrc,
+                     bool fDiscardOnCrcChange)
+    : m_dwCrc(dwCrc), m_fMachineWide(fMachineWide), m_fDiscardOnCrcChange(fDiscardOnCrcChange) {
+  PlaceIn(hPrinter, cacheName, std::filesystem::path("hive" + std::to_string(wHive)));
+}
+
+void DataCache::PlaceIn(HANDLE hPrinter, const CQString& cacheName, const std::filesystem::path& folderBelowRoot) {
   if (hPrinter == nullptr || Printer(hPrinter).GetPrinterName().IsEmpty()) {
     Q_TRACE(DebugMessageCategory::INFO, u"DataCache: the printer handle names no printer; no cache for \"%s\".",
             cacheName);
     return;
   }
   try {
-    const std::filesystem::path folder =
-        fMachineWide ? platform::MachinePath(CACHE_FOLDER) : platform::CurrentUserFolder() / CACHE_FOLDER;
+    std::filesystem::path folder =
+        m_fMachineWide ? platform::MachinePath(CACHE_FOLDER) : platform::CurrentUserFolder() / CACHE_FOLDER;
+    if (!folderBelowRoot.empty()) folder /= folderBelowRoot;
     const std::string stem = platform::EncodeNameComponent(cacheName.View());
     m_file = folder / (stem + ".cache");
     m_lockFile = folder / (stem + ".lock");
@@ -94,6 +106,12 @@ bool DataCache::ChangeContent(Change&& change) {
 }
 
 bool DataCache::DoesCacheExist() const { return ReadContent().has_value(); }
+
+bool DataCache::DoesCacheExist(const CQString& valueName, bool fWholeCache) const {
+  const std::optional<DataCacheContent> content = ReadContent();
+  if (!content) return false;
+  return fWholeCache || content->values.contains(valueName);
+}
 
 bool DataCache::GetCachedBytesValue(const CQString& valueName, ByteBuffer& value, FILETIME* pftWritten,
                                     bool fKeepBufferWhenAbsent) const {

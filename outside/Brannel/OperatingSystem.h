@@ -1,11 +1,31 @@
 // OperatingSystem: facts about the system the code runs on.
 #pragma once
 
+#include <optional>
+
 #include "outside/Brannel/CQString.h"
 #include "platform/Modules.h"
 
 class OperatingSystem {
  public:
+  // Whether the user's paper sizes are the English (inch) ones: the
+  // locale's default paper is Letter (LOCALE_IPAPERSIZE 1), or, when the
+  // locale gives no paper size, its measurement system is the U.S. one.
+  static bool UseEnglishPaperSizes();
+  // Whether the locale measures in metric units (LOCALE_IMEASURE 0).
+  static bool IsMetricCountry();
+  // Whether the system is Windows Vista or later: always, here.
+  static bool IsOsVersionVistaOrLater();
+
+  // Tests: fixes the two answers above (English paper sizes; metric
+  // measurement) for the process, or, with nothing, lets the locale decide
+  // again.
+  struct LocaleFacts {
+    bool fEnglishPaperSizes;
+    bool fMetric;
+  };
+  static void OverrideLocaleFactsForTesting(std::optional<LocaleFacts> facts);
+
   // Whether the running thread may write the user's registry values. Every
   // process here runs as the user whose values it writes, so: always true.
   static bool IsOkToWriteToHkcu();

@@ -1,12 +1,18 @@
 #include "outside/Brannel/PrintDriver.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "platform/MachineDirectory.h"
+#include "platform/AsciiText.h"
+#include "platform/PrinterDriver.h"
 #include "platform/PrinterDriverDescription.h"
+#include "platform/TextConversion.h"
 #include "platform/WinError.h"
 
 namespace {
@@ -37,6 +43,63 @@ ULONGLONG PrintDriver::GetDriverCapability(HANDLE hPrinter, ULONGLONG mask) {
   platform::PrinterDriverDescription description;
   if (!ReadDescription(hPrinter, description, "PrintDriver::GetDriverCapability")) return 0;
   return description.capabilities & mask;
+}
+
+DWORD PrintDriver::GetInstallationStateFromHandle(HANDLE hPrinter) {
+  platform::PrinterDriverDescription description;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetInstallationStateFromHandle")) return 0;
+  return description.installationState;
+}
+
+ByteBuffer PrintDriver::GetDriverInfo(HANDLE hPrinter, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterDriverW(hPrinter, nullptr, level, nullptr, 0, &needed);
+  ByteBuffer info;
+  if (needed == 0) {
+    Q_TRACE(DebugMessageCategory::INFO, u"The printer's driver record (level %lu) cannot be read (error %lu).", level,
+            GetLastError());
+    return info;
+  }
+  info.resize(needed);
+  if (!GetPrinterDriverW(hPrinter, nullptr, level, info.getLpbyte(), needed, &needed)) {
+    Q_TRACE(DebugMessageCategory::INFO, u"The printer's driver record (level %lu) cannot be read (error %lu).", level,
+            GetLastError());
+    info.clear();
+  }
+  return info;
+}
+
+CQString PrintDriver::GetDeviceFeatureValueString(HANDLE hPrinter, const CQString& keyword) {
+  platform::PrinterDriverDescription description;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetDeviceFeatureValueString")) return CQString();
+  // Settings files are small; a larger file is not one.
+  constexpr std::uintmax_t kLargestSettingsFile = 64 * 1024;
+  try {
+    for (const std::u16string& file : description.dependentFiles) {
+      if (file.size() < 4 || !platform::ascii::EqualNoCase(std::u16string_view(file).substr(file.size() - 4), u".ini")) {
+        continue;
+      }
+      const std::filesystem::path path = platform::PrinterDriverFilePath(file);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > kLargestSettingsFile) {
+        return CQString();
+      }
+      std::ifstream stream(path);
+      const std::u16string& wanted = keyword.Str();
+      for (std::string line; std::getline(stream, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos || line.starts_with(";") || line.starts_with("[")) continue;
+        const std::string_view text(line);
+        if (platform::ascii::EqualNoCase(platform::Utf8ToUtf16(platform::ascii::Trim(text.substr(0, equals))), wanted)) {
+          return CQString(platform::Utf8ToUtf16(platform::ascii::Trim(text.substr(equals + 1))));
+        }
+      }
+      return CQString();
+    }
+  } catch (const std::exception&) {
+    // The machine directory went away, or the file is not text: no value.
+  }
+  return CQString();
 }
 
 CQString PrintDriver::GetDriverFiles(HANDLE hPrinter, DWORD fileTypes, const CQString& /*reserved*/) {

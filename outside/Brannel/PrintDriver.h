@@ -1,6 +1,7 @@
 // PrintDriver: facts about the driver of a printer.
 #pragma once
 
+#include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "platform/WinTypes.h"
 
@@ -16,6 +17,25 @@ class PrintDriver {
   // description states them, masked. A printer handle that does not name a
   // printer, or a driver without a description, answers 0 (and traces why).
   static ULONGLONG GetDriverCapability(HANDLE hPrinter, ULONGLONG mask);
+
+  // How far the installation of the printer's driver has come, as its
+  // installed description states it: 0 nothing done, 1 files copied, 2
+  // driver registered, 3 printer created, 4 and above complete. A handle
+  // that names no printer, or a driver without a description, answers 0
+  // (traced).
+  static DWORD GetInstallationStateFromHandle(HANDLE hPrinter);
+
+  // The printer's driver record at a level of GetPrinterDriverW (2, 3 or
+  // 6): the buffer starts with the DRIVER_INFO_<level>W, whose texts point
+  // into the buffer. Empty when it cannot be read (traced).
+  static ByteBuffer GetDriverInfo(HANDLE hPrinter, DWORD level);
+
+  // A device feature value of the driver from its settings file: the first
+  // of its dependent files whose name ends in ".ini", read as lines
+  // "keyword = value" (sections and lines starting with ";" are passed
+  // over). The value as written, quotes included, without the spaces around
+  // it; empty when the driver has no such file or value.
+  static CQString GetDeviceFeatureValueString(HANDLE hPrinter, const CQString& keyword);
 
   // Kinds of the driver's files, for GetDriverFiles (combine them with |).
   static constexpr DWORD DRIVER_FILE_DRIVER = 0x1;

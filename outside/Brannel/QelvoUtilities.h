@@ -52,4 +52,16 @@ CQString getPathFromFileName(const CQString& path);
 // not be found."); with fIncludeErrorNumber followed by " (error N)".
 CQString FormatLastErrorDisplayString(DWORD dwError, bool fIncludeErrorNumber);
 
+// The occurrence timer: when something keyed by a text last happened, on
+// the injectable clock (platform/Clock.h). Keys are kept in memory for the
+// life of the process and never reach a file or the registry.
+// OccurrenceIntervalInSecondsHasExpired answers true when nothing happened
+// under the key yet, or when at least the given number of seconds has passed
+// since SetLastOccurrenceTimeToNow was last called with it. Both are safe on
+// any thread; keys compare exactly.
+bool OccurrenceIntervalInSecondsHasExpired(const CQString& key, DWORD seconds);
+void SetLastOccurrenceTimeToNow(const CQString& key);
+// Forgets every occurrence (tests).
+void ResetOccurrences();
+
 }  // namespace QelvoUtilities

@@ -18,4 +18,23 @@ CQString GetPrinterPortNameCompatibleWithRegistryAndFiles(HANDLE hPrinter, bool 
 // (<value>)".
 CQString DevmodeModeString(DWORD dwMode);
 
+// The name of a DeviceCapabilities index for traces: the Windows DC_ name
+// ("DC_PAPERS") or the system's private name ("QLV_DC_PAPER_DATABASE",
+// "QLV_DC_65517" for a private index without a name of its own); for any
+// other index "Unknown DeviceCapability (<index>)".
+CQString DeviceCapabilitiesString(WORD wCapability);
+
+// The printable name of one of the library's registry hives (the numbers of
+// RegistryKey's roots and of DataCache's hives): "HKLM\Software\Qelvo" (3),
+// "HKEY_LOCAL_MACHINE" (12), "PrinterCapabilityCaches" (20); any other number
+// "Hive <number>".
+CQString HkeyString(int hive);
+
+// The diagnostic counters kept per printer in the running process (counter
+// 3 counts purges of the capability caches). Printer names are only keys of
+// an in-memory table. IncrementProcmonDiagnosticCounter adds the amount;
+// GetProcmonDiagnosticCounter answers the sum so far (0 for none).
+void IncrementProcmonDiagnosticCounter(const CQString& printerName, DWORD counter, DWORD amount);
+ULONGLONG GetProcmonDiagnosticCounter(const CQString& printerName, DWORD counter);
+
 }  // namespace QelvoUtilities

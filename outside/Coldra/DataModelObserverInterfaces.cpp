@@ -1,5 +1,8 @@
 #include "outside/Coldra/DataModelObserverInterfaces.h"
 
+#include <mutex>
+#include <set>
+
 #include "outside/Coldra/detail/ModelState.h"
 
 using coldra::detail::ObserverRegistration;
@@ -26,9 +29,36 @@ ObserverRegistration ForEvent(IObserver& observer, EventId event, unsigned int n
   return registration;
 }
 
+// The observer-interface objects alive in the process.
+struct LiveObjects {
+  std::mutex lock;
+  std::set<const DataModelObserverInterfaces*> objects;
+};
+
+LiveObjects& TheLiveObjects() {
+  static LiveObjects* live = new LiveObjects;  // never destroyed: models may end during exit
+  return *live;
+}
+
 }  // namespace
 
-DataModelObserverInterfaces::DataModelObserverInterfaces(coldra::detail::ModelState* pModel) : m_pModel(pModel) {}
+DataModelObserverInterfaces::DataModelObserverInterfaces(coldra::detail::ModelState* pModel) : m_pModel(pModel) {
+  LiveObjects& live = TheLiveObjects();
+  std::lock_guard guard(live.lock);
+  live.objects.insert(this);
+}
+
+DataModelObserverInterfaces::~DataModelObserverInterfaces() {
+  LiveObjects& live = TheLiveObjects();
+  std::lock_guard guard(live.lock);
+  live.objects.erase(this);
+}
+
+bool DataModelObserverInterfaces::IsAlive(const DataModelObserverInterfaces* pObserverInterfaces) {
+  LiveObjects& live = TheLiveObjects();
+  std::lock_guard guard(live.lock);
+  return live.objects.contains(pObserverInterfaces);
+}
 
 void DataModelObserverInterfaces::RegisterObserver(IObserver& observer, SettingsInstanceId instance,
                                                    const SettingIdentifier& setting, FeatureChangeId change,
@@ -86,4 +116,13 @@ void DataModelObserverInterfaces::RemoveEventObserver(IObserver& observer, Event
 
 unsigned int DataModelObserverInterfaces::GetRegistrationCount(const IObserver& observer) const {
   return static_cast<unsigned int>(m_pModel->Observers().CountRegistrations(&observer));
+}
+
+std::vector<ObserverRegistrationInfo> DataModelObserverInterfaces::GetRegistrations(const IObserver& observer) const {
+  std::vector<ObserverRegistrationInfo> list;
+  for (const ObserverRegistration& registration : m_pModel->Observers().RegistrationsOf(&observer)) {
+    list.push_back(ObserverRegistrationInfo{registration.isEvent, registration.eventEnum, registration.instanceEnum,
+                                            registration.setting, registration.changeEnum, registration.number});
+  }
+  return list;
 }

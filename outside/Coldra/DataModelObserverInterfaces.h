@@ -9,6 +9,8 @@
 // notifications are delivered.
 #pragma once
 
+#include <vector>
+
 #include "outside/Coldra/ColdraApi.h"
 #include "outside/Coldra/ModelIds.h"
 #include "outside/Coldra/SettingIdentifier.h"
@@ -19,9 +21,20 @@ namespace coldra::detail {
 class ModelState;
 }
 
+// One registration as the model holds it (GetRegistrations).
+struct ObserverRegistrationInfo {
+  bool isEvent = false;
+  int eventEnum = 0;
+  int instanceEnum = 0;
+  SettingIdentifier setting;  // without the root feature
+  int changeEnum = 0;         // 0: any kind of change
+  unsigned int number = 0;
+};
+
 class COLDRA_API DataModelObserverInterfaces {
  public:
   explicit DataModelObserverInterfaces(coldra::detail::ModelState* pModel);
+  ~DataModelObserverInterfaces();
   DataModelObserverInterfaces(const DataModelObserverInterfaces&) = delete;
   DataModelObserverInterfaces& operator=(const DataModelObserverInterfaces&) = delete;
 
@@ -50,6 +63,14 @@ class COLDRA_API DataModelObserverInterfaces {
 
   // How many registrations the observer has.
   unsigned int GetRegistrationCount(const IObserver& observer) const;
+  // The observer's registrations, in the order they were made.
+  std::vector<ObserverRegistrationInfo> GetRegistrations(const IObserver& observer) const;
+
+  // Whether the object is still alive: an observer that outlives the data
+  // model it registered with asks before it removes its registrations.
+  // Construction and destruction of these objects are recorded for the
+  // whole process.
+  static bool IsAlive(const DataModelObserverInterfaces* pObserverInterfaces);
 
  protected:
   coldra::detail::ModelState* m_pModel;

@@ -78,6 +78,12 @@ void FeatureServices::RaiseEvent(EventId event) {
   m_pModel->Post(std::make_shared<EventNotification>(event));
 }
 
+void FeatureServices::PostFeatureChange(SettingsInstanceId instance, const SettingIdentifier& setting,
+                                        FeatureChangeId change) {
+  coldra::detail::ModelState::Operation operation(*m_pModel);
+  m_pModel->PostChange(instance.GetSettingsEnum(), setting.WithoutRoot(), change.GetFeatureChangeEnum());
+}
+
 MediaHandler& FeatureServices::GetMediaHandler() const { return m_pModel->Media(); }
 
 int FeatureServices::GetContextKind() const { return m_pModel->ContextKind(); }

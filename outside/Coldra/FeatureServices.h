@@ -60,6 +60,12 @@ class COLDRA_API FeatureServices : public DataModelObserverInterfaces {
 
   // Raises an event of the data model: its observers are notified.
   void RaiseEvent(EventId event);
+  // Announces a change of a setting in a settings instance, as the model
+  // does when the setting changes: the observers registered for it receive
+  // it (inside a mass set, with the other changes of the set, in one
+  // bundle). For sources that change capabilities outside the model, and
+  // for tests.
+  void PostFeatureChange(SettingsInstanceId instance, const SettingIdentifier& setting, FeatureChangeId change);
 
   MediaHandler& GetMediaHandler() const;
   MediaHandler& GetMediaHandlerRef() const { return GetMediaHandler(); }

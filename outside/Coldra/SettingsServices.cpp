@@ -43,6 +43,10 @@ bool SettingsServices::GetSupportedResolutions(const SettingIdentifier& setting,
 }
 
 void SettingsServices::AddNewValues(const SettingIdentifier& setting, const std::vector<ValueId>& values, bool fNotify) {
+  {
+    std::lock_guard guard(m_callsLock);
+    m_newValuesCalls.push_back(NewValuesCall{setting, values, fNotify});
+  }
   coldra::detail::ModelState::Operation operation(*m_pModel);
   coldra::detail::FeatureDefinition* definition = m_pModel->DeclareSetting(setting);
   if (definition == nullptr || !m_pModel->AdoptKind(*definition, FEATURE_KIND_OPTION)) return;
@@ -55,6 +59,11 @@ void SettingsServices::AddNewValues(const SettingIdentifier& setting, const std:
     }
   }
   if (added && fNotify) m_pModel->PostCapabilityChange(setting, FEATURE_CHANGE_VALUE);
+}
+
+std::vector<SettingsServices::NewValuesCall> SettingsServices::GetNewValuesCalls() const {
+  std::lock_guard guard(m_callsLock);
+  return m_newValuesCalls;
 }
 
 MediaHandler& SettingsServices::GetMediaHandler() const { return m_pModel->Media(); }

@@ -3,6 +3,7 @@
 // ranges and resolutions - and the announcement of values added at run time.
 #pragma once
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -58,9 +59,18 @@ class COLDRA_API SettingsServices {
   // Adds values made at run time (new forms, custom sizes) to what the
   // setting offers; fNotify tells the capability observers.
   void AddNewValues(const SettingIdentifier& setting, const std::vector<ValueId>& values, bool fNotify = true);
+  // Every AddNewValues call so far, in order, as it was made.
+  struct NewValuesCall {
+    SettingIdentifier setting;
+    std::vector<ValueId> values;
+    bool fNotify = true;
+  };
+  std::vector<NewValuesCall> GetNewValuesCalls() const;
 
   MediaHandler& GetMediaHandler() const;
 
  private:
   coldra::detail::ModelState* m_pModel;
+  mutable std::mutex m_callsLock;
+  std::vector<NewValuesCall> m_newValuesCalls;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/FormsDatabase.h"
@@ -137,6 +138,35 @@ TEST_F(FormsTest, BadFormsAreRefused) {
   }
   std::vector<BYTE> buffer;
   EXPECT_EQ(Enumerate(printer, buffer).size(), 118u);
+}
+
+TEST_F(FormsTest, KeywordsComeAtLevelTwoAndAreChecked) {
+  FORM_INFO_2W form{};
+  form.Flags = FORM_PRINTER;
+  form.pName = u"Banner";
+  form.Size = SIZEL{210000, 900000};
+  form.ImageableArea = RECTL{0, 0, 210000, 900000};
+  form.pKeyword = "Banner:Qelvo";
+  ASSERT_TRUE(AddFormW(printer, 2, reinterpret_cast<LPBYTE>(&form)));
+  form.pName = u"Bad keyword";
+  form.pKeyword = "tab\there";
+  EXPECT_FALSE(AddFormW(printer, 2, reinterpret_cast<LPBYTE>(&form)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  DWORD needed = 0;
+  GetFormW(printer, u"banner", 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetFormW(printer, u"banner", 2, buffer.data(), needed, &needed));
+  const auto* found = reinterpret_cast<const FORM_INFO_2W*>(buffer.data());
+  EXPECT_EQ(std::string(found->pKeyword), "Banner:Qelvo");
+  EXPECT_EQ(found->StringType, STRING_NONE);
+
+  GetFormW(printer, u"A4", 2, nullptr, 0, &needed);
+  buffer.assign(needed, 0);
+  ASSERT_TRUE(GetFormW(printer, u"A4", 2, buffer.data(), needed, &needed));
+  EXPECT_EQ(std::string(reinterpret_cast<const FORM_INFO_2W*>(buffer.data())->pKeyword), "") << "built-in: none";
+  EXPECT_FALSE(GetFormW(printer, u"A4", 3, buffer.data(), needed, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
 }
 
 TEST_F(FormsTest, OnlyAddedFormsCanBeDeleted) {

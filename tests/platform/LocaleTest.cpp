@@ -48,6 +48,36 @@ TEST(Locale, BuffersAndRequestsAreChecked) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST(Locale, PaperAndMeasurementFollowTheirOwnCategories) {
+  struct Case {
+    const char* lcAll;
+    const char* lcPaper;
+    const char* lcMeasurement;
+    const char* lang;
+    std::u16string paper;
+    std::u16string measure;
+  };
+  for (const Case& c : {Case{"en_US.UTF-8", nullptr, nullptr, nullptr, u"1", u"1"},
+                        Case{"de_DE.UTF-8", nullptr, nullptr, nullptr, u"9", u"0"},
+                        Case{nullptr, "en_CA.UTF-8", "fr_CA.UTF-8", "de_DE", u"1", u"0"},
+                        Case{nullptr, "en_GB.UTF-8", "en_US.UTF-8", nullptr, u"9", u"1"},
+                        Case{nullptr, nullptr, nullptr, "es_MX.UTF-8", u"1", u"0"},
+                        Case{nullptr, nullptr, nullptr, "C", u"1", u"1"},
+                        Case{"ja_JP.UTF-8", "en_US", "en_US", nullptr, u"9", u"0"}}) {
+    ScopedEnvironment environment{{"LC_ALL", c.lcAll},
+                                  {"LC_PAPER", c.lcPaper},
+                                  {"LC_MEASUREMENT", c.lcMeasurement},
+                                  {"LANG", c.lang}};
+    WCHAR paper[8] = {};
+    WCHAR measure[8] = {};
+    EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, paper, 8), 0);
+    EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 8), 0);
+    EXPECT_EQ(std::u16string(paper), c.paper) << (c.lcAll ? c.lcAll : "") << "/" << (c.lcPaper ? c.lcPaper : "");
+    EXPECT_EQ(std::u16string(measure), c.measure) << (c.lcAll ? c.lcAll : "") << "/"
+                                                  << (c.lcMeasurement ? c.lcMeasurement : "");
+  }
+}
+
 TEST(WideNumbers, WtoiReadsLikeTheRunTime) {
   struct Case {
     const WCHAR* text;

@@ -80,6 +80,15 @@ std::size_t ObserverRegistry::CountRegistrations(const IObserver* observer) cons
   }));
 }
 
+std::vector<ObserverRegistration> ObserverRegistry::RegistrationsOf(const IObserver* observer) const {
+  std::lock_guard guard(m_lock);
+  std::vector<ObserverRegistration> list;
+  for (const auto& entry : m_entries) {
+    if (entry->active && entry->registration.observer == observer) list.push_back(entry->registration);
+  }
+  return list;
+}
+
 bool ObserverRegistry::InFlightElsewhere(const IObserver* observer) const {
   const std::thread::id self = std::this_thread::get_id();
   return std::any_of(m_inFlight.begin(), m_inFlight.end(),

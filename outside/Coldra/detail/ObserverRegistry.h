@@ -60,6 +60,8 @@ class ObserverRegistry {
   void Unregister(const ObserverRegistration& registration);
   void UnregisterAll(IObserver* observer);
   std::size_t CountRegistrations(const IObserver* observer) const;
+  // The observer's registrations, in the order they were made.
+  std::vector<ObserverRegistration> RegistrationsOf(const IObserver* observer) const;
 
   // Delivers setting changes (FeatureChangeNotification objects) and events
   // in their order: consecutive changes go out as one bundle per observer.

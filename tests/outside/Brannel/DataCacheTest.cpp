@@ -108,6 +108,22 @@ TEST_F(DataCacheTest, CacheNamesNeverLeaveTheCacheFolder) {
   EXPECT_FALSE(std::filesystem::exists(m_machine.Root().parent_path() / "escape.cache"));
 }
 
+TEST_F(DataCacheTest, CachesOfOneNameInDifferentHivesNeverMeet) {
+  DataCache general(m_hPrinter, u"IP_10.0.0.20", true, 100, true);
+  DataCache capabilities(m_hPrinter, DataCache::HIVE_PRINTER_CAPABILITIES, u"IP_10.0.0.20", true, 200, true);
+  ASSERT_TRUE(general.SetCachedValue(u"QDataModelState", TextBuffer("model")));
+  ASSERT_TRUE(capabilities.SetCachedValue(u"QCapsFlags", 0x2000));
+  EXPECT_NE(general.GetStoragePath(), capabilities.GetStoragePath());
+  EXPECT_EQ(capabilities.GetStoragePath().parent_path().parent_path(), platform::MachinePath("datacache"));
+  ByteBuffer value;
+  EXPECT_TRUE(general.GetCachedBytesValue(u"QDataModelState", value)) << "another identity in another hive";
+  EXPECT_TRUE(capabilities.DoesCacheExist(u"QCapsFlags", false));
+  EXPECT_FALSE(capabilities.DoesCacheExist(u"QDataModelState", false));
+  EXPECT_TRUE(capabilities.DoesCacheExist(u"NotThere", true)) << "the whole cache";
+  DataCache otherIdentity(m_hPrinter, DataCache::HIVE_PRINTER_CAPABILITIES, u"IP_10.0.0.20", true, 300, true);
+  EXPECT_FALSE(otherIdentity.DoesCacheExist(u"QCapsFlags", false));
+}
+
 TEST_F(DataCacheTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
   DataCache cache(m_hPrinter, u"IP_10.0.0.20", true, 5, true);
   ASSERT_TRUE(cache.SetCachedValue(u"A", TextBuffer("kept")));

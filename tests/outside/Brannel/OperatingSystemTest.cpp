@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/VisualStyles.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -18,6 +19,29 @@ TEST(OperatingSystem, ThemesFollowTheVisualStylesSwitch) {
   EXPECT_TRUE(OperatingSystem::IsUiThemeEnabled());
   platform::SetVisualStylesActive(false);
   EXPECT_FALSE(OperatingSystem::IsUiThemeEnabled());
+}
+
+TEST(OperatingSystem, PaperSizesAndMeasurementFollowTheLocaleUnlessFixed) {
+  {
+    testsupport::ScopedEnvironment locale{{"LC_ALL", "en_US.UTF-8"}};
+    EXPECT_TRUE(OperatingSystem::UseEnglishPaperSizes());
+    EXPECT_FALSE(OperatingSystem::IsMetricCountry());
+  }
+  {
+    testsupport::ScopedEnvironment locale{{"LC_ALL", "de_DE.UTF-8"}};
+    EXPECT_FALSE(OperatingSystem::UseEnglishPaperSizes());
+    EXPECT_TRUE(OperatingSystem::IsMetricCountry());
+    OperatingSystem::OverrideLocaleFactsForTesting(OperatingSystem::LocaleFacts{true, false});
+    EXPECT_TRUE(OperatingSystem::UseEnglishPaperSizes());
+    EXPECT_FALSE(OperatingSystem::IsMetricCountry());
+    OperatingSystem::OverrideLocaleFactsForTesting(std::nullopt);
+    EXPECT_FALSE(OperatingSystem::UseEnglishPaperSizes());
+  }
+  {
+    testsupport::ScopedEnvironment locale{{"LC_ALL", nullptr}, {"LC_PAPER", "en_CA.UTF-8"}, {"LANG", "fr_FR.UTF-8"}};
+    EXPECT_TRUE(OperatingSystem::UseEnglishPaperSizes()) << "Canada's paper is Letter";
+    EXPECT_TRUE(OperatingSystem::IsMetricCountry()) << "France measures in millimetres";
+  }
 }
 
 TEST(OperatingSystem, TheUtilityLibraryLoadsNoWindowLayer) {

@@ -232,4 +232,40 @@ TEST(ObserversDeathTest, StrictModeStopsWhenANotificationWouldReachADestroyedObs
       "destroyed without unregistering");
 }
 
+TEST_F(ObserversTest, AnnouncedChangesReachTheirObserversAndAMassSetMakesOneBundle) {
+  RecordingObserver support("support", m_log);
+  const SettingsInstanceId capabilities(SETTINGS_INSTANCE_CAPABILITIES);
+  const FeatureChangeId supportChange(FEATURE_CHANGE_SUPPORT);
+  m_services.AddFeatureChangeObserver(support, capabilities, SettingIdentifier(45), supportChange, 26021);
+  m_services.AddEventObserver(support, EventId(21041), 26023);
+  m_services.AddFeatureChangeObserver(support, capabilities, SettingIdentifier(201), supportChange, 26021);
+
+  const std::vector<ObserverRegistrationInfo> registrations = m_services.GetRegistrations(support);
+  ASSERT_EQ(registrations.size(), 3u);
+  EXPECT_EQ(registrations[0].setting, SettingIdentifier(45));
+  EXPECT_TRUE(registrations[1].isEvent);
+  EXPECT_EQ(registrations[1].eventEnum, 21041);
+  EXPECT_EQ(registrations[2].setting, SettingIdentifier(201));
+  EXPECT_EQ(registrations[2].changeEnum, FEATURE_CHANGE_SUPPORT);
+
+  m_services.BeginMassSet();
+  m_services.PostFeatureChange(capabilities, SettingIdentifier(2, 45), supportChange);
+  m_services.PostFeatureChange(capabilities, SettingIdentifier(201), supportChange);
+  m_services.PostFeatureChange(capabilities, SettingIdentifier(201), FeatureChangeId(FEATURE_CHANGE_VALUE));
+  m_services.EndMassSet();
+  EXPECT_EQ(support.bundles, 1);
+  EXPECT_EQ(m_log, (std::vector<std::string>{"support:45", "support:201"})) << "the value change is not theirs";
+}
+
+TEST(ObserverInterfaces, AreKnownAliveOnlyWhileTheirModelLives) {
+  const DataModelObserverInterfaces* interfaces = nullptr;
+  {
+    DataModelManager model(coldratest::SmallModel());
+    interfaces = &model.GetFeatureServices();
+    EXPECT_TRUE(DataModelObserverInterfaces::IsAlive(interfaces));
+  }
+  EXPECT_FALSE(DataModelObserverInterfaces::IsAlive(interfaces));
+  EXPECT_FALSE(DataModelObserverInterfaces::IsAlive(nullptr));
+}
+
 }  // namespace
