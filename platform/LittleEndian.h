@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace platform::ui {
+namespace platform {
 
 inline std::uint16_t ReadLittle16(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -14,4 +14,4 @@ inline std::uint32_t ReadLittle32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(ReadLittle16(bytes)) | (static_cast<std::uint32_t>(ReadLittle16(bytes + 2)) << 16);
 }
 
-}  // namespace platform::ui
+}  // namespace platform
