@@ -54,50 +54,78 @@ endfunction()
 # Arguments come in threes: the type (a name such as PSPROC, a number, or
 # one of the predefined types by name: RCDATA, DIALOG, STRING, HTML,
 # MANIFEST, ...), the id (a number, or a name) and the file (relative to the
-# current source folder). Names are kept in upper case and may hold letters, digits, "_",
-# "." and "-". The bytes are turned into a generated source that is built
-# into the target (which links the platform library); editing a file
-# regenerates it.
-set(PLATFORM_RESOURCE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/GenerateResourceTable.cmake)
+# current source folder). Names are kept in upper case and may hold letters,
+# digits, "_", "." and "-". The target (which links the platform library)
+# gets a generated source that holds its resources in its resource section
+# (platform/ResourceSectionFormat.h) and registers them when it is loaded;
+# editing a file regenerates it. The function may be called more than once
+# for a target; a type and id given twice fails the build.
+set(PLATFORM_RESOURCE_GENERATOR platform_resource_generator)
 
 function(add_module_resources target)
+  if(NOT ARGN)
+    message(FATAL_ERROR "add_module_resources(${target}): give TYPE ID FILE for each resource")
+  endif()
+  _platform_resource_source(${target} module)
+  _platform_add_resource_files(add_module_resources ${target} ${ARGN})
+endfunction()
+
+# Gives the target its generated resource source, once: "module" for code
+# that registers the resources when it loads. The list of resources is the
+# target's PLATFORM_RESOURCE_LIST, written at generate time (and only
+# rewritten when it changes), so every call made for the target counts, in
+# any order.
+function(_platform_resource_source target kind)
+  get_property(existing TARGET ${target} PROPERTY PLATFORM_RESOURCE_KIND)
+  if(existing)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY PLATFORM_RESOURCE_KIND ${kind})
+  set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
+  file(GENERATE OUTPUT ${listFile} CONTENT "$<JOIN:$<TARGET_PROPERTY:${target},PLATFORM_RESOURCE_LIST>,\n>\n")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${PLATFORM_RESOURCE_GENERATOR} ${kind} ${listFile} ${output}
+    DEPENDS ${PLATFORM_RESOURCE_GENERATOR} ${listFile}
+    COMMENT "Generating the resource section of ${target}"
+    VERBATIM)
+  set_property(TARGET ${target} PROPERTY PLATFORM_RESOURCE_SOURCE ${output})
+  target_sources(${target} PRIVATE ${output})
+endfunction()
+
+# Adds a line to the target's resource list; the file it names is a
+# dependency of the generated source.
+function(_platform_add_resource_line target line file)
+  set_property(TARGET ${target} APPEND PROPERTY PLATFORM_RESOURCE_LIST "${line}")
+  get_property(output TARGET ${target} PROPERTY PLATFORM_RESOURCE_SOURCE)
+  add_custom_command(OUTPUT ${output} APPEND DEPENDS "${file}")
+endfunction()
+
+# Checks TYPE ID FILE triples and adds them to the target's resource list.
+function(_platform_add_resource_files caller target)
   set(arguments ${ARGN})
   list(LENGTH arguments count)
   math(EXPR remainder "${count} % 3")
   if(count EQUAL 0 OR NOT remainder EQUAL 0)
-    message(FATAL_ERROR "add_module_resources(${target}): give TYPE ID FILE for each resource")
+    message(FATAL_ERROR "${caller}(${target}): give TYPE ID FILE for each resource")
   endif()
-  set(listing "")
-  set(files "")
   while(arguments)
     list(POP_FRONT arguments type id file)
     foreach(key IN ITEMS ${type} ${id})
       if(NOT key MATCHES "^[A-Za-z0-9_.-]+$")
-        message(FATAL_ERROR "add_module_resources(${target}): '${key}' is not a resource type or id")
+        message(FATAL_ERROR "${caller}(${target}): '${key}' is not a resource type or id")
       endif()
       if(key MATCHES "^[0-9]+$" AND (key EQUAL 0 OR key GREATER 65535))
-        message(FATAL_ERROR "add_module_resources(${target}): number ${key} is not between 1 and 65535")
+        message(FATAL_ERROR "${caller}(${target}): number ${key} is not between 1 and 65535")
       endif()
     endforeach()
-    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    if(NOT EXISTS ${path})
-      message(FATAL_ERROR "add_module_resources(${target}): no file ${path}")
+    get_filename_component(path "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${caller}(${target}): no file ${path}")
     endif()
-    string(APPEND listing "${type}|${id}|${path}\n")
-    list(APPEND files ${path})
+    _platform_add_resource_line(${target} "resource\t${type}\t${id}\t${path}" "${path}")
   endwhile()
-
-  set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
-  file(WRITE ${listFile}.new "${listing}")
-  configure_file(${listFile}.new ${listFile} COPYONLY)  # touched only when the list changes
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
-  add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DLIST_FILE=${listFile} -DOUTPUT=${output} -P ${PLATFORM_RESOURCE_GENERATOR}
-    DEPENDS ${files} ${listFile} ${PLATFORM_RESOURCE_GENERATOR}
-    COMMENT "Generating the resource table of ${target}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${output})
 endfunction()
 
 # Lazy binding of libraries: add_delay_load_imports(target LIB...).
