@@ -59,7 +59,8 @@ endfunction()
 # gets a generated source that holds its resources in its resource section
 # (platform/ResourceSectionFormat.h) and registers them when it is loaded;
 # editing a file regenerates it. The function may be called more than once
-# for a target; a type and id given twice fails the build.
+# for a target, and together with add_string_table_resources; a type and id
+# given twice fails the build.
 set(PLATFORM_RESOURCE_GENERATOR platform_resource_generator)
 
 function(add_module_resources target)
@@ -68,6 +69,32 @@ function(add_module_resources target)
   endif()
   _platform_resource_source(${target} module)
   _platform_add_resource_files(add_module_resources ${target} ${ARGN})
+endfunction()
+
+# A string table from a text file, as the RT_STRING resources that
+# LoadStringW (platform/StringTables.h) reads:
+#
+#   add_string_table_resources(PlatformTestModule FILE modules/module-texts.txt)
+#
+# The file (relative to the current source folder) is UTF-8, one text a
+# line: its number (0 to 65535), a tab, the text; in the text \n, \t and \\
+# stand for a line break, a tab and a backslash. Lines starting with # and
+# blank lines are skipped (the whole format:
+# platform/resourcewriter/StringTableSource.h). A line without a tab, a
+# number out of range or given twice, or a bad escape fails the build naming
+# the file and line. Works for any module or program that links the
+# platform library, alone or with add_module_resources.
+function(add_string_table_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILE" "")
+  if(NOT arg_FILE OR arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_string_table_resources(${target}): give FILE and the text file, and nothing else")
+  endif()
+  get_filename_component(path "${arg_FILE}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "add_string_table_resources(${target}): no file ${path}")
+  endif()
+  _platform_resource_source(${target} module)
+  _platform_add_resource_line(${target} "strings\t${path}" "${path}")
 endfunction()
 
 # Gives the target its generated resource source, once: "module" for code

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "platform/AsciiText.h"
+#include "platform/StringTables.h"
 #include "platform/TextConversion.h"
+#include "platform/resourcewriter/StringTableBlocks.h"
+#include "platform/resourcewriter/StringTableSource.h"
 
 namespace platform::resourcewriter {
 
@@ -22,6 +25,7 @@ constexpr PredefinedType kPredefinedTypes[] = {
     {"STRING", 6},       {"ACCELERATOR", 9},    {"RCDATA", 10},  {"MESSAGETABLE", 11},
     {"GROUP_CURSOR", 12}, {"GROUP_ICON", 14},   {"VERSION", 16}, {"HTML", 23},     {"MANIFEST", 24},
 };
+constexpr WORD kStringType = 6;
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -83,6 +87,15 @@ std::vector<ResourceToWrite> ReadResourceList(std::string_view list, const std::
       const std::string path(fields[3]);
       resources.push_back(ResourceToWrite{MakeKey(fields[1], true, where), MakeKey(fields[2], false, where),
                                           ReadFileBytes(path, where), path});
+    } else if (fields[0] == "strings" && fields.size() == 2) {
+      const std::string path(fields[1]);
+      for (StringTableBlock& block : MakeStringTableBlocks(ReadStringTableSource(path))) {
+        const unsigned first = (block.id - 1u) * kTextsPerStringBlock;
+        resources.push_back(ResourceToWrite{ResourceKey{kStringType, {}}, ResourceKey{block.id, {}},
+                                            std::move(block.bytes),
+                                            path + " (texts " + std::to_string(first) + " to " +
+                                                std::to_string(first + kTextsPerStringBlock - 1) + ")"});
+      }
     } else {
       throw std::runtime_error(where + "not a resource line: " + std::string(line));
     }

@@ -59,7 +59,8 @@ TEST_F(ResourcesTest, ALoadedModuleReadsItsResourcesInPlace) {
   const auto* map = static_cast<const struct link_map*>(platform::ModuleLinkMap(m_module));
   ASSERT_NE(map, nullptr);
   const auto* start = reinterpret_cast<const unsigned char*>(map->l_addr + section.sh_addr);
-  const LPCWSTR resources[][2] = {{MAKEINTRESOURCEW(101), u"PSPROC"}, {u"config", RT_RCDATA}};
+  const LPCWSTR resources[][2] = {
+      {MAKEINTRESOURCEW(101), u"PSPROC"}, {u"config", RT_RCDATA}, {MAKEINTRESOURCEW(1), RT_STRING}};
   for (const auto& [name, type] : resources) {
     HRSRC found = FindResourceW(m_module, name, type);
     ASSERT_NE(found, nullptr);

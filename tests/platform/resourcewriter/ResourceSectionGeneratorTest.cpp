@@ -1,5 +1,5 @@
-// The generator as the build runs it: a bad input fails it, naming the file,
-// and leaves no source behind.
+// The generator as the build runs it: a bad input fails it, naming the file
+// (and the line of a string table), and leaves no source behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,11 +32,23 @@ TEST(ResourceSectionGenerator, AnUnreadableFileFailsNamingIt) {
   EXPECT_FALSE(folder.Exists("resources.c"));
 }
 
+TEST(ResourceSectionGenerator, ABadStringTableFailsNamingItsFileAndLine) {
+  testsupport::TempMachineDirectory folder;
+  folder.WriteFile("Language Data/texts.txt", "# texts\n1\tone\n2 two\n");
+  const std::string texts = folder.Path("Language Data/texts.txt").string();
+  const Outcome run = Generate(folder, "strings\t" + texts + "\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find(texts + ":3:"), std::string::npos) << run.errors;
+  EXPECT_FALSE(folder.Exists("resources.c"));
+}
+
 TEST(ResourceSectionGenerator, WritesTheSourceOfAGoodList) {
   testsupport::TempMachineDirectory folder;
+  folder.WriteFile("Language Data/texts.txt", "1\tone\n");
   folder.WriteFile("Language Data/about.txt", "about");
+  const std::string texts = folder.Path("Language Data/texts.txt").string();
   const std::string about = folder.Path("Language Data/about.txt").string();
-  const Outcome run = Generate(folder, "resource\tRCDATA\t7\t" + about + "\n");
+  const Outcome run = Generate(folder, "strings\t" + texts + "\nresource\tRCDATA\t7\t" + about + "\n");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(folder.Exists("resources.c"));
 }
