@@ -11,9 +11,13 @@ function(add_windows_module target)
     OUTPUT_NAME ${target}
     NO_SONAME OFF)
   target_link_options(${target} PRIVATE -Wl,-soname,${target}.dll)
-  # LoadLibraryExW takes only a module that no one but its owner may write,
-  # in a folder no one else may write: a umask that lets the group write
-  # (002) must reach neither the module nor the folder it is built into.
+  _platform_module_file_trusted(${target})
+endfunction()
+
+# LoadLibraryExW takes only a module that no one but its owner may write, in
+# a folder no one else may write: a umask that lets the group write (002)
+# must reach neither the module nor the folder it is built into.
+function(_platform_module_file_trusted target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND chmod go-w $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>
     VERBATIM)
@@ -74,7 +78,7 @@ endfunction()
 # A string table from a text file, as the RT_STRING resources that
 # LoadStringW (platform/StringTables.h) reads:
 #
-#   add_string_table_resources(PlatformTestModule FILE modules/module-texts.txt)
+#   add_string_table_resources(Lessom_English FILE texts/English.txt)
 #
 # The file (relative to the current source folder) is UTF-8, one text a
 # line: its number (0 to 65535), a tab, the text; in the text \n, \t and \\
@@ -82,8 +86,8 @@ endfunction()
 # blank lines are skipped (the whole format:
 # platform/resourcewriter/StringTableSource.h). A line without a tab, a
 # number out of range or given twice, or a bad escape fails the build naming
-# the file and line. Works for any module or program that links the
-# platform library, alone or with add_module_resources.
+# the file and line. Works for targets of add_module_resources (or any
+# module or program linking the platform library) and of add_data_module.
 function(add_string_table_resources target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILE" "")
   if(NOT arg_FILE OR arg_UNPARSED_ARGUMENTS)
@@ -97,11 +101,52 @@ function(add_string_table_resources target)
   _platform_add_resource_line(${target} "strings\t${path}" "${path}")
 endfunction()
 
+# A module that holds resources and nothing else, for loading with
+# LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE):
+#
+#   add_data_module(Lessom_English OUTPUT_NAME Lessom
+#                   OUTPUT_DIRECTORY "${LANGUAGE_DATA}/V5.0/English"
+#                   RCDATA 1 English/about.txt)
+#   add_string_table_resources(Lessom_English FILE English/texts.txt)
+#
+# The file is "<OUTPUT_NAME>.dll" in OUTPUT_DIRECTORY (relative to the
+# current build folder; it may hold spaces), so several targets may build
+# the same file name into folders of their own. Resources are given in
+# threes as for add_module_resources, here or with later calls of
+# add_module_resources or add_string_table_resources; a data module without
+# any fails the build. The module is a shared object of the resource section
+# alone, built from generated C and linked without start files or libraries:
+# no code, no constructors, no libraries it needs, and nothing that registers
+# its resources, so only a load as data finds them. Like add_windows_module
+# it is left writable by no one but its owner, in a folder likewise.
+function(add_data_module target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "")
+  if(NOT arg_OUTPUT_NAME OR NOT arg_OUTPUT_DIRECTORY)
+    message(FATAL_ERROR "add_data_module(${target}): give OUTPUT_NAME and OUTPUT_DIRECTORY")
+  endif()
+  get_filename_component(folder "${arg_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  add_library(${target} SHARED)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    SUFFIX ".dll"
+    OUTPUT_NAME "${arg_OUTPUT_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${folder}"
+    LINKER_LANGUAGE C)
+  # No instrumentation either: a sanitizer would add code and its library.
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all -nostdlib)
+  _platform_module_file_trusted(${target})
+  _platform_resource_source(${target} data)
+  if(arg_UNPARSED_ARGUMENTS)
+    _platform_add_resource_files(add_data_module ${target} ${arg_UNPARSED_ARGUMENTS})
+  endif()
+endfunction()
+
 # Gives the target its generated resource source, once: "module" for code
-# that registers the resources when it loads. The list of resources is the
-# target's PLATFORM_RESOURCE_LIST, written at generate time (and only
-# rewritten when it changes), so every call made for the target counts, in
-# any order.
+# that registers the resources when it loads, "data" for a data module. The
+# list of resources is the target's PLATFORM_RESOURCE_LIST, written at
+# generate time (and only rewritten when it changes), so every call made for
+# the target counts, in any order.
 function(_platform_resource_source target kind)
   get_property(existing TARGET ${target} PROPERTY PLATFORM_RESOURCE_KIND)
   if(existing)
@@ -110,7 +155,11 @@ function(_platform_resource_source target kind)
   set_property(TARGET ${target} PROPERTY PLATFORM_RESOURCE_KIND ${kind})
   set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
   file(GENERATE OUTPUT ${listFile} CONTENT "$<JOIN:$<TARGET_PROPERTY:${target},PLATFORM_RESOURCE_LIST>,\n>\n")
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  if(kind STREQUAL "data")
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.c)
+  else()
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  endif()
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${PLATFORM_RESOURCE_GENERATOR} ${kind} ${listFile} ${output}

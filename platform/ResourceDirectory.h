@@ -1,6 +1,7 @@
 // The resources of one module, read from its resource section (the layout
-// is in ResourceSectionFormat.h): a loaded module's section in memory,
-// registered at load (ResourceTable.h).
+// is in ResourceSectionFormat.h). The same reading serves a loaded module
+// (its section in memory, registered at load: ResourceTable.h) and a module
+// file loaded as data (its section read from the file: DataModuleImage.h).
 //
 // Internal to the Windows layer.
 #pragma once

@@ -1,6 +1,7 @@
 // The layout of a module's resources: one blob in the ELF section
-// ".qlvrsrc" of the module file. add_module_resources (cmake/Modules.cmake)
-// builds it; ResourceDirectory.h reads it from a loaded module's memory.
+// ".qlvrsrc" of the module file. add_module_resources and add_data_module
+// (cmake/Modules.cmake) build it; ResourceDirectory.h reads it, both from a
+// loaded module's memory and from a file loaded as data.
 //
 // Every number is little-endian; offsets count from the first byte of the
 // blob. The blob starts at the start of the section; the section may be

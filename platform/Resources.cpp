@@ -70,7 +70,8 @@ bool Matches(const Key& key, const std::u16string& text, WORD number) {
 
 // The first entry of the type and name among the directories; typeFound
 // tells whether any entry had the type.
-const ResourceEntry* FindEntry(const std::vector<const ResourceDirectory*>& directories, const Key& typeKey, const Key& nameKey,
+template <typename Directories>
+const ResourceEntry* FindEntry(const Directories& directories, const Key& typeKey, const Key& nameKey,
                                bool& typeFound) {
   for (const ResourceDirectory* directory : directories) {
     for (const ResourceEntry& entry : directory->Entries()) {
@@ -119,21 +120,30 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const void* map = platform::ModuleLinkMap(module);
-  if (!map) return nullptr;
+  platform::ModuleResourceSource source;
+  if (!platform::FindModuleResourceSource(module, source)) return nullptr;
   const Key typeKey = MakeKey(type);
   const Key nameKey = MakeKey(name);
-  Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> guard(registry.lock);
-  auto it = registry.byModule.find(map);
-  if (it == registry.byModule.end()) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
   bool typeFound = false;
-  if (const ResourceEntry* entry = FindEntry(it->second, typeKey, nameKey, typeFound)) {
-    return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
+  const ResourceEntry* entry = nullptr;
+  if (source.loadedAsData) {
+    if (!source.dataResources) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    const ResourceDirectory* directories[] = {source.dataResources.get()};
+    entry = FindEntry(directories, typeKey, nameKey, typeFound);
+  } else {
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    auto it = registry.byModule.find(source.linkMap);
+    if (it == registry.byModule.end()) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    entry = FindEntry(it->second, typeKey, nameKey, typeFound);
   }
+  if (entry) return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
   SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
 }

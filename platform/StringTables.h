@@ -1,5 +1,5 @@
 // Texts by number from a module's string table (LoadStringW), for any module,
-// with or without a window layer.
+// loaded or loaded as data, with or without a window layer.
 //
 // A string table is stored as RT_STRING resources of 16 texts each: text n
 // is in the block whose id is n / 16 + 1, at place n % 16. A block is 16
