@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/DataModuleImage.h"
 #include "platform/MachineDirectory.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/TextConversion.h"
@@ -21,9 +23,15 @@ namespace {
 // loader's own lock, and those may call back into this table.
 
 struct ModuleRecord {
-  void* library = nullptr;  // the dlopen handle (RTLD_DEFAULT for the program)
+  void* library = nullptr;  // the dlopen handle (RTLD_DEFAULT for the program); null for a module loaded as data
   const struct link_map* map = nullptr;
   std::string path;         // native path of the file
+  // A module loaded as data: what was read of its file, and which file
+  // content that was (a second data load of the same content shares the
+  // record). Its references are counted in loads like any other; there is
+  // no dlopen reference behind them.
+  std::shared_ptr<const platform::DataModuleImage> data;
+  platform::TrustedModuleFile::Identity dataFile;
   // The references that callers hold (loads and counted handle lookups),
   // each one dlopen reference of this table's. A record that counts none was
   // made by a lookup of a module that something else loaded (a library the
@@ -165,9 +173,39 @@ HMODULE FailLoad(DWORD error, std::string reason) {
   return nullptr;
 }
 
+// Loads a checked file as data: its resources are read from the file, and
+// nothing of it is mapped or run. The same file content already loaded as
+// data is answered with its record, counted once more.
+HMODULE LoadAsData(const std::filesystem::path& path, const platform::TrustedModuleFile& file) {
+  ModuleTable& table = Table();
+  const auto sameFile = [&](const ModuleRecord& record) { return record.data && record.dataFile == file.FileIdentity(); };
+  {
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (const std::uintptr_t id = FindRecord(table, sameFile)) {
+      ++table.records[id].loads;
+      return AsHandle(id);
+    }
+  }
+  std::string why;
+  std::shared_ptr<const platform::DataModuleImage> image = platform::DataModuleImage::Read(file, why);
+  if (!image) return FailLoad(ERROR_BAD_EXE_FORMAT, path.string() + ": " + why);
+  std::lock_guard<std::mutex> guard(table.lock);
+  // Another thread may have read the same file meanwhile: one record serves both.
+  if (const std::uintptr_t id = FindRecord(table, sameFile)) {
+    ++table.records[id].loads;
+    return AsHandle(id);
+  }
+  ModuleRecord record;
+  record.path = path.string();
+  record.loads = 1;
+  record.data = std::move(image);
+  record.dataFile = file.FileIdentity();
+  return AsHandle(AddRecord(table, std::move(record)));
+}
+
 }  // namespace
 
-HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   if (!fileName || !*fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -179,6 +217,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
   }
   const platform::TrustedModuleFile file(path);
   if (!file.IsTrusted()) return FailLoad(file.Error(), file.Reason());
+  if (flags & LOAD_LIBRARY_AS_DATAFILE) return LoadAsData(path, file);
   // A module the process already has under this name (or as this same file)
   // is answered as it is, without opening the path again: a file replaced
   // since it was loaded does not change the loaded module.
@@ -204,7 +243,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
   {
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
-    id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
+    id = FindRecord(table, [&](const ModuleRecord& record) { return !record.data && record.map == map; });
     if (id != 0) {
       surplus = CountReference(table.records[id], library);
     } else {
@@ -225,8 +264,9 @@ HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   ModuleRecord record;
   if (!CopyRecord(module, record)) return nullptr;
-  if (!procName || (reinterpret_cast<std::uintptr_t>(procName) >> 16) == 0) {
-    SetLastError(ERROR_PROC_NOT_FOUND);  // no name, or an ordinal
+  // No name, an ordinal, or a module loaded as data, which has no code to find.
+  if (!procName || (reinterpret_cast<std::uintptr_t>(procName) >> 16) == 0 || record.data) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
   void* symbol = ::dlsym(record.library, procName);
@@ -252,9 +292,10 @@ BOOL FreeLibrary(HMODULE module) {
     // A permanent record, or one that no caller counted: nothing to give back.
     if (it->second.permanent || it->second.loads == 0) return TRUE;
     library = it->second.library;
+    // A module loaded as data lets its bytes go with its record.
     if (--it->second.loads == 0) table.records.erase(it);
   }
-  ::dlclose(library);
+  if (library) ::dlclose(library);
   return TRUE;
 }
 
@@ -299,7 +340,7 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
     if (map == ProgramMap()) {
       id = ProgramId(table);
     } else {
-      id = FindRecord(table, [&](const ModuleRecord& record) { return record.map == map; });
+      id = FindRecord(table, [&](const ModuleRecord& record) { return !record.data && record.map == map; });
       if (id == 0) {
         // The spare reference becomes the caller's, or the record's own.
         ModuleRecord record;
@@ -356,6 +397,21 @@ const void* LoaderObjectHolding(const void* address) {
 const void* ModuleLinkMap(HMODULE module) {
   ModuleRecord record;
   return CopyRecord(module, record) ? record.map : nullptr;
+}
+
+bool FindModuleResourceSource(HMODULE module, ModuleResourceSource& source) {
+  ModuleRecord record;
+  if (!CopyRecord(module, record)) return false;
+  source = ModuleResourceSource();
+  if (record.data) {
+    source.loadedAsData = true;
+    if (const ResourceDirectory* resources = record.data->Resources()) {
+      source.dataResources = std::shared_ptr<const ResourceDirectory>(record.data, resources);
+    }
+  } else {
+    source.linkMap = record.map;
+  }
+  return true;
 }
 
 }  // namespace platform

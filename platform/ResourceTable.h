@@ -1,35 +1,31 @@
-// The table of resources compiled into a module. add_module_resources
+// The registration of a loaded module's resources. add_module_resources
 // (cmake/Modules.cmake) generates, for each target that has resources, a
-// source file with the resources' bytes and one ModuleResourceRegistration;
-// that object registers the table for the module holding it when the module
-// is loaded and withdraws it when the module is unloaded, so FindResourceW
-// looks only at the given module's own resources.
+// source holding the target's resource section (ResourceSectionFormat.h) and
+// one ModuleResourceRegistration; that object reads the section and registers
+// it for the module holding it when the module is loaded, and withdraws it
+// when the module is unloaded, so FindResourceW looks only at the given
+// module's own resources. The entries point into the section itself: the
+// bytes are not copied.
 #pragma once
 
 #include <cstddef>
-
-#include "platform/WinTypes.h"
+#include <memory>
 
 namespace platform {
 
-struct ResourceEntry {
-  const char16_t* typeName;  // upper case; null when the type is a number
-  WORD typeId;
-  const char16_t* name;      // upper case; null when the id is a number
-  WORD id;
-  const unsigned char* data;
-  DWORD size;
-};
+class ResourceDirectory;
 
 class ModuleResourceRegistration {
  public:
-  ModuleResourceRegistration(const ResourceEntry* entries, std::size_t count);
+  // A section that fails its checks (ResourceDirectory::Read) registers
+  // nothing: the module then has no resources.
+  ModuleResourceRegistration(const unsigned char* section, std::size_t size);
   ~ModuleResourceRegistration();
   ModuleResourceRegistration(const ModuleResourceRegistration&) = delete;
   ModuleResourceRegistration& operator=(const ModuleResourceRegistration&) = delete;
 
  private:
-  const ResourceEntry* m_entries;
+  std::unique_ptr<const ResourceDirectory> m_directory;
 };
 
 }  // namespace platform

@@ -1,28 +1,29 @@
 #include "platform/AsciiText.h"
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ModuleRegistry.h"
+#include "platform/ResourceDirectory.h"
 #include "platform/ResourceTable.h"
 #include "platform/TextConversion.h"
 
 namespace {
 
+using platform::ResourceDirectory;
 using platform::ResourceEntry;
 
-struct Table {
-  const ResourceEntry* entries;
-  std::size_t count;
-};
-
+// The directories that loaded modules registered, by the loader's link map
+// of the module holding each.
 struct Registry {
   std::mutex lock;
-  std::map<const void*, std::vector<Table>> byModule;  // keyed by the loader's link map
+  std::map<const void*, std::vector<const ResourceDirectory*>> byModule;
 };
 
 Registry& GetRegistry() {
@@ -62,34 +63,52 @@ Key MakeKey(LPCWSTR value) {
   return key;
 }
 
-bool Matches(const Key& key, const char16_t* text, WORD number) {
-  if (key.number) return !text && number == *key.number;
-  return text && key.text == text;
+bool Matches(const Key& key, const std::u16string& text, WORD number) {
+  if (key.number) return text.empty() && number == *key.number;
+  return !text.empty() && key.text == text;
+}
+
+// The first entry of the type and name among the directories; typeFound
+// tells whether any entry had the type.
+template <typename Directories>
+const ResourceEntry* FindEntry(const Directories& directories, const Key& typeKey, const Key& nameKey,
+                               bool& typeFound) {
+  for (const ResourceDirectory* directory : directories) {
+    for (const ResourceEntry& entry : directory->Entries()) {
+      if (!Matches(typeKey, entry.typeName, entry.typeId)) continue;
+      typeFound = true;
+      if (Matches(nameKey, entry.name, entry.id)) return &entry;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 namespace platform {
 
-ModuleResourceRegistration::ModuleResourceRegistration(const ResourceEntry* entries, std::size_t count)
-    : m_entries(entries) {
-  const void* module = LoaderObjectHolding(entries);
+ModuleResourceRegistration::ModuleResourceRegistration(const unsigned char* section, std::size_t size) {
+  std::string why;
+  std::optional<ResourceDirectory> directory = ResourceDirectory::Read(section, size, why);
+  if (!directory) return;
+  m_directory = std::make_unique<const ResourceDirectory>(std::move(*directory));
+  const void* module = LoaderObjectHolding(section);
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
-  registry.byModule[module].push_back(Table{entries, count});
+  registry.byModule[module].push_back(m_directory.get());
 }
 
 ModuleResourceRegistration::~ModuleResourceRegistration() {
+  if (!m_directory) return;
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
   for (auto it = registry.byModule.begin(); it != registry.byModule.end(); ++it) {
-    auto& tables = it->second;
-    for (auto table = tables.begin(); table != tables.end(); ++table) {
-      if (table->entries == m_entries) {
-        tables.erase(table);
-        if (tables.empty()) registry.byModule.erase(it);
-        return;
-      }
+    auto& directories = it->second;
+    auto found = std::find(directories.begin(), directories.end(), m_directory.get());
+    if (found != directories.end()) {
+      directories.erase(found);
+      if (directories.empty()) registry.byModule.erase(it);
+      return;
     }
   }
 }
@@ -101,28 +120,30 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const void* map = platform::ModuleLinkMap(module);
-  if (!map) return nullptr;
+  platform::ModuleResourceSource source;
+  if (!platform::FindModuleResourceSource(module, source)) return nullptr;
   const Key typeKey = MakeKey(type);
   const Key nameKey = MakeKey(name);
-  Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> guard(registry.lock);
-  auto it = registry.byModule.find(map);
-  if (it == registry.byModule.end()) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
   bool typeFound = false;
-  for (const Table& table : it->second) {
-    for (std::size_t i = 0; i < table.count; ++i) {
-      const ResourceEntry& entry = table.entries[i];
-      if (!Matches(typeKey, entry.typeName, entry.typeId)) continue;
-      typeFound = true;
-      if (Matches(nameKey, entry.name, entry.id)) {
-        return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&entry));
-      }
+  const ResourceEntry* entry = nullptr;
+  if (source.loadedAsData) {
+    if (!source.dataResources) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
     }
+    const ResourceDirectory* directories[] = {source.dataResources.get()};
+    entry = FindEntry(directories, typeKey, nameKey, typeFound);
+  } else {
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    auto it = registry.byModule.find(source.linkMap);
+    if (it == registry.byModule.end()) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    entry = FindEntry(it->second, typeKey, nameKey, typeFound);
   }
+  if (entry) return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
   SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
 }

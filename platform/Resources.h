@@ -2,9 +2,15 @@
 // LockResource, SizeofResource. Types and names are numbers
 // (MAKEINTRESOURCEW, "#123") or texts compared without letter case
 // ("PSPROC"); each module answers only for its own resources (null module:
-// the program). Resources are added to a target with add_module_resources
-// in CMake (see ResourceTable.h); their bytes are read-only and live as long
-// as the module.
+// the program). Resources are added to a target with add_module_resources,
+// add_string_table_resources or add_data_module in CMake
+// (cmake/Modules.cmake), which lay them out in the module file's resource
+// section (ResourceSectionFormat.h). A loaded module registers that section
+// when it is loaded (ResourceTable.h); a module loaded as data
+// (LOAD_LIBRARY_AS_DATAFILE, Modules.h) brings the section read from its
+// file. Either way the bytes are read-only and live as long as the module
+// stays loaded; a module without a resource section answers
+// ERROR_RESOURCE_DATA_NOT_FOUND.
 #pragma once
 
 #include <cstdint>

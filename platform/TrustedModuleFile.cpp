@@ -45,7 +45,7 @@ const ElfHeader* OwnElfHeader() {
 }
 
 // Reads exactly size bytes at offset; false at the end of the file or on an error.
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
+bool ReadFileAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (size > 0) {
     const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
@@ -171,12 +171,15 @@ bool TrustedModuleFile::CheckFile(int file) {
   if ((info.st_mode & kWriteByOthers) != 0) {
     return Refuse(ERROR_ACCESS_DENIED, "refused: others than its owner may write it");
   }
+  m_identity = Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
   return CheckSharedObject(file, static_cast<std::uint64_t>(info.st_size));
 }
 
 bool TrustedModuleFile::CheckSharedObject(int file, std::uint64_t size) {
   ElfHeader header{};
-  if (size < sizeof(header) || !ReadAt(file, &header, sizeof(header), 0) ||
+  if (size < sizeof(header) || !ReadFileAt(file, &header, sizeof(header), 0) ||
       std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
     return Refuse(ERROR_BAD_EXE_FORMAT, "not a shared object (no ELF header)");
   }
@@ -196,7 +199,7 @@ bool TrustedModuleFile::CheckSharedObject(int file, std::uint64_t size) {
     return Refuse(ERROR_BAD_EXE_FORMAT, "cut short: its program headers end past the end of the file");
   }
   std::vector<ProgramHeader> programHeaders(header.e_phnum);
-  if (!ReadAt(file, programHeaders.data(), tableSize, header.e_phoff)) {
+  if (!ReadFileAt(file, programHeaders.data(), tableSize, header.e_phoff)) {
     return Refuse(ERROR_BAD_EXE_FORMAT, "cannot read its program headers");
   }
   bool anyLoadable = false;
@@ -212,6 +215,14 @@ bool TrustedModuleFile::CheckSharedObject(int file, std::uint64_t size) {
   }
   if (!anyLoadable) return Refuse(ERROR_BAD_EXE_FORMAT, "no loadable segment");
   return true;
+}
+
+bool TrustedModuleFile::Holds(std::uint64_t offset, std::uint64_t length) const {
+  return InsideFile(offset, length, m_identity.size);
+}
+
+bool TrustedModuleFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const {
+  return IsTrusted() && ReadFileAt(m_fd, buffer, size, offset);
 }
 
 bool TrustedModuleFile::IsMappedAt(std::uintptr_t loadAddress) const {

@@ -22,11 +22,14 @@
 // open until the caller has loaded the path and asked IsMappedAt whether the
 // loader mapped this very file: a file put in place between the check and
 // the load is caught there, though by then its start-up code has run (the
-// loader has no way to map a module without running it).
+// loader has no way to map a module without running it). A module loaded as
+// data is read through ReadAt from the descriptor that was checked, so no
+// such window exists for it.
 //
 // Internal to the Windows layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,6 +54,26 @@ class TrustedModuleFile {
   DWORD Error() const { return m_error; }
   const std::string& Reason() const { return m_reason; }
 
+  // What tells one file's content from another's: the same file unchanged
+  // has the same identity, a file replaced or rewritten has another.
+  struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  // Of the checked file (meaningful only when it is trusted).
+  const Identity& FileIdentity() const { return m_identity; }
+  std::uint64_t Size() const { return m_identity.size; }
+
+  // Whether [offset, offset + length) lies inside the checked file.
+  bool Holds(std::uint64_t offset, std::uint64_t length) const;
+  // Reads exactly size bytes at offset of the checked file; false when the
+  // file is not trusted, at its end or on an error.
+  bool ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const;
+
   // Whether the loader object with this load address (a link map's l_addr)
   // was mapped from this very file. False when the file is not trusted or
   // the mappings cannot be read.
@@ -69,6 +92,7 @@ class TrustedModuleFile {
   // too), so the two can be compared.
   void* m_view = nullptr;
   std::uintptr_t m_firstSegment = 0;  // where the first loadable segment starts, from the load address
+  Identity m_identity;
   DWORD m_error = 0;
   std::string m_reason;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/Resources.h"
 #include "platform/WinError.h"
 #include "platform/ui/Input.h"
@@ -16,12 +17,12 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/gdi/BitmapBytes.h"
 #include "platform/ui/gdi/GdiObjects.h"
-#include "platform/ui/internal/LittleEndian.h"
 
 using namespace platform::ui;
 
 namespace {
 
+using platform::ReadLittle16;
 using Key = std::pair<HINSTANCE, int>;
 
 struct Registry {

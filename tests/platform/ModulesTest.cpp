@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/MachineDirectory.h"
+#include "platform/Resources.h"
 #include "platform/TextConversion.h"
+#include "tests/platform/support/ModuleFileBytes.h"
+#include "tests/platform/support/ResourceBytes.h"
+#include "tests/platform/support/TestModuleFiles.h"
+#include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -17,6 +23,11 @@ std::u16string WindowsForm(const std::filesystem::path& path) { return platform:
 
 using AnswerFunction = int (*)();
 using HandleFunction = HMODULE (*)();
+
+using platformtest::LanguageModule;
+using platformtest::LoadAsData;
+using platformtest::ResourceBytes;
+using platformtest::TestSourceFile;
 
 TEST(Modules, LoadsOnlyByAbsolutePath) {
   testsupport::TempMachineDirectory folder;
@@ -140,6 +151,125 @@ TEST(Modules, FileNamesInWindowsForm) {
   ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                  reinterpret_cast<LPCWSTR>(&ModulePath), &program));
   EXPECT_EQ(program, GetModuleHandleW(nullptr));
+}
+
+// A data module is read, not loaded: its resources are there, its file is
+// not mapped by the loader, and it answers as a module with no code would.
+TEST(ModulesAsData, ReadsTheResourcesOfADataModule) {
+  const std::filesystem::path path = LanguageModule("English");
+  HMODULE module = LoadAsData(path);
+  ASSERT_NE(module, nullptr) << platform::LastModuleLoadError();
+  const std::string language = TestSourceFile("datamodules/English/language.txt");
+  EXPECT_EQ(ResourceBytes(module, MAKEINTRESOURCEW(7), RT_RCDATA), language);
+  EXPECT_EQ(ResourceBytes(module, u"Language", RT_RCDATA), language);
+  EXPECT_EQ(ResourceBytes(module, MAKEINTRESOURCEW(8), RT_RCDATA), "<not found>");
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_FALSE(testsupport::IsLoadedFromFile(path));
+
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(GetProcAddress(module, "TestModuleAnswer"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_EQ(GetModuleHandleW(u"Lessom.dll"), nullptr);  // as on Windows, lookups do not find data modules
+  WCHAR name[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(module, name, MAX_PATH);
+  EXPECT_EQ(std::u16string(name, length), WindowsForm(path));
+
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(FreeLibrary(module));
+}
+
+// Loads of one file share a record, counted; another file, or the same path
+// once its file was replaced, is a module of its own.
+TEST(ModulesAsData, LoadsOfOneFileAreCountedAndFreedWithTheLast) {
+  testsupport::TempMachineDirectory folder;
+  const std::filesystem::path path = folder.Path("Lessom.dll");
+  platformtest::ModuleFileBytes::FromFile(LanguageModule("English")).WriteTo(path);
+  const std::string language = TestSourceFile("datamodules/English/language.txt");
+
+  HMODULE first = LoadAsData(path);
+  HMODULE second = LoadAsData(path);
+  ASSERT_NE(first, nullptr) << platform::LastModuleLoadError();
+  EXPECT_EQ(second, first);
+  HMODULE german = LoadAsData(LanguageModule("German"));
+  ASSERT_NE(german, nullptr) << platform::LastModuleLoadError();
+  EXPECT_NE(german, first);
+  EXPECT_EQ(ResourceBytes(german, MAKEINTRESOURCEW(7), RT_RCDATA), "<not found>");
+
+  // An installer puts another build in place: a new load reads the new file,
+  // the loaded one keeps what it read.
+  platformtest::ModuleFileBytes::FromFile(LanguageModule("German")).WriteTo(folder.Path("Lessom.dll.new"));
+  std::filesystem::rename(folder.Path("Lessom.dll.new"), path);
+  HMODULE replaced = LoadAsData(path);
+  ASSERT_NE(replaced, nullptr) << platform::LastModuleLoadError();
+  EXPECT_NE(replaced, first);
+  EXPECT_EQ(ResourceBytes(replaced, MAKEINTRESOURCEW(7), RT_RCDATA), "<not found>");
+  EXPECT_EQ(ResourceBytes(first, MAKEINTRESOURCEW(7), RT_RCDATA), language);
+
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(ResourceBytes(second, MAKEINTRESOURCEW(7), RT_RCDATA), language);  // one load still holds it
+  EXPECT_TRUE(FreeLibrary(second));
+  EXPECT_EQ(FindResourceW(second, MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(FreeLibrary(replaced));
+  EXPECT_TRUE(FreeLibrary(german));
+}
+
+// A module with code, loaded as data: its resources are read from the file,
+// and none of its code runs (the loader never maps it). Loading it as a
+// module beside that is a load of its own.
+TEST(ModulesAsData, RunsNothingOfAModuleWithCode) {
+  testsupport::TempMachineDirectory folder;
+  testsupport::InstallBuiltModule("PlatformTestModule.dll", folder.Root());
+  const std::filesystem::path path = folder.Path("PlatformTestModule.dll");
+
+  HMODULE data = LoadAsData(path);
+  ASSERT_NE(data, nullptr) << platform::LastModuleLoadError();
+  EXPECT_EQ(ResourceBytes(data, MAKEINTRESOURCEW(101), u"PSPROC"), TestSourceFile("modules/module-procset.ps"));
+  EXPECT_FALSE(testsupport::IsLoadedFromFile(path));
+  EXPECT_EQ(GetProcAddress(data, "TestModuleAnswer"), nullptr);
+
+  HMODULE loaded = LoadLibraryW(WindowsForm(path).c_str());
+  ASSERT_NE(loaded, nullptr) << platform::LastModuleLoadError();
+  EXPECT_NE(loaded, data);
+  EXPECT_TRUE(testsupport::IsLoadedFromFile(path));
+  auto answer = reinterpret_cast<AnswerFunction>(GetProcAddress(loaded, "TestModuleAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_TRUE(FreeLibrary(loaded));
+  EXPECT_FALSE(testsupport::IsLoadedFromFile(path));
+  EXPECT_EQ(ResourceBytes(data, MAKEINTRESOURCEW(101), u"PSPROC"), TestSourceFile("modules/module-procset.ps"));
+  EXPECT_TRUE(FreeLibrary(data));
+}
+
+// What add_data_module builds holds nothing to run: no executable segment,
+// no interpreter, no start-up or exit code and no library it needs.
+TEST(ModulesAsData, DataModulesHoldNoCode) {
+  for (const char* language : {"English", "German"}) {
+    const auto file = platformtest::ModuleFileBytes::FromFile(LanguageModule(language));
+    for (const ElfW(Phdr)& segment : file.ProgramHeaders()) {
+      EXPECT_NE(segment.p_type, static_cast<ElfW(Word)>(PT_INTERP)) << language;
+      EXPECT_FALSE(segment.p_type == PT_LOAD && (segment.p_flags & PF_X)) << language << ": an executable segment";
+    }
+    for (const ElfW(Dyn)& entry : file.DynamicEntries()) {
+      const ElfW(Sxword) forbidden[] = {DT_NEEDED, DT_INIT, DT_FINI, DT_INIT_ARRAY, DT_FINI_ARRAY, DT_PREINIT_ARRAY};
+      EXPECT_EQ(std::count(std::begin(forbidden), std::end(forbidden), entry.d_tag), 0)
+          << language << ": dynamic entry " << entry.d_tag;
+    }
+  }
+}
+
+// Loading as data passes the rule every module file passes.
+TEST(ModulesAsData, RefusesAFileOthersMayWrite) {
+  testsupport::TempMachineDirectory folder;
+  const std::filesystem::path path = folder.Path("Lessom.dll");
+  platformtest::ModuleFileBytes::FromFile(LanguageModule("English")).WriteTo(path);
+  testsupport::SetFileMode(path, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_write);
+  EXPECT_EQ(LoadAsData(path), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_NE(platform::LastModuleLoadError().find(path.string()), std::string::npos) << platform::LastModuleLoadError();
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 #include "platform/Resources.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <string>
 
 #include "platform/MachineDirectory.h"
+#include "platform/ModuleRegistry.h"
 #include "platform/Modules.h"
+#include "platform/ResourceSectionFormat.h"
+#include "tests/platform/support/ModuleFileBytes.h"
+#include "tests/platform/support/ResourceBytes.h"
+#include "tests/platform/support/TestModuleFiles.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/SampleMachine.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
-std::string SourceFile(const char* relative) {
-  return testsupport::ReadWholeFile(testsupport::SourceDirectory() / "tests" / "platform" / relative);
-}
+using platformtest::ResourceBytes;
+using platformtest::TestSourceFile;
 
 class ResourcesTest : public ::testing::Test {
  protected:
@@ -29,30 +32,42 @@ class ResourcesTest : public ::testing::Test {
     FreeLibrary(m_module);
   }
 
-  static std::string Bytes(HMODULE module, LPCWSTR name, LPCWSTR type) {
-    HRSRC found = FindResourceW(module, name, type);
-    if (!found) return "<not found>";
-    const void* data = LockResource(LoadResource(module, found));
-    return std::string(static_cast<const char*>(data), SizeofResource(module, found));
-  }
-
   HMODULE m_module = nullptr;
   HMODULE m_plain = nullptr;
 };
 
 TEST_F(ResourcesTest, EachModuleFindsItsOwnResources) {
-  const std::string moduleProcset = SourceFile("modules/module-procset.ps");
-  const std::string programProcset = SourceFile("resources/program-procset.ps");
+  const std::string moduleProcset = TestSourceFile("modules/module-procset.ps");
+  const std::string programProcset = TestSourceFile("resources/program-procset.ps");
   ASSERT_FALSE(moduleProcset.empty());
   ASSERT_NE(moduleProcset, programProcset);
 
-  EXPECT_EQ(Bytes(m_module, MAKEINTRESOURCEW(101), u"PSPROC"), moduleProcset);
-  EXPECT_EQ(Bytes(nullptr, MAKEINTRESOURCEW(101), u"PSPROC"), programProcset);
-  EXPECT_EQ(Bytes(GetModuleHandleW(nullptr), u"#101", u"psproc"), programProcset);
-  EXPECT_EQ(Bytes(m_module, u"#101", u"PsProc"), moduleProcset);
-  EXPECT_EQ(Bytes(m_module, u"config", RT_RCDATA), SourceFile("modules/config.txt"));
-  EXPECT_EQ(Bytes(m_module, u"CONFIG", u"#10"), SourceFile("modules/config.txt"));
-  EXPECT_EQ(Bytes(m_module, MAKEINTRESOURCEW(7), RT_RCDATA), "");
+  EXPECT_EQ(ResourceBytes(m_module, MAKEINTRESOURCEW(101), u"PSPROC"), moduleProcset);
+  EXPECT_EQ(ResourceBytes(nullptr, MAKEINTRESOURCEW(101), u"PSPROC"), programProcset);
+  EXPECT_EQ(ResourceBytes(GetModuleHandleW(nullptr), u"#101", u"psproc"), programProcset);
+  EXPECT_EQ(ResourceBytes(m_module, u"#101", u"PsProc"), moduleProcset);
+  EXPECT_EQ(ResourceBytes(m_module, u"config", RT_RCDATA), TestSourceFile("modules/config.txt"));
+  EXPECT_EQ(ResourceBytes(m_module, u"CONFIG", u"#10"), TestSourceFile("modules/config.txt"));
+  EXPECT_EQ(ResourceBytes(m_module, MAKEINTRESOURCEW(7), RT_RCDATA), "");
+}
+
+// A loaded module's resources are read where the loader mapped its resource
+// section: the registered table points into it and copies nothing.
+TEST_F(ResourcesTest, ALoadedModuleReadsItsResourcesInPlace) {
+  const auto file = platformtest::ModuleFileBytes::FromFile(testsupport::BuildBinDirectory() / "PlatformTestModule.dll");
+  const ElfW(Shdr) section = file.Section(file.SectionIndex(platform::resource_section::kSectionName));
+  const auto* map = static_cast<const struct link_map*>(platform::ModuleLinkMap(m_module));
+  ASSERT_NE(map, nullptr);
+  const auto* start = reinterpret_cast<const unsigned char*>(map->l_addr + section.sh_addr);
+  const LPCWSTR resources[][2] = {
+      {MAKEINTRESOURCEW(101), u"PSPROC"}, {u"config", RT_RCDATA}, {MAKEINTRESOURCEW(1), RT_STRING}};
+  for (const auto& [name, type] : resources) {
+    HRSRC found = FindResourceW(m_module, name, type);
+    ASSERT_NE(found, nullptr);
+    const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(m_module, found)));
+    EXPECT_GE(data, start);
+    EXPECT_LE(data + SizeofResource(m_module, found), start + section.sh_size);
+  }
 }
 
 TEST_F(ResourcesTest, MissingResourcesTellWhatIsMissing) {

@@ -20,6 +20,7 @@
 #include "platform/MachineDirectory.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/Modules.h"
+#include "tests/platform/support/ModuleFileBytes.h"
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -31,32 +32,14 @@ namespace fs = std::filesystem;
 
 using AnswerFunction = int (*)();
 
-constexpr fs::perms kReadAndRun = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec;
+using platformtest::kModuleFileMode;
 
 fs::path BuiltModule() { return testsupport::BuildBinDirectory() / "PlatformTestModule.dll"; }
 
 using testsupport::SetFileMode;
 
 // A module file of the given bytes that the loader's rule would trust.
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  testsupport::WriteWholeFile(path, bytes);
-  SetFileMode(path, kReadAndRun);
-}
-
-// Where the last loadable segment of a module file ends.
-std::size_t LoadedExtent(const std::string& bytes) {
-  ElfW(Ehdr) header{};
-  std::copy_n(bytes.data(), sizeof(header), reinterpret_cast<char*>(&header));
-  std::size_t end = 0;
-  for (int i = 0; i < header.e_phnum; ++i) {
-    ElfW(Phdr) segment{};
-    std::copy_n(bytes.data() + header.e_phoff + i * sizeof(segment), sizeof(segment),
-                reinterpret_cast<char*>(&segment));
-    if (segment.p_type == PT_LOAD) end = std::max<std::size_t>(end, segment.p_offset + segment.p_filesz);
-  }
-  return end;
-}
+void WriteBytes(const fs::path& path, const std::string& bytes) { platformtest::ModuleFileBytes(bytes).WriteTo(path); }
 
 uid_t NobodyUid() {
   const struct passwd* nobody = ::getpwnam("nobody");
@@ -93,14 +76,14 @@ const RuleCase kRuleCases[] = {
     {"WritableByGroup",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetFileMode(file, kReadAndRun | fs::perms::group_write);
+       SetFileMode(file, kModuleFileMode | fs::perms::group_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
     {"WritableByOthers",
      [](const ModuleFolder& folder) {
        const fs::path file = folder.GoodModule();
-       SetFileMode(file, kReadAndRun | fs::perms::others_write);
+       SetFileMode(file, kModuleFileMode | fs::perms::others_write);
        return file;
      },
      ERROR_ACCESS_DENIED},
@@ -133,7 +116,7 @@ const RuleCase kRuleCases[] = {
     {"CutInsideItsSegments",
      [](const ModuleFolder& folder) {
        const std::string bytes = folder.ModuleBytes();
-       WriteBytes(folder.File("Cut.dll"), bytes.substr(0, LoadedExtent(bytes) / 2));
+       WriteBytes(folder.File("Cut.dll"), bytes.substr(0, platformtest::ModuleFileBytes(bytes).LoadedExtent() / 2));
        return folder.File("Cut.dll");
      },
      ERROR_BAD_EXE_FORMAT},

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/internal/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace platform::ui {
 

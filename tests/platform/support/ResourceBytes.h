@@ -1,0 +1,14 @@
+// A module's resource as the calls under test give it.
+#pragma once
+
+#include <string>
+
+#include "platform/Resources.h"
+
+namespace platformtest {
+
+// The bytes of the resource (FindResourceW, LoadResource, LockResource,
+// SizeofResource), or "<not found>".
+std::string ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type);
+
+}  // namespace platformtest
