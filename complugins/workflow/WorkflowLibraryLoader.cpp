@@ -13,6 +13,7 @@
 #include "outside/Brannel/QelvoException.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/QelvoUtilities.h"
+#include "outside/Brannel/TextResourceLoader.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "outside/WorkflowLibrary/WorkflowLibraryExports.h"
 #include "platform/Modules.h"
@@ -108,6 +109,7 @@ void GetWorkflowObject(HANDLE hPrinter, HMODULE& rhModule, WorkflowBase*& pWorkf
 
   Q_TRACE(DebugMessageCategory::INFO, u"Initialize the TextResourceLoader with the printer handle 0x%lx",
           reinterpret_cast<ULONG_PTR>(hPrinter));
+  TextResourceLoader::Initialize(hPrinter, true);
   Q_TRACE(DebugMessageCategory::INFO, u"TextResourceLoader initialized");
 
   DWORD dwWorkflowType = WorkflowBase::WFT_UNKNOWN;

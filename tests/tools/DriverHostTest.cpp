@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "platform/PrinterDriverDescription.h"
+#include "platform/TextConversion.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TraceSettings.h"
 #include "tools/DriverHost/HostOptions.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 
@@ -65,6 +68,22 @@ TEST_F(DriverHostTest, RunsThePluginsStartAndEndOnTheSamplePrinter) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << m_output;
     position = found;
   }
+}
+
+TEST_F(DriverHostTest, ThePluginLoadsThePrintersTextsBeforeItsFirstDevModeAnswers) {
+  const std::filesystem::path traceFile = m_machine.Path("trace.log");
+  testsupport::WriteTraceConfiguration(platform::Utf8ToUtf16(traceFile.string()).c_str(), u"all");
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", testsupport::BuildBinDirectory().string()},
+                {"LC_ALL=de_DE.UTF-8"}),
+            0)
+      << m_output << m_errors;
+  const std::string trace = testsupport::ReadWholeFile(traceFile);
+  const size_t loaded = trace.find("loaded the German texts from");
+  ASSERT_NE(loaded, std::string::npos) << trace;
+  EXPECT_NE(trace.find("Qelvo\\Language Data\\V5.0\\German\\Lessom.dll", loaded), std::string::npos) << trace;
+  const size_t firstAnswer = trace.find("DevMode Return - dwMode = 1");
+  ASSERT_NE(firstAnswer, std::string::npos) << trace;
+  EXPECT_LT(loaded, firstAnswer) << trace;
 }
 
 TEST_F(DriverHostTest, TheDefaultsFollowTheUsersCountry) {
@@ -235,7 +254,9 @@ TEST_F(DriverHostTest, HelpExitsZeroAndListsEveryOptionTheParserAccepts) {
     EXPECT_EQ(Run({help}), 0) << m_errors;
     for (const driverhost::HostOptionSpec& spec : driverhost::HOST_OPTION_SPECS) {
       EXPECT_NE(m_output.find(spec.name), std::string::npos) << spec.name;
-      if (spec.shortName != nullptr) EXPECT_NE(m_output.find(spec.shortName), std::string::npos) << spec.shortName;
+      if (spec.shortName != nullptr) {
+        EXPECT_NE(m_output.find(spec.shortName), std::string::npos) << spec.shortName;
+      }
     }
   }
 }

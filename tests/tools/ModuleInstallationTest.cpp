@@ -126,4 +126,35 @@ TEST_F(ModuleInstallationTest, AFailedInstallReportsItsFirstCauseAndLeavesNoTemp
   }
 }
 
+TEST_F(ModuleInstallationTest, EachBuiltLanguageGetsItsTextLibraryInAFolderOfItsOwn) {
+  const mode_t previous = ::umask(0);
+  const auto installed = driverhost::InstallTextLibraries(m_bin, m_folder);
+  ::umask(previous);
+  const fs::path built = m_bin / driverhost::TEXT_LIBRARIES_FOLDER;
+  const fs::path languages = m_folder / driverhost::TEXT_LIBRARIES_FOLDER;
+  EXPECT_EQ(Names(languages), Names(built));
+  EXPECT_EQ(installed.size(), Names(built).size());
+  for (const std::string& language : Names(built)) {
+    SCOPED_TRACE(language);
+    const fs::path library = languages / language / driverhost::TEXT_LIBRARY_FILE;
+    EXPECT_EQ(ReadText(library), ReadText(built / language / driverhost::TEXT_LIBRARY_FILE));
+    EXPECT_EQ(ModeOf(library), 0755u);
+    EXPECT_EQ(ModeOf(library.parent_path()), 0755u);
+  }
+  for (fs::path folder = languages; folder != m_folder; folder = folder.parent_path()) {
+    EXPECT_EQ(ModeOf(folder), 0755u) << folder;
+  }
+}
+
+TEST_F(ModuleInstallationTest, ABuildWithoutTextLibrariesIsNamed) {
+  const fs::path bare = m_machine.Path("bare");
+  fs::create_directories(bare);
+  try {
+    driverhost::InstallTextLibraries(bare, m_folder);
+    ADD_FAILURE() << "installed no text library without saying so";
+  } catch (const driverhost::HostError& error) {
+    EXPECT_NE(std::string(error.what()).find("text libraries"), std::string::npos) << error.what();
+  }
+}
+
 }  // namespace

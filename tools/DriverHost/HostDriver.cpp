@@ -48,8 +48,10 @@ void RunHost(const HostOptions& options, std::ostream& out) {
   }
   if (!options.installFrom.empty()) {
     const auto installed = InstallDriverModules(options.installFrom, printer.DriverFilesFolder());
-    report.Info("Installed " + std::to_string(installed.size()) + " modules from " + options.installFrom.string() +
-                " into " + printer.DriverFilesFolder().string());
+    const auto texts = InstallTextLibraries(options.installFrom, printer.DriverFilesFolder());
+    report.Info("Installed " + std::to_string(installed.size()) + " modules and " + std::to_string(texts.size()) +
+                " text libraries from " + options.installFrom.string() + " into " +
+                printer.DriverFilesFolder().string());
   }
 
   PluginLibrary library(printer.DriverFilesFolder() / platform::Utf16ToUtf8(PLUGIN_FILE));

@@ -20,4 +20,17 @@ inline constexpr const char* BUILT_DRIVER_MODULES[] = {"Pormel.dll", "Coldra.dll
 std::vector<std::filesystem::path> InstallDriverModules(const std::filesystem::path& from,
                                                         const std::filesystem::path& driverFilesFolder);
 
+// Where the text libraries lie, one folder per language, below the build's
+// folder and below the driver files folder alike.
+inline constexpr const char* TEXT_LIBRARIES_FOLDER = "Qelvo/Language Data/V5.0";
+inline constexpr const char* TEXT_LIBRARY_FILE = "Lessom.dll";
+
+// Copies the text library of each language built below the folder into the
+// same language folder below the driver files folder, as InstallDriverModules
+// copies a module (folders made with mode 0755). Throws HostError when no
+// language was built or a library cannot be copied. Answers the files
+// written.
+std::vector<std::filesystem::path> InstallTextLibraries(const std::filesystem::path& from,
+                                                        const std::filesystem::path& driverFilesFolder);
+
 }  // namespace driverhost

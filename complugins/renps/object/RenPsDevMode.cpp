@@ -9,6 +9,7 @@
 #include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/QelvoUtilitiesPrinting.h"
+#include "outside/Brannel/TextResourceLoader.h"
 
 HRESULT STDMETHODCALLTYPE RenPs::DevMode(DWORD dwMode, POEMDMPARAM pOemDMParam) {
   HRESULT hr = E_FAIL;
@@ -32,6 +33,9 @@ HRESULT STDMETHODCALLTYPE RenPs::DevMode(DWORD dwMode, POEMDMPARAM pOemDMParam) 
           hr = S_OK;
           return;
         }
+        // The texts of the printer's language, for whatever this call may
+        // have to show or name.
+        TextResourceLoader::Initialize(pOemDMParam->hPrinter, false);
         switch (dwMode) {
           case OEMDM_SIZE:
           case OEMDM_DEFAULT:
