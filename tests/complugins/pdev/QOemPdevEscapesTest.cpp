@@ -164,7 +164,9 @@ TEST(QOemPdevEscapes, AnswersOutputAndStoreForEveryArgumentShape) {
     BYTE* input = c.input ? c.input->data() : nullptr;
     BYTE* output = c.output ? c.output->data() : nullptr;
     EXPECT_EQ(pdev.HandleOemEscape(nullptr, c.code, c.inputSize, input, c.outputSize, output), c.answer);
-    if (c.output) EXPECT_EQ(*c.output, c.outputAfter);
+    if (c.output) {
+      EXPECT_EQ(*c.output, c.outputAfter);
+    }
     EXPECT_EQ(pdev.stored, c.stored);
     // The item that was there is untouched by every call.
     ByteBuffer kept;
