@@ -3,5 +3,6 @@
 
 #include "platform/Forms.h"
 #include "platform/PrinterDriver.h"
+#include "platform/SpoolerClientJobData.h"
 #include "platform/SpoolerJobs.h"
 #include "platform/SpoolerPrinters.h"

@@ -106,6 +106,7 @@ DWORD IdOfFile(const std::filesystem::path& file, const char* extension) {
 
 std::filesystem::path JobRecordFile(DWORD id) { return JobSpoolFolder() / (std::to_string(id) + ".job"); }
 std::filesystem::path JobDataFile(DWORD id) { return JobSpoolFolder() / (std::to_string(id) + ".spl"); }
+std::filesystem::path ClientJobDataFile(DWORD id) { return JobSpoolFolder() / (std::to_string(id) + ".cjd"); }
 
 DWORD CreateJob(SpoolerJobRecord& record, int& dataFd) {
   try {
@@ -125,6 +126,10 @@ DWORD CreateJob(SpoolerJobRecord& record, int& dataFd) {
         return Win32ErrorFromErrno(errno);
       }
       record.id = id;
+      // Client job data left by an earlier job of this id is not the new
+      // job's (a file of another user that cannot be removed is refused
+      // when it is read).
+      ::unlink(ClientJobDataFile(id).c_str());
       if (DWORD written = WriteRecord(record); written != ERROR_SUCCESS) {
         ::close(fd);
         ::unlink(JobDataFile(id).c_str());
@@ -173,6 +178,7 @@ DWORD DeleteJobFiles(DWORD id) {
     // The record goes first: a job without a record is gone for readers.
     if (::unlink(JobRecordFile(id).c_str()) != 0 && errno != ENOENT) return Win32ErrorFromErrno(errno);
     if (::unlink(JobDataFile(id).c_str()) != 0 && errno != ENOENT) return Win32ErrorFromErrno(errno);
+    if (::unlink(ClientJobDataFile(id).c_str()) != 0 && errno != ENOENT) return Win32ErrorFromErrno(errno);
     return ERROR_SUCCESS;
   } catch (const std::runtime_error&) {
     return ERROR_PATH_NOT_FOUND;

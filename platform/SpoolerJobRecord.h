@@ -43,6 +43,8 @@ struct SpoolerJobRecord {
 
 std::filesystem::path JobRecordFile(DWORD id);
 std::filesystem::path JobDataFile(DWORD id);
+// The job's client job data (SpoolerClientJobData.h): spool/jobs/<id>.cjd.
+std::filesystem::path ClientJobDataFile(DWORD id);
 
 // Takes a new id, creates the job's byte file (kept open in dataFd for
 // appending) and writes the record.
@@ -54,7 +56,7 @@ DWORD ReadJobRecord(DWORD id, SpoolerJobRecord& record);
 // are written Atomic: visible at once, not flushed to disk.
 DWORD UpdateJobRecord(DWORD id, const std::function<DWORD(SpoolerJobRecord&)>& change,
                       StoreDurability durability = StoreDurability::Durable);
-// Removes the record and the bytes.
+// Removes the record, the bytes and the client job data.
 DWORD DeleteJobFiles(DWORD id);
 
 // The ids of all jobs with a readable record, in increasing order.

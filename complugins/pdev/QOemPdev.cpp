@@ -1,23 +1,15 @@
+// The per-PDEV state's life: its members start at their values in the
+// class; the destructor takes the owned parts down in their fixed order.
 #include "complugins/pdev/QOemPdev.h"
 
-bool QOemPdev::GetItem(QOemPdevItemId id, ByteBuffer& value) {
-  auto it = m_mapItems.find(id);
-  if (it == m_mapItems.end() || !it->second) {
-    value.clear();
-    return false;
-  }
-  // Copying may fail only for want of memory; the contract is not to throw.
-  try {
-    value = *it->second;
-  } catch (...) {
-    value.clear();
-    return false;
-  }
-  return true;
-}
+#include "complugins/tracing/ModuleTiming.h"
 
-void QOemPdev::SetItem(QOemPdevItemId id, const ByteBuffer& value) {
-  QlvSharedPtr<ByteBuffer> stored(new ByteBuffer(value));
-  m_mapItems[id] = std::move(stored);
-  if (id == QOEMPDEV_ITEM_JOB_DEVMODE) SetItem(QOEMPDEV_ITEM_DOCPROP_LIST_STATE, ByteBuffer());
+QOemPdev::QOemPdev() = default;
+
+QOemPdev::~QOemPdev() {
+  ScopedModuleTiming timing(u"QOemPdev::~QOemPdev", __LINE__);
+  // The encryption state goes before the store; the members declared
+  // before both then go in reverse order of declaration.
+  m_pPdlEncryption.reset();
+  m_mapItems.clear();
 }

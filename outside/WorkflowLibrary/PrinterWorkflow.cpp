@@ -5,6 +5,7 @@
 #include "outside/Brannel/QelvoException.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/WorkflowLibrary/PdevItemStore.h"
+#include "outside/WorkflowLibrary/WorkflowItemScript.h"
 #include "outside/WorkflowLibrary/WorkflowSettings.h"
 
 PrinterWorkflow::PrinterWorkflow(DWORD dwLibraryType) : m_dwLibraryType(dwLibraryType) {}
@@ -28,12 +29,15 @@ DWORD PrinterWorkflow::GetWorkFlowType() {
   return WorkflowSettings::ReadPrinterSetting(m_hPrinter, u"WorkflowType", m_dwLibraryType);
 }
 
-HRESULT PrinterWorkflow::EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
-                                    DEVINFO*, DRVENABLEDATA*) {
+HRESULT PrinterWorkflow::EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore* pPdev, LPCWSTR, ULONG, HSURF__**, ULONG,
+                                    GDIINFO*, ULONG, DEVINFO*, DRVENABLEDATA*) {
+  WorkflowItemScript::Run(m_hPrinter, pPdev);
   return S_OK;
 }
 
-HRESULT PrinterWorkflow::Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore*, IPrintOemDriverPS*, PDWORD pdwResult) {
+HRESULT PrinterWorkflow::Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore* pPdev, IPrintOemDriverPS*,
+                                 PDWORD pdwResult) {
+  WorkflowItemScript::Run(m_hPrinter, pPdev);
   const HRESULT result = WorkflowSettings::ReadResultSetting(m_hPrinter, u"CommandResult");
   if (result != E_NOTIMPL && pdwResult != nullptr) *pdwResult = ERROR_SUCCESS;
   return result;

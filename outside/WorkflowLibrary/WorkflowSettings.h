@@ -23,7 +23,9 @@
 //                             the commonly used device feature (default 0)
 //
 // and, under "PrinterDriverData\WorkflowLibrary\Values", one REG_DWORD per
-// value code ("8", "11") that QueryWorkflowValue answers.
+// value code ("8", "11") that QueryWorkflowValue answers. The items the
+// object writes into and copies within the per-PDEV item store are under
+// "Items" and "ItemCopies" (WorkflowItemScript.h).
 //
 // Machine-wide: "CreateWorkflowObjects" REG_DWORD 0 makes
 // "GetWorkflowObject" answer null (default: objects are made).

@@ -1,12 +1,14 @@
 // Our workflow libraries, loaded as the plug-in loads them: their two
 // exports, and what their object answers for a printer from its model file
-// and its settings.
+// and its settings, among them the items it writes into and copies within
+// the per-PDEV item store it is handed.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "complugins/pdev/QOemPdev.h"
 #include "outside/Brannel/ByteBuffer.h"
@@ -17,8 +19,10 @@
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "platform/PrinterDriverDescription.h"
+#include "platform/PrinterPluginModel.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
@@ -31,6 +35,8 @@ namespace {
 
 constexpr char16_t kPrinter[] = u"Qelvo Office Colour";
 constexpr char16_t kSettingsKey[] = u"PrinterDriverData\\WorkflowLibrary";
+constexpr char16_t kItemsKey[] = u"PrinterDriverData\\WorkflowLibrary\\Items";
+constexpr char16_t kItemCopiesKey[] = u"PrinterDriverData\\WorkflowLibrary\\ItemCopies";
 
 // One of the built libraries, loaded from the build's folder.
 class LoadedLibrary {
@@ -91,6 +97,11 @@ class PrinterWorkflowTest : public ::testing::Test {
               ERROR_SUCCESS);
   }
   void SetSetting(const std::u16string& name, DWORD value) { SetSetting(kSettingsKey, name, value); }
+  void SetData(const std::u16string& key, const std::u16string& name, DWORD type, const std::vector<BYTE>& data) {
+    ASSERT_EQ(SetPrinterDataExW(m_hPrinter, key.c_str(), name.c_str(), type, data.data(),
+                                static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+  }
 
   testsupport::TempMachineDirectory m_machine;
   LoadedLibrary m_library{"Tesmar.dll"};
@@ -168,6 +179,53 @@ TEST_F(PrinterWorkflowTest, JobDevmodeComesFromThePdevState) {
   ASSERT_EQ(m_workflow->GetJobDevmode(&pdev, devmode), S_OK);
   EXPECT_EQ(devmode.getDword(), job.getDword());
   EXPECT_EQ(std::memcmp(devmode.getLpbyte(), job.getLpbyte(), job.getDword()), 0);
+}
+
+// The library is built apart from the plug-in and reaches the store only
+// through the object it is handed.
+TEST_F(PrinterWorkflowTest, ItemScriptWritesIntoTheStoreThePluginReads) {
+  SetData(kItemsKey, u"45", REG_SZ, testsupport::WideTextBytes(u"walk-up user"));
+  SetData(kItemsKey, u"57", REG_DWORD, testsupport::DwordBytes(1));
+  SetData(kItemsKey, u"-2", REG_BINARY, {1, 2, 3});
+  // Names that are no item id, and a type that does not fit, are skipped.
+  SetData(kItemsKey, u"x7", REG_DWORD, testsupport::DwordBytes(1));
+  SetData(kItemsKey, u"07", REG_DWORD, testsupport::DwordBytes(1));
+  SetData(kItemsKey, u"8", REG_MULTI_SZ, testsupport::WideTextBytes(u"a"));
+  QOemPdev pdev;
+  ASSERT_EQ(m_workflow->EnablePDEV(nullptr, nullptr, &pdev, kPrinter, 0, nullptr, 0, nullptr, 0, nullptr, nullptr),
+            S_OK);
+
+  CQString user;
+  DWORD collation = 0;
+  ByteBuffer bytes;
+  ASSERT_TRUE(pdev.GetItem(QOEMPDEV_ITEM_USER_NAME, user));
+  EXPECT_EQ(user, CQString(u"walk-up user"));
+  ASSERT_TRUE(pdev.GetItem(QOEMPDEV_ITEM_DRIVER_COLLATION, collation));
+  EXPECT_EQ(collation, 1u);
+  ASSERT_TRUE(pdev.GetItem(-2, bytes));
+  EXPECT_EQ(bytes.bytes(), (std::vector<BYTE>{1, 2, 3}));
+  for (LONG skipped : {7, 8}) EXPECT_FALSE(pdev.GetItem(skipped, bytes)) << skipped;
+}
+
+TEST_F(PrinterWorkflowTest, ItemScriptReadsWhatThePluginStored) {
+  SetData(kItemCopiesKey, u"200", REG_DWORD, testsupport::DwordBytes(QOEMPDEV_ITEM_JOB_ID));
+  SetData(kItemCopiesKey, u"201", REG_DWORD, testsupport::DwordBytes(QOEMPDEV_ITEM_DOCUMENT_NAME));
+  // An absent source copies nothing.
+  SetData(kItemCopiesKey, u"202", REG_DWORD, testsupport::DwordBytes(9));
+  QOemPdev pdev;
+  pdev.SetItem(QOEMPDEV_ITEM_JOB_ID, DWORD{31});
+  pdev.SetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, CQString(u"report.pdf"));
+  DWORD result = 0;
+  ASSERT_EQ(m_workflow->Command(nullptr, PSINJECT_BEGINPAGESETUP, nullptr, 0, &pdev, nullptr, &result), E_NOTIMPL);
+
+  DWORD jobId = 0;
+  CQString document;
+  ByteBuffer absent;
+  ASSERT_TRUE(pdev.GetItem(200, jobId));
+  EXPECT_EQ(jobId, 31u);
+  ASSERT_TRUE(pdev.GetItem(201, document));
+  EXPECT_EQ(document, CQString(u"report.pdf"));
+  EXPECT_FALSE(pdev.GetItem(202, absent));
 }
 
 TEST_F(PrinterWorkflowTest, ProductDataAndStringsComeFromThePrintersModel) {

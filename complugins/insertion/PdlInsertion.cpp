@@ -1,0 +1,3 @@
+#include "complugins/insertion/PdlInsertion.h"
+
+PdlInsertion::~PdlInsertion() = default;
