@@ -54,16 +54,6 @@ ConverterCache& Converters() {
 
 UINT ResolveCodePage(UINT codePage) { return codePage == CP_ACP_VALUE ? CurrentAnsiCodePage() : codePage; }
 
-// Little-endian bytes of UTF-16 text, whatever the host's byte order.
-std::string Utf16LeBytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
 
 bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -162,6 +152,16 @@ std::u16string MultiByteToWide(std::string_view bytes, UINT codePage) {
                                            (static_cast<unsigned>(static_cast<unsigned char>(output[i + 1])) << 8)));
   }
   return result;
+}
+
+std::string Utf16LeBytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
 }
 
 }  // namespace brannel

@@ -37,4 +37,7 @@ std::string WideToMultiByte(std::u16string_view text, UINT codePage);
 // code page become U+FFFD.
 std::u16string MultiByteToWide(std::string_view bytes, UINT codePage);
 
+// Little-endian bytes of UTF-16 text, whatever the host's byte order.
+std::string Utf16LeBytes(std::u16string_view text);
+
 }  // namespace brannel

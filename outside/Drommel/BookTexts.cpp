@@ -9,16 +9,6 @@
 namespace drommel {
 namespace {
 
-std::string Utf16Bytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 // Cuts the text to at most limit units without splitting a surrogate pair.
 std::u16string_view CutUnits(std::u16string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
@@ -69,7 +59,7 @@ void WriteAnsiField(std::u16string_view text, char* field, int width) {
 }
 
 std::string EncodeBookText(const BookMetadata& metadata, std::u16string_view text, std::size_t limit) {
-  if (metadata.IsNewFormat()) return Utf16Bytes(CutUnits(text, limit));
+  if (metadata.IsNewFormat()) return brannel::Utf16LeBytes(CutUnits(text, limit));
   return EncodeCut(text, metadata.codePage, limit);
 }
 
@@ -95,6 +85,6 @@ std::u16string FoldText(std::u16string_view text) {
   return folded;
 }
 
-std::string FoldedKey(std::u16string_view text) { return Utf16Bytes(FoldText(text)); }
+std::string FoldedKey(std::u16string_view text) { return brannel::Utf16LeBytes(FoldText(text)); }
 
 }  // namespace drommel
