@@ -233,10 +233,13 @@ CQString ReadName(const WCHAR (&field)[N]) {
   return CQString(std::u16string_view(field, length));
 }
 
-// Puts a name into a field: cut to N - 1 units, the rest zero.
+// Puts a name into a field: cut to N - 1 units, the rest zero. The cut
+// falls on a code-point boundary: a surrogate pair that would be split
+// leaves the field whole.
 template <std::size_t N>
 void WriteName(WCHAR (&field)[N], std::u16string_view name) {
-  const std::size_t length = name.size() < N - 1 ? name.size() : N - 1;
+  std::size_t length = name.size() < N - 1 ? name.size() : N - 1;
+  if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
   std::memset(field, 0, sizeof field);
   std::memcpy(field, name.data(), length * sizeof(WCHAR));
 }

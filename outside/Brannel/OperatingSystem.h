@@ -33,6 +33,12 @@ class OperatingSystem {
   // active, as IsAppThemed and IsThemeActive answer).
   static bool IsUiThemeEnabled();
 
+  // The file name of the running program ("printhost"), without its
+  // folder; fWithPath gives the whole path. Tests set another name for the
+  // process, or with nothing let the program be asked again.
+  CQString GetNameOfModule(bool fWithPath) const;
+  static void OverrideModuleNameForTesting(std::optional<CQString> name);
+
   // Whether a regular file is at the path (a folder is not a file).
   static bool FileExists(const CQString& path);
 
