@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+#include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/capabilities/CapabilityStoreCalls.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CForms.h"
@@ -43,6 +44,7 @@
 #include "outside/Brannel/IObserver.h"
 #include "outside/Brannel/OperatingSystem.h"
 #include "outside/Brannel/ProductData.h"
+#include "platform/Devmode.h"
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
@@ -184,6 +186,30 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   // The cache value behind a DeviceCapabilities index, or "OTHER".
   static CQString GetCacheNameForDeviceCapability(WORD wCapability);
 
+  // --- DeviceCapabilities (MSDeviceCapabilitiesDispatch.cpp, MSDeviceCapabilitiesAnswers.cpp)
+  // The success code of the list answers (ReturnValueAppropriateToBaseDriver).
+  static constexpr HRESULT S_LIST_ANSWER = 0x0004DC01;
+  // Answers one DeviceCapabilities index from the stored records: binds the
+  // printer, then runs DeviceCapabilitiesHandler inside a guard (E_FAIL
+  // after one exception report). E_NOTIMPL leaves the core driver's dwOld.
+  HRESULT GetCachedDeviceCapabilities(void* poemuiobj, HANDLE hPrinter, PWSTR pDeviceName, WORD wCapability,
+                                      void* pOutput, PDEVMODEW pPublicDM, void* pOEMDM, DWORD dwOld,
+                                      DWORD* dwResult);
+  HRESULT DeviceCapabilitiesHandler(void* poemuiobj, HANDLE hPrinter, PWSTR pDeviceName, WORD wCapability,
+                                    void* pOutput, PDEVMODEW pPublicDM, void* pOEMDM, DWORD dwOld, DWORD* dwResult);
+  HRESULT ReturnValueAppropriateToBaseDriver(WORD wCapability) const;
+  // Whole stored records for other components; each reads its value again.
+  HRESULT GetPaperDatabaseCachedDeviceCapabilitiesVector(HANDLE hPrinter,
+                                                         std::vector<capabilities::PaperCapsRecord>& records);
+  // Appends: what the vector held stays in front.
+  HRESULT GetInputBinDataCachedDeviceCapabilitiesVector(HANDLE hPrinter,
+                                                        std::vector<capabilities::BinCapsRecord>& records);
+  HRESULT GetResolutionEnumsCachedDeviceCapabilitiesVector(HANDLE hPrinter,
+                                                           std::vector<capabilities::ResolutionRecord>& records);
+  // How many times a record slot was filled from the store by the answers
+  // (diagnostics, and tests of loading once per object).
+  DWORD GetAnswerStoreReads() const { return m_uiAnswerStoreReads; }
+
   // --- Set by the application feature services
   bool SetSuppressCapabilityCacheWrites(bool fSuppress);
   bool SetForceCapabilityCacheWrites(bool fForce);
@@ -262,6 +288,31 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   void NoteRegistration(DataModelObserverInterfaces& observerInterfaces);
   SettingsServices* GetSettingsServices() const;
 
+  // The answers: each reads the record of its slot (null when missing).
+  HRESULT CommonPaperDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, void* pOutput,
+                                               DWORD dwOld, DWORD* dwResult);
+  HRESULT InputBinDeviceCapabilitiesHandler(WORD wCapability, void* pOutput, DWORD dwOld, DWORD* dwResult);
+  HRESULT CommonInputBinDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, void* pOutput,
+                                                  DWORD dwOld, DWORD* dwResult);
+  HRESULT CommonMediaTypeDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, void* pOutput,
+                                                   DWORD dwOld, DWORD* dwResult);
+  HRESULT CommonMediaColorDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, void* pOutput,
+                                                    DWORD dwOld, DWORD* dwResult);
+  HRESULT CommonMediaReadyDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, void* pOutput,
+                                                    DWORD dwOld, DWORD* dwResult);
+  HRESULT CommonQlvAppResolutionDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability,
+                                                          void* pOutput, DWORD dwOld, DWORD* dwResult);
+  static HRESULT ResolutionEnumsDeviceCapabilitiesHandler(const ByteBuffer* pRecord, void* pOutput,
+                                                          DWORD* dwResult);
+  static HRESULT DependentFilesDeviceCapabilitiesHandler(const ByteBuffer* pRecord, void* pOutput,
+                                                         DWORD* dwResult);
+  static HRESULT DevCapsDeviceCapabilitiesHandler(const ByteBuffer* pRecord, WORD wCapability, DWORD dwOld,
+                                                  DWORD* dwResult);
+  // The slot's record, read from the store once while the slot is empty.
+  const ByteBuffer* LoadSlotOnce(RecordSlot slot);
+  // The slot's record read again from the store (option off, then on).
+  const ByteBuffer* ReloadSlot(RecordSlot slot);
+
   // The builders (Parts of the capability update): each rebuilds one record
   // from the data model.
   void UpdatePaperSizes();
@@ -329,4 +380,5 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   std::unique_ptr<CapabilityStoreCalls> m_pCalls;
   std::vector<DataModelObserverInterfaces*> m_registeredWith;
   DWORD m_uiLastUpdateMask = 0;
+  DWORD m_uiAnswerStoreReads = 0;
 };
