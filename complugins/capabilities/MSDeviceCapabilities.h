@@ -221,6 +221,9 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   // How many times a record slot was filled from the store by the answers
   // (diagnostics, and tests of loading once per object).
   DWORD GetAnswerStoreReads() const { return m_uiAnswerStoreReads; }
+  // How many values this object wrote to the store (diagnostics, and tests
+  // that an unchanged rebuild writes nothing).
+  DWORD GetStoreWrites() const { return m_uiStoreWrites; }
 
   // --- Set by the application feature services
   bool SetSuppressCapabilityCacheWrites(bool fSuppress);
@@ -402,4 +405,5 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   std::vector<DataModelObserverInterfaces*> m_registeredWith;
   DWORD m_uiLastUpdateMask = 0;
   DWORD m_uiAnswerStoreReads = 0;
+  DWORD m_uiStoreWrites = 0;
 };

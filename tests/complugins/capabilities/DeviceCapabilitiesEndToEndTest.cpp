@@ -207,9 +207,12 @@ TEST_F(DeviceCapabilitiesEndToEnd, ARebuildOfUnchangedDataWritesNoValue) {
   const std::vector<BYTE> before = m_printer.Stored(u"QPaperCaps");
   // Another value written by hand: an unchanged rebuild must leave it.
   m_printer.Store(u"QStaple", {1, 2, 3});
+  const DWORD writes = m_object->GetStoreWrites();
+  ASSERT_GT(writes, 0u);
   m_object->UpdateCapabilities(0xFFFFFFFF);
   EXPECT_EQ(m_object->GetChangedCaches(), 0u);
   m_object->WriteChangedCapabilityCaches();
+  EXPECT_EQ(m_object->GetStoreWrites(), writes);
   EXPECT_EQ(m_printer.Stored(u"QStaple"), (std::vector<BYTE>{1, 2, 3}));
   EXPECT_EQ(m_printer.Stored(u"QPaperCaps"), before);
 }
