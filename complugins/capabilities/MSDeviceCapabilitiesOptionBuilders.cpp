@@ -89,8 +89,11 @@ OptionValueRecord OptionRecord(const ProductStringLoader& names, int value) {
   return record;
 }
 
+// The 16-bit extent fields hold at most 3.2767 m; a longer range is stored
+// as that (a plain conversion of a larger double is undefined).
 SHORT TenthsOfMillimetre(const Dimension& length, double rounding) {
-  return static_cast<SHORT>(length.GetDoubleValue(Dimension::UNITS_TENTHS_OF_MILLIMETER, 0, rounding));
+  const double tenths = length.GetDoubleValue(Dimension::UNITS_TENTHS_OF_MILLIMETER, 0, rounding);
+  return static_cast<SHORT>(std::clamp(tenths, 0.0, 32767.0));
 }
 
 }  // namespace

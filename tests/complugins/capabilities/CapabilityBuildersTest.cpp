@@ -294,6 +294,14 @@ TEST_F(CapabilityBuildersTest, DeviceCapsHoldTheScalarCapabilities) {
   EXPECT_EQ(ReadStaple(ValueBytes(*pStaple))->dwStaplingAvailable, 1u);
 }
 
+TEST_F(CapabilityBuildersTest, AnExtentBeyondTheSixteenBitFieldIsStoredAsItsLargestValue) {
+  std::string model = BuilderModel();
+  model.replace(model.find("[1390, 12000]"), 13, "[1390, 50000]");
+  Populate(model);
+  EXPECT_EQ(DevCaps().sMaxLength, 32767);
+  EXPECT_EQ(DevCaps().sMaxWidth, 3200);
+}
+
 TEST_F(CapabilityBuildersTest, DependentFilesAreTheDriversInItsOrder) {
   Populate();
   std::vector<CQString> names;
