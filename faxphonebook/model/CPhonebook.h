@@ -56,6 +56,9 @@ class CPhonebook {
                       const CQString& mailbox);
   LONG AddEntry(const CQString& name, const CQString& fax, const CQString& organization, const CQString& phone,
                 const CQString& email, const CQString& mailbox, bool show, bool addToList);
+  // Copies the entries selected in the main list into the book at the target
+  // path, then reopens the source read-only.
+  void CopySelectedTo(const CQString& sourcePath, const CQString& targetPath);
 
   void RefreshGroups(bool mainList);
   int InsertListItem(const PhonebookEntry* entry, bool update);
