@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "faxphonebook/model/CPhonebook.h"
+#include "faxphonebook/model/GroupMembers.h"
 #include "faxphonebook/store/AnsiText.h"
 #include "faxphonebook/store/FieldText.h"
 #include "platform/ui/Input.h"
@@ -18,7 +19,7 @@ namespace {
 struct CopiedEntry {
   PhonebookRecordPtr record;
   bool group = false;
-  std::vector<std::pair<CQString, CQString>> members;  // name and fax of each member in the source
+  std::vector<GroupMemberKey> members;  // of the group in the source
 };
 
 CQString GroupName(const PhonebookRecord& record) {
@@ -56,22 +57,13 @@ void CPhonebook::CopySelectedTo(const CQString& sourcePath, const CQString& targ
       if (GetEntryForItem(&entry, item) != 0) continue;
       m_store.EntryToRecord(m_records, &entry);
       one.group = entry.type == PHONEBOOK_ENTRY_GROUP;
-      for (int i = 0; one.group && i < std::min<int>(entry.memberCount, PHONEBOOK_LARGE_CAPACITY); ++i) {
-        m_store.ClearEntry(&member);
-        if (m_store.GetEntry(&member, CQString(), CQString(), entry.memberIds[i]) != 0) continue;
-        one.members.emplace_back(FieldText(member.name), FieldText(member.fax));
-      }
+      if (one.group) one.members = ReadGroupMembers(m_store, entry.id);
     } else {
       m_store.ClearEntryA(&entryA);
       if (GetEntryForItemA(&entryA, item) != 0) continue;
       m_store.EntryToRecordA(m_records, &entryA);
       one.group = entryA.type == PHONEBOOK_ENTRY_GROUP;
-      for (int i = 0; one.group && i < std::min<int>(entryA.memberCount, PHONEBOOK_LARGE_CAPACITY); ++i) {
-        m_store.ClearEntryA(&memberA);
-        if (m_store.GetEntryA(&memberA, "", "", entryA.memberIds[i]) != 0) continue;
-        one.members.emplace_back(FromAnsiField(memberA.name, PHONEBOOK_NAME_WIDTH),
-                                 FromAnsiField(memberA.fax, PHONEBOOK_FAX_WIDTH));
-      }
+      if (one.group) one.members = ReadGroupMembers(m_store, entryA.id);
     }
     one.record = m_records.back();
     copied.push_back(std::move(one));
