@@ -178,7 +178,9 @@ HMODULE FailLoad(DWORD error, std::string reason) {
 // data is answered with its record, counted once more.
 HMODULE LoadAsData(const std::filesystem::path& path, const platform::TrustedModuleFile& file) {
   ModuleTable& table = Table();
-  const auto sameFile = [&](const ModuleRecord& record) { return record.data && record.dataFile == file.FileIdentity(); };
+  const auto sameFile = [&](const ModuleRecord& record) {
+    return record.data && record.dataFile == file.FileIdentity();
+  };
   {
     std::lock_guard<std::mutex> guard(table.lock);
     if (const std::uintptr_t id = FindRecord(table, sameFile)) {

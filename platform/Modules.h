@@ -84,8 +84,9 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 
 // The module's file in Windows form (null: the program; a module loaded as
-// data: the path it was loaded by). When the buffer is too small the path is cut to size - 1 characters, size is answered and
-// the last error is ERROR_INSUFFICIENT_BUFFER.
+// data: the path it was loaded by). When the buffer is too small the path
+// is cut to size - 1 characters, size is answered and the last error is
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 namespace platform {

@@ -172,31 +172,38 @@ template struct RecordList<CapabilityListHeader, MediaReadyRecord>;
 template struct RecordList<CapabilityListHeader, DependentFileRecord>;
 template struct RecordList<ResolutionHeader, ResolutionRecord>;
 
-std::optional<DevCapsRecord> ReadDevCaps(std::span<const BYTE> bytes) {
-  if (!IsWellFormed(kDevCaps, bytes)) return std::nullopt;
-  DevCapsRecord record;
+namespace {
+
+// A value of one fixed-size record: read only when well-formed, written
+// sealed with its content CRC.
+template <typename Record>
+std::optional<Record> ReadFixedRecord(const CapabilityValueLayout& layout, std::span<const BYTE> bytes) {
+  if (!IsWellFormed(layout, bytes)) return std::nullopt;
+  Record record;
   std::memcpy(&record, bytes.data(), sizeof record);
   return record;
 }
 
-ByteBuffer WriteDevCaps(const DevCapsRecord& record, DWORD seed) {
+template <typename Record>
+ByteBuffer WriteFixedRecord(const CapabilityValueLayout& layout, const Record& record, DWORD seed) {
   std::vector<BYTE> bytes;
   AppendBytes(bytes, record);
-  return SealedBytes(kDevCaps, bytes, seed);
+  return SealedBytes(layout, bytes, seed);
 }
+
+}  // namespace
+
+std::optional<DevCapsRecord> ReadDevCaps(std::span<const BYTE> bytes) {
+  return ReadFixedRecord<DevCapsRecord>(kDevCaps, bytes);
+}
+
+ByteBuffer WriteDevCaps(const DevCapsRecord& record, DWORD seed) { return WriteFixedRecord(kDevCaps, record, seed); }
 
 std::optional<StapleRecord> ReadStaple(std::span<const BYTE> bytes) {
-  if (!IsWellFormed(kStaple, bytes)) return std::nullopt;
-  StapleRecord record;
-  std::memcpy(&record, bytes.data(), sizeof record);
-  return record;
+  return ReadFixedRecord<StapleRecord>(kStaple, bytes);
 }
 
-ByteBuffer WriteStaple(const StapleRecord& record, DWORD seed) {
-  std::vector<BYTE> bytes;
-  AppendBytes(bytes, record);
-  return SealedBytes(kStaple, bytes, seed);
-}
+ByteBuffer WriteStaple(const StapleRecord& record, DWORD seed) { return WriteFixedRecord(kStaple, record, seed); }
 
 std::optional<DWORD> ReadWord(std::span<const BYTE> bytes) {
   if (bytes.size() != sizeof(DWORD)) return std::nullopt;

@@ -126,23 +126,36 @@ CQString DriverFolder(HANDLE hPrinter) {
   return Join(CQString(directory), u"3");
 }
 
-}  // namespace
+// Where a printer's text library lies: the language data folder of its
+// driver and the printer's language. None (traced) when the handle names no
+// printer or the driver has no folder.
+struct PrinterLibraryPlace {
+  CQString languageDataFolder;
+  const brannel::UILanguage* language;
+};
 
-bool TextResourceLoader::Initialize(HANDLE hPrinter, bool fReload) {
+std::optional<PrinterLibraryPlace> FindPrinterLibraryPlace(HANDLE hPrinter) {
   if (!Printer::TestPrinterHandle(hPrinter)) {
     Q_TRACE(DebugMessageCategory::INFO, u"TextResourceLoader: the handle 0x%lx names no printer; texts unchanged.",
             reinterpret_cast<ULONG_PTR>(hPrinter));
-    return false;
+    return std::nullopt;
   }
   const CQString driverFolder = DriverFolder(hPrinter);
   if (driverFolder.View().empty()) {
     Q_TRACE(DebugMessageCategory::INFO, u"TextResourceLoader: the printer's driver has no folder; texts unchanged.");
-    return false;
+    return std::nullopt;
   }
-  const brannel::UILanguage& language = PrinterLanguage(hPrinter);
+  return PrinterLibraryPlace{driverFolder + kLanguageDataFolder, &PrinterLanguage(hPrinter)};
+}
+
+}  // namespace
+
+bool TextResourceLoader::Initialize(HANDLE hPrinter, bool fReload) {
+  const std::optional<PrinterLibraryPlace> place = FindPrinterLibraryPlace(hPrinter);
+  if (!place) return false;
   Texts& texts = TheTexts();
   std::lock_guard<std::mutex> guard(texts.lock);
-  return LoadLanguageOrEnglish(texts, driverFolder + kLanguageDataFolder, language, TEXT_LIBRARY_FILE, fReload);
+  return LoadLanguageOrEnglish(texts, place->languageDataFolder, *place->language, TEXT_LIBRARY_FILE, fReload);
 }
 
 bool TextResourceLoader::Initialize(const CQString& textDllPath, bool fReload) {
@@ -173,10 +186,9 @@ bool TextResourceLoader::InitializeFromDesignatedStartingPath(const CQString& fo
 }
 
 CQString TextResourceLoader::GenerateTextDllFilePath(HANDLE hPrinter) {
-  if (!Printer::TestPrinterHandle(hPrinter)) return CQString();
-  const CQString driverFolder = DriverFolder(hPrinter);
-  if (driverFolder.View().empty()) return CQString();
-  return Join(Join(driverFolder + kLanguageDataFolder, PrinterLanguage(hPrinter).folderName), TEXT_LIBRARY_FILE);
+  const std::optional<PrinterLibraryPlace> place = FindPrinterLibraryPlace(hPrinter);
+  if (!place) return CQString();
+  return Join(Join(place->languageDataFolder, place->language->folderName), TEXT_LIBRARY_FILE);
 }
 
 CQString TextResourceLoader::GetCurrentUserUILanguage() { return UserLanguage().folderName; }

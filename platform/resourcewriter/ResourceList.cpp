@@ -45,7 +45,9 @@ ResourceKey MakeKey(std::string_view text, bool isType, const std::string& where
       number = number * 10 + static_cast<unsigned long>(c - '0');
       if (number > 0xFFFF) break;
     }
-    if (number == 0 || number > 0xFFFF) throw std::runtime_error(where + "number " + std::string(text) + " is not between 1 and 65535");
+    if (number == 0 || number > 0xFFFF) {
+      throw std::runtime_error(where + "number " + std::string(text) + " is not between 1 and 65535");
+    }
     key.number = static_cast<WORD>(number);
     return key;
   }

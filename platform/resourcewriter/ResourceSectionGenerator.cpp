@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     const std::vector<ResourceToWrite> resources = ReadResourceList(ReadList(argv[2]), argv[2]);
     if (resources.empty()) throw std::runtime_error(std::string(argv[2]) + ": the target has no resources");
     const std::vector<unsigned char> blob = WriteResourceSection(resources);
-    WriteSource(argv[3], GeneratedResourceSource(
-                             blob, resources, mode == "module" ? SourceKind::RegisteredModule : SourceKind::DataOnlyModule));
+    WriteSource(argv[3],
+                GeneratedResourceSource(blob, resources,
+                                        mode == "module" ? SourceKind::RegisteredModule : SourceKind::DataOnlyModule));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error: %s\n", error.what());
     return 1;

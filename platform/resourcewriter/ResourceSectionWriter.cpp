@@ -15,7 +15,8 @@ namespace {
 
 namespace format = resource_section;
 
-static_assert(format::kCountOffset == format::kVersionOffset + 4 && format::kBlobSizeOffset == format::kCountOffset + 4 &&
+static_assert(format::kCountOffset == format::kVersionOffset + 4 &&
+                  format::kBlobSizeOffset == format::kCountOffset + 4 &&
                   format::kDataStartOffset == format::kBlobSizeOffset + 4,
               "the header is written one field after the other");
 

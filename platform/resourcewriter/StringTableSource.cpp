@@ -33,7 +33,9 @@ WORD ParseNumber(std::string_view text, const LineError& fail) {
   for (char c : text) {
     if (!ascii::IsDigit(c)) fail("'" + std::string(text) + "' is not a text number");
     value = value * 10 + static_cast<unsigned long>(c - '0');
-    if (value > std::numeric_limits<WORD>::max()) fail("text number " + std::string(text) + " is not between 0 and 65535");
+    if (value > std::numeric_limits<WORD>::max()) {
+      fail("text number " + std::string(text) + " is not between 0 and 65535");
+    }
   }
   return static_cast<WORD>(value);
 }
@@ -81,7 +83,9 @@ std::map<WORD, std::u16string> ParseStringTableSource(std::string_view content, 
       fail("the text is longer than 65535 UTF-16 units");
     }
     const auto [first, added] = lineOf.emplace(number, lineNumber);
-    if (!added) fail("text " + std::to_string(number) + " is given twice (first on line " + std::to_string(first->second) + ")");
+    if (!added) {
+      fail("text " + std::to_string(number) + " is given twice (first on line " + std::to_string(first->second) + ")");
+    }
     texts.emplace(number, std::move(text));
   }
   return texts;

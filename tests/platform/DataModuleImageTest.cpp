@@ -78,10 +78,13 @@ const CraftCase kRefused[] = {
     {"CutInsideTheSectionHeaders",
      [](ModuleFileBytes& file) { file.Bytes().resize(file.Header().e_shoff + 2 * sizeof(ElfW(Shdr))); }},
     {"CutBeforeTheSectionHeaders", [](ModuleFileBytes& file) { file.Bytes().resize(file.Header().e_shoff); }},
-    {"SectionHeadersOfAnotherSize", [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shentsize = 32; }); }},
+    {"SectionHeadersOfAnotherSize",
+     [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shentsize = 32; }); }},
     {"SectionCountPastTheFile", [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shnum = 0xFEFF; }); }},
     {"NameTableIndexPastTheSections",
-     [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shstrndx = static_cast<ElfW(Half)>(h.e_shnum + 3); }); }},
+     [](ModuleFileBytes& file) {
+       SetHeader(file, [](auto& h) { h.e_shstrndx = static_cast<ElfW(Half)>(h.e_shnum + 3); });
+     }},
     {"NameTableOutsideTheFile",
      [](ModuleFileBytes& file) {
        const std::size_t size = file.Bytes().size();
@@ -98,9 +101,13 @@ const CraftCase kRefused[] = {
        SetSectionField(file, format::kSectionName, [&](auto& s) { s.sh_offset = size - s.sh_size / 2; });
      }},
     {"ResourceSectionHugerThanTheFile",
-     [](ModuleFileBytes& file) { SetSectionField(file, format::kSectionName, [](auto& s) { s.sh_size = 1ull << 40; }); }},
+     [](ModuleFileBytes& file) {
+       SetSectionField(file, format::kSectionName, [](auto& s) { s.sh_size = 1ull << 40; });
+     }},
     {"ResourceSectionWithoutBytes",
-     [](ModuleFileBytes& file) { SetSectionField(file, format::kSectionName, [](auto& s) { s.sh_type = SHT_NOBITS; }); }},
+     [](ModuleFileBytes& file) {
+       SetSectionField(file, format::kSectionName, [](auto& s) { s.sh_type = SHT_NOBITS; });
+     }},
     {"TwoResourceSections",
      [](ModuleFileBytes& file) {
        const auto name = file.Section(file.SectionIndex(format::kSectionName)).sh_name;
@@ -123,7 +130,8 @@ const CraftCase kRefused[] = {
     {"BlobLongerThanItsSection",
      [](ModuleFileBytes& file) {
        const auto section = file.Section(file.SectionIndex(format::kSectionName));
-       file.Write<std::uint32_t>(BlobField(file, format::kBlobSizeOffset), static_cast<std::uint32_t>(section.sh_size + 16));
+       file.Write<std::uint32_t>(BlobField(file, format::kBlobSizeOffset),
+                                 static_cast<std::uint32_t>(section.sh_size + 16));
      }},
     {"EntryCountTooLarge",
      [](ModuleFileBytes& file) {
@@ -136,7 +144,9 @@ const CraftCase kRefused[] = {
                                  static_cast<std::uint32_t>(section.sh_size + 8));
      }},
     {"DataSizePastTheSection",
-     [](ModuleFileBytes& file) { file.Write<std::uint32_t>(EntryField(file, 0, format::kEntryDataSizeOffset), 0x7FFFFFF0); }},
+     [](ModuleFileBytes& file) {
+       file.Write<std::uint32_t>(EntryField(file, 0, format::kEntryDataSizeOffset), 0x7FFFFFF0);
+     }},
     {"NameWithoutEnd",
      [](ModuleFileBytes& file) {
        const auto field = file.Read<std::uint32_t>(EntryField(file, NamedEntry(file), format::kEntryIdOffset));
@@ -145,7 +155,8 @@ const CraftCase kRefused[] = {
     {"NameInTheData",
      [](ModuleFileBytes& file) {
        const auto dataStart = file.Read<std::uint32_t>(BlobField(file, format::kDataStartOffset));
-       file.Write<std::uint32_t>(EntryField(file, NamedEntry(file), format::kEntryIdOffset), format::kNamed | dataStart);
+       file.Write<std::uint32_t>(EntryField(file, NamedEntry(file), format::kEntryIdOffset),
+                                 format::kNamed | dataStart);
      }},
 };
 
@@ -189,7 +200,8 @@ const ValidCase kValid[] = {
        });
      },
      false},
-    {"NoSectionNames", [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shstrndx = SHN_UNDEF; }); }, false},
+    {"NoSectionNames", [](ModuleFileBytes& file) { SetHeader(file, [](auto& h) { h.e_shstrndx = SHN_UNDEF; }); },
+     false},
     {"NoResourceSection",
      [](ModuleFileBytes& file) {
        const auto names = file.Section(file.Header().e_shstrndx);
@@ -226,7 +238,8 @@ TEST_P(ValidDataModule, LoadsWithOrWithoutResources) {
   HMODULE module = LoadAsData(path);
   ASSERT_NE(module, nullptr) << platform::LastModuleLoadError();
   if (GetParam().hasResources) {
-    EXPECT_EQ(platformtest::ResourceBytes(module, MAKEINTRESOURCEW(7), RT_RCDATA), platformtest::TestSourceFile("datamodules/English/language.txt"));
+    EXPECT_EQ(platformtest::ResourceBytes(module, MAKEINTRESOURCEW(7), RT_RCDATA),
+              platformtest::TestSourceFile("datamodules/English/language.txt"));
   } else {
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -169,8 +169,11 @@ const Corruption kCorruptions[] = {
      }},
     {"data offset before the data", [](auto& blob) { Set32(blob, EntryField(0, format::kEntryDataOffset), 8); }},
     {"data past the blob",
-     [](auto& blob) { Set32(blob, EntryField(1, format::kEntryDataSizeOffset), static_cast<std::uint32_t>(blob.size())); }},
-    {"data size wrapping around", [](auto& blob) { Set32(blob, EntryField(1, format::kEntryDataSizeOffset), 0xFFFFFFF8); }},
+     [](auto& blob) {
+       Set32(blob, EntryField(1, format::kEntryDataSizeOffset), static_cast<std::uint32_t>(blob.size()));
+     }},
+    {"data size wrapping around",
+     [](auto& blob) { Set32(blob, EntryField(1, format::kEntryDataSizeOffset), 0xFFFFFFF8); }},
 };
 
 TEST(ResourceDirectory, RefusesEachCorruption) {

@@ -54,7 +54,8 @@ TEST_F(ResourcesTest, EachModuleFindsItsOwnResources) {
 // A loaded module's resources are read where the loader mapped its resource
 // section: the registered table points into it and copies nothing.
 TEST_F(ResourcesTest, ALoadedModuleReadsItsResourcesInPlace) {
-  const auto file = platformtest::ModuleFileBytes::FromFile(testsupport::BuildBinDirectory() / "PlatformTestModule.dll");
+  const auto file =
+      platformtest::ModuleFileBytes::FromFile(testsupport::BuildBinDirectory() / "PlatformTestModule.dll");
   const ElfW(Shdr) section = file.Section(file.SectionIndex(platform::resource_section::kSectionName));
   const auto* map = static_cast<const struct link_map*>(platform::ModuleLinkMap(m_module));
   ASSERT_NE(map, nullptr);

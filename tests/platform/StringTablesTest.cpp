@@ -27,7 +27,8 @@ class StringTablesTest : public testing::Test {
     m_english = LoadAsData(LanguageModule("English"));
     m_german = LoadAsData(LanguageModule("German"));
     m_loaded = LoadLibraryW(platform::WindowsPath(testsupport::BuildBinDirectory() / "PlatformTestModule.dll").c_str());
-    m_plain = LoadLibraryW(platform::WindowsPath(testsupport::BuildBinDirectory() / "PlatformTestPlainModule.dll").c_str());
+    m_plain =
+        LoadLibraryW(platform::WindowsPath(testsupport::BuildBinDirectory() / "PlatformTestPlainModule.dll").c_str());
     ASSERT_NE(m_english, nullptr) << platform::LastModuleLoadError();
     ASSERT_NE(m_german, nullptr) << platform::LastModuleLoadError();
     ASSERT_NE(m_loaded, nullptr) << platform::LastModuleLoadError();

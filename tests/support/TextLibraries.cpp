@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "platform/TextConversion.h"
+#include "platform/resourcewriter/StringTableSource.h"
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SampleMachine.h"
@@ -17,19 +16,6 @@ namespace {
 constexpr const char* kFallBackMark = "@English";
 
 std::filesystem::path TextsFolder() { return SourceDirectory() / "outside" / "Lessom" / "texts"; }
-
-std::string DecodeEscapes(const std::string& text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char next = text[++i];
-      decoded.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-    } else {
-      decoded.push_back(text[i]);
-    }
-  }
-  return decoded;
-}
 
 // number -> the last tab-separated field of each line that is not a comment.
 std::map<unsigned, std::string> ReadTable(const std::string& language) {
@@ -66,10 +52,16 @@ void InstallTextLibraries(const std::filesystem::path& languageDataFolder) {
 std::map<unsigned, std::u16string> ExpectedTexts(const std::string& language) {
   const std::map<unsigned, std::string> english = ReadTable("English");
   const std::map<unsigned, std::string> own = language == "English" ? english : ReadTable(language);
-  std::map<unsigned, std::u16string> texts;
+  // Escapes are decoded as the build decodes them: the same text as a
+  // string table source.
+  std::string source;
   for (const auto& [number, text] : own) {
     const std::string& chosen = text == kFallBackMark && english.count(number) ? english.at(number) : text;
-    texts[number] = platform::Utf8ToUtf16(DecodeEscapes(chosen));
+    source += std::to_string(number) + "\t" + chosen + "\n";
+  }
+  std::map<unsigned, std::u16string> texts;
+  for (auto& [number, text] : platform::resourcewriter::ParseStringTableSource(source, language + ".tsv")) {
+    texts[number] = std::move(text);
   }
   return texts;
 }

@@ -17,8 +17,9 @@ struct Outcome {
 
 Outcome Generate(const testsupport::TempMachineDirectory& folder, const std::string& list) {
   folder.WriteFile("resources.txt", list);
-  testsupport::ChildProcess generator(testsupport::BuildBinDirectory() / "platform_resource_generator",
-                                      {"data", folder.Path("resources.txt").string(), folder.Path("resources.c").string()});
+  testsupport::ChildProcess generator(
+      testsupport::BuildBinDirectory() / "platform_resource_generator",
+      {"data", folder.Path("resources.txt").string(), folder.Path("resources.c").string()});
   const int exitCode = generator.Wait();
   return Outcome{exitCode, generator.Errors()};
 }
