@@ -3,25 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "faxphonebook/files/BookFiles.h"
 #include "faxphonebook/model/GroupMembers.h"
 #include "faxphonebook/store/FieldText.h"
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
 
 namespace {
-
-bool Exists(const CQString& path) { return GetFileAttributesW(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
-
-// A name beside N that no file has yet.
-CQString FreeTemporaryPath(const CQString& newPath) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    CQString candidate;
-    candidate.Format(u"%s.%d-%d.tmp", newPath.GetString(), static_cast<int>(GetCurrentProcessId()),
-                     attempt);
-    if (!Exists(candidate)) return candidate;
-  }
-  return CQString();
-}
 
 CQString WithoutBrackets(const CQString& name) {
   if (name.GetLength() >= 2 && name[0] == u'[' && name[name.GetLength() - 1] == u']') {
@@ -93,7 +80,7 @@ bool ConvertBook(PhonebookDB& store, const CQString& oldPath, const CQString& ne
   PhonebookRecordList records;
   oldStore.EnumerateEntries(records, true);
 
-  const CQString temporary = FreeTemporaryPath(newPath);
+  const CQString temporary = CreateTemporaryFileBeside(newPath);
   bool result = !temporary.IsEmpty() && store.Create(temporary);
   if (result) result = CopyEntries(oldStore, store, records);
   oldStore.Close();

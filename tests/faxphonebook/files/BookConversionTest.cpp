@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "faxphonebook/model/GroupMembers.h"
+#include "platform/Process.h"
 #include "tests/faxphonebook/store/StoreFixture.h"
 
 namespace {
@@ -134,6 +135,20 @@ TEST_F(BookConversionTest, AnUnwritableFolderLeavesNoFile) {
   const std::u16string newPath = machine.WindowsPath("books/missing/old.qpb2");
   EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
   EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+}
+
+TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
+  std::filesystem::create_directories(machine.Path("books"));
+  const std::u16string oldPath = MakeOldBook("books/old.pb", {"Anna"});
+  // Someone else's file at the first temporary name: the conversion takes
+  // the next name and leaves that file as it was.
+  const std::string taken = "books/old.qpb2." + std::to_string(GetCurrentProcessId()) + "-0.tmp";
+  std::ofstream(machine.Path(taken)) << "someone else's";
+  const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
+  ASSERT_TRUE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
+  EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
+  EXPECT_EQ(Bytes(taken), "someone else's");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", std::filesystem::path(taken).filename().string()}));
 }
 
 }  // namespace
