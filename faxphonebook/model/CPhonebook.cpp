@@ -1,6 +1,7 @@
 // CPhonebook's life, its lists and filling them from the records.
 #include "faxphonebook/model/CPhonebook.h"
 
+#include "faxphonebook/controls/WaitCursor.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
@@ -15,18 +16,6 @@ constexpr UINT kAllowedMailboxText = 2498;
 constexpr UINT kNameColumnText = 3801;
 constexpr UINT kFaxColumnText = 3655;
 constexpr int kSortedColumns = 6;
-
-// Shows the wait cursor for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(m_previous); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR m_previous;
-};
 
 }  // namespace
 
