@@ -13,6 +13,7 @@
 #include "faxphonebook/model/GroupMembers.h"
 #include "platform/Process.h"
 #include "tests/faxphonebook/store/StoreFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -149,6 +150,30 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
   EXPECT_EQ(Bytes(taken), "someone else's");
   EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", std::filesystem::path(taken).filename().string()}));
+}
+
+TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
+  std::filesystem::create_directories(machine.Path("books"));
+  const std::u16string oldPath = MakeOldBook("books/old.pb", {"Anna", "Bert", "Cleo"});
+  {
+    PhonebookDB& store = Store();
+    ASSERT_TRUE(store.Open(CQString(oldPath), 0, 0));
+    WORD group = 0;
+    CQString name(u"Team");
+    ASSERT_TRUE(store.AddGroup(name, &group, false));
+    ASSERT_TRUE(store.AddGroupMember(group, u"Anna", u"100"));
+    store.Close();
+  }
+  const std::string oldBytes = Bytes("books/old.pb");
+  const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
+  // The second person, and the group (the fourth add).
+  for (const char* failing : {"2", "4"}) {
+    SCOPED_TRACE(failing);
+    testsupport::ScopedEnvironment fault("DROMMEL_FAIL_ADD_AT", failing);
+    EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
+    EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+  }
 }
 
 }  // namespace
