@@ -91,6 +91,12 @@ CQString SkelboHelpFormat(const SkelboCommandLine& commandLine) {
   return ReadHelpPathFormat();
 }
 
+bool TranslateSkelboMessage(HWND mainDialog, HACCEL accelerators, MSG* message) {
+  if (mainDialog == nullptr || !IsWindow(mainDialog)) return false;
+  if (accelerators != nullptr && TranslateAcceleratorW(mainDialog, accelerators, message)) return true;
+  return IsDialogMessageW(mainDialog, message) != FALSE;
+}
+
 int RunSkelbo(HINSTANCE program, const SkelboCommandLine& commandLine) {
   RegisterSkelboDialogs(program);
   const CQString applicationName = TextResourceLoader::LoadStringW(kApplicationNameText);
@@ -122,9 +128,7 @@ int RunSkelbo(HINSTANCE program, const SkelboCommandLine& commandLine) {
     }
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
-    HWND main = g_mainDialog != nullptr && IsWindow(g_mainDialog) ? g_mainDialog : nullptr;
-    if (main != nullptr && accelerators != nullptr && TranslateAcceleratorW(main, accelerators, &message)) continue;
-    if (main != nullptr && IsDialogMessageW(main, &message)) continue;
+    if (TranslateSkelboMessage(g_mainDialog, accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

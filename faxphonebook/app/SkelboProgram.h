@@ -21,6 +21,11 @@ void LoadSkelboTexts(const CQString& printerName);
 // The help-path format: "-h", else the registry value.
 CQString SkelboHelpFormat(const SkelboCommandLine& commandLine);
 
+// What the loop does with a message before dispatching it: the accelerator
+// keys (table 151) become commands of the main dialog, then the main
+// dialog's keyboard navigation; true when one of them took it.
+bool TranslateSkelboMessage(HWND mainDialog, HACCEL accelerators, MSG* message);
+
 // Registers the program's dialogs, makes the frame window and the main
 // dialog, runs the loop until the frame window closes; answers 0.
 int RunSkelbo(HINSTANCE program, const SkelboCommandLine& commandLine);
