@@ -224,7 +224,8 @@ void CPhoneBookDlg::OnDelete() {
   std::vector<PhonebookDeleteItem> items;
   {
     WaitCursor wait;
-    for (int item = m_mainList->GetNextSelected(-1); item >= 0; item = m_mainList->GetNextSelected(item)) {
+    // GetNextSelected answers the first selected item at or after its start.
+    for (int item = m_mainList->GetNextSelected(0); item >= 0; item = m_mainList->GetNextSelected(item + 1)) {
       bool found = false;
       if (store.IsWideForm()) {
         PhonebookEntry entry{};
