@@ -28,7 +28,7 @@ class FullBook {
     for (int i = 0; i < PHONEBOOK_LARGE_CAPACITY; ++i) {
       store.ClearEntry(&entry);
       CQString name;
-      name.Format(u"Given%d Family%d Team%d", i % 50, i % 37, i % 7);
+      name.Format(u"Given%d Family%d Team%d Side%d", i % 50, i % 37, i % 7, i % 2);
       CQString fax;
       fax.Format(u"%d", 100000 + i);
       std::copy_n(name.GetString(), name.GetLength(), entry.name);

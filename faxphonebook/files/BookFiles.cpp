@@ -4,9 +4,11 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
+#include "platform/LegacyFileHandles.h"
 #include "platform/HandleTable.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Process.h"
+#include "platform/TextConversion.h"
 #include "platform/WinError.h"
 
 CQString CreateTemporaryFileBeside(const CQString& target) {
@@ -47,4 +49,18 @@ bool CopyBookFile(const CQString& source, const CQString& target) {
   DeleteFileW(temporary.GetString());
   SetLastError(error);
   return false;
+}
+
+bool CreateOldFormatBook(PhonebookDB& store, const CQString& path) {
+  if (!store.LoadLibrary() || !store.IsNarrowTableBound()) return false;
+  PhonebookHandleA block{};
+  block.file = -1;
+  LONG error = -1;
+  const std::string narrowPath = platform::Utf16ToUtf8(path.View());
+  store.Narrow<DrommelNarrow::CreatePhonebook>(DROMMEL_SLOT_CREATE)(&block, narrowPath.c_str(), &error);
+  if (error != 0) return false;
+  _lclose(block.file);
+  store.SetWideForm(true);
+  store.SetLargeBook(true);
+  return store.Open(path, 0, 0);
 }

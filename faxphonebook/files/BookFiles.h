@@ -3,6 +3,7 @@
 // onto another path through such a file.
 #pragma once
 
+#include "faxphonebook/store/PhonebookDB.h"
 #include "outside/Brannel/CQString.h"
 
 // Creates a new, empty file beside the target ("<target>.<pid>-<k>.tmp"),
@@ -19,3 +20,9 @@ bool IsSameFile(const CQString& first, const CQString& second);
 // ERROR_SHARING_VIOLATION (as on Windows) and changes nothing. On failure
 // the last error tells why and no temporary file is left.
 bool CopyBookFile(const CQString& source, const CQString& target);
+
+// Makes an empty book of the older format at the path with the library's
+// narrow set and opens it read-write in the store (for sample books and
+// benchmarks; the utility itself never makes old books). False when the
+// library or its narrow set is missing or the book cannot be made.
+bool CreateOldFormatBook(PhonebookDB& store, const CQString& path);

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "faxphonebook/files/BookFiles.h"
 #include "faxphonebook/model/CPhonebook.h"
 #include "outside/Brannel/CQString.h"
 #include "platform/FileSystem.h"
-#include "platform/LegacyFileHandles.h"
 #include "platform/TextConversion.h"
 
 namespace {
@@ -67,16 +67,7 @@ bool MakeNewBook(const CQString& path) {
 // the store like any book of that format.
 bool MakeOldBook(const CQString& path) {
   CPhonebook book(nullptr);
-  PhonebookDB& store = book.Store();
-  if (!store.LoadLibrary() || !store.IsNarrowTableBound()) return false;
-  PhonebookHandleA block{};
-  block.file = -1;
-  LONG error = -1;
-  const std::string narrowPath = platform::Utf16ToUtf8(path.View());
-  store.Narrow<DrommelNarrow::CreatePhonebook>(DROMMEL_SLOT_CREATE)(&block, narrowPath.c_str(), &error);
-  if (error != 0) return false;
-  _lclose(block.file);
-  return store.Open(path, 0, 0) && Fill(book);
+  return CreateOldFormatBook(book.Store(), path) && Fill(book);
 }
 
 }  // namespace
