@@ -10,7 +10,9 @@
 #include "faxphonebook/app/PhoneBookCommandIds.h"
 #include "faxphonebook/app/SkelboProgram.h"
 #include "outside/Brannel/RegistryKey.h"
+#include "outside/Brannel/TextResourceLoader.h"
 #include "platform/Registry.h"
+#include "platform/ui/Menu.h"
 #include "tests/faxphonebook/app/MainWindowFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -166,6 +168,33 @@ TEST_F(SkelboStartupTest, TheBuiltProgramWritesItsWindowAndEnds) {
   char signature[8] = {};
   file.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(SkelboStartupTest, TheSystemMenuOpensTheAboutDialog) {
+  TextResourceLoader::SetText(3712, u"About...");
+  TextResourceLoader::SetText(3225, u"About title");
+  TextResourceLoader::SetText(412, u"Product");
+  TextResourceLoader::SetText(3973, u"Version");
+  TextResourceLoader::SetText(4825, u"Copyright %s");
+  Start({});
+  HMENU systemMenu = GetSystemMenu(Window(), FALSE);
+  WCHAR item[64] = {};
+  GetMenuStringW(systemMenu, IDM_SYSTEM_ABOUT, item, 64, MF_BYCOMMAND);
+  EXPECT_EQ(std::u16string(item), u"About...");
+  script.ExpectDialog(IDD_ABOUT, [](HWND about) {
+    WCHAR text[128] = {};
+    GetWindowTextW(about, text, 128);
+    EXPECT_EQ(std::u16string(text), u"About title");
+    GetDlgItemTextW(about, 135, text, 128);
+    EXPECT_EQ(std::u16string(text), u"Product");
+    GetDlgItemTextW(about, 1286, text, 128);
+    EXPECT_EQ(std::u16string(text), u"Version 5.1055.3.0N 2025.06.11");
+    GetDlgItemTextW(about, 1288, text, 128);
+    EXPECT_EQ(std::u16string(text), u"Copyright 2000");
+    PostMessageW(about, WM_CLOSE, 0, 0);
+  });
+  SendMessageW(Window(), WM_SYSCOMMAND, IDM_SYSTEM_ABOUT, 0);
+  EXPECT_TRUE(script.AllMet());
 }
 
 }  // namespace
