@@ -11,10 +11,15 @@
 #include "faxphonebook/app/SkelboProgram.h"
 #include "outside/Brannel/RegistryKey.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "platform/PrinterDriverDescription.h"
 #include "platform/Registry.h"
+#include "platform/SpoolerPrinters.h"
 #include "platform/ui/Menu.h"
 #include "tests/faxphonebook/app/MainWindowFixture.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrinterFixture.h"
+#include "tests/support/TextLibraries.h"
 
 namespace {
 
@@ -195,6 +200,29 @@ TEST_F(SkelboStartupTest, TheSystemMenuOpensTheAboutDialog) {
   });
   SendMessageW(Window(), WM_SYSCOMMAND, IDM_SYSTEM_ABOUT, 0);
   EXPECT_TRUE(script.AllMet());
+}
+
+TEST_F(SkelboStartupTest, TextsComeFromTheProgramsFolderOrFromThePrintersLibrary) {
+  testsupport::ScopedEnvironment locale({{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}});
+  testsupport::InstallTextLibraries(machine.Path("program/Qelvo/Language Data/V5.0"));
+  TextResourceLoader::Reset();
+  LoadSkelboTexts(CQString());
+  EXPECT_EQ(TextResourceLoader::GetCurrentLanguage(), u"English");
+
+  // "-n": the printer's library, in the printer's language.
+  const std::u16string printer = u"Phonebook Printer";
+  testsupport::AddPrinter(testsupport::TestPrinterDefinition(printer));
+  testsupport::InstallTextLibraries(platform::PrinterDriverFilesFolder() / "Qelvo" / "Language Data" / "V5.0");
+  HANDLE handle = testsupport::OpenPrinterWithAllAccess(printer);
+  const std::vector<BYTE> german = testsupport::WideTextBytes(u"German");
+  ASSERT_EQ(SetPrinterDataExW(handle, u"PrinterDriverData", TextResourceLoader::PRINTER_LANGUAGE_VALUE, REG_SZ,
+                              german.data(), static_cast<DWORD>(german.size())),
+            ERROR_SUCCESS);
+  ClosePrinter(handle);
+  TextResourceLoader::Reset();
+  LoadSkelboTexts(CQString(printer.c_str()));
+  EXPECT_EQ(TextResourceLoader::GetCurrentLanguage(), u"German");
+  EXPECT_EQ(TextResourceLoader::LoadStringW(3808), CQString(testsupport::ExpectedTexts("German").at(3808).c_str()));
 }
 
 }  // namespace
