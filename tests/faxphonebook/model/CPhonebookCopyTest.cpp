@@ -169,4 +169,13 @@ TEST_F(CPhonebookCopyTest, NothingSelectedCopiesNothing) {
   EXPECT_FALSE(book.Store().IsReadOnly());
 }
 
+TEST_F(CPhonebookCopyTest, ANameWithACharacterTheOldFormatLacksArrivesInItsCodePage) {
+  const std::u16string source = MakeNewBook("book.qpb2", {u"\u017Caneta", u"Anna"});
+  const std::u16string target = MakeOldBook("target.pb");
+  CPhonebook& book = Open(source);
+  Select({u"\u017Caneta", u"Anna"});
+  book.CopySelectedTo(CQString(source), CQString(target));
+  EXPECT_EQ(Contents(target), (std::vector<std::string>{"?aneta 100", "Anna 100"}));
+}
+
 }  // namespace
