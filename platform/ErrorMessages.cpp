@@ -27,8 +27,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_INVALID_DATA, u"The data is invalid."},
     {ERROR_WRITE_FAULT, u"The system cannot write to the specified device."},
     {ERROR_READ_FAULT, u"The system cannot read from the specified device."},
-    {ERROR_SHARING_VIOLATION,
-     u"The process cannot access the file because it is being used by another process."},
+    {ERROR_SHARING_VIOLATION, u"The process cannot access the file because it is being used by another process."},
     {ERROR_HANDLE_DISK_FULL, u"The disk is full."},
     {ERROR_NOT_SUPPORTED, u"The request is not supported."},
     {ERROR_FILE_EXISTS, u"The file exists."},
@@ -49,8 +48,9 @@ std::u16string SystemText(DWORD error) {
 }  // namespace
 
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR buffer, DWORD size, void*) {
-  if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || (flags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) != 0 ||
-      source != nullptr || buffer == nullptr) {
+  if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 ||
+      (flags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) != 0 || source != nullptr ||
+      buffer == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

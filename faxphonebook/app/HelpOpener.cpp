@@ -26,7 +26,8 @@ void ShowHelpTopic(const CQString& helpFormat, const CQString& topic) {
                   TextResourceLoader::LoadStringW(kHelpCaptionText).GetString(), MB_ICONWARNING);
       break;
     case HelpAction::Nothing:
-      Q_TRACE(DebugMessageCategory::INFO, u"Help of the format \"%s\" is not opened: not a web address or an existing file.",
+      Q_TRACE(DebugMessageCategory::INFO,
+              u"Help of the format \"%s\" is not opened: not a web address or an existing file.",
               helpFormat.GetString());
       break;
   }

@@ -77,7 +77,8 @@ DialogTemplate ActivityDialog(bool withMessage, bool rightToLeft) {
   DialogTemplate dialog{DS_MODALFRAME | WS_POPUP | WS_CAPTION | DS_SETFONT, LayoutOf(rightToLeft),
                         0, 0, 200, static_cast<short>(withMessage ? 46 : 28), u"", u"MS Shell Dlg", 8, {}};
   if (withMessage) dialog.items.push_back({1229, WC_STATICW, u"", WS_VISIBLE | SS_LEFT, 0, 7, 7, 186, 12});
-  dialog.items.push_back({1228, PROGRESS_CLASSW, u"", WS_VISIBLE | WS_BORDER, 0, 7, static_cast<short>(withMessage ? 24 : 7), 186, 12});
+  const auto barTop = static_cast<short>(withMessage ? 24 : 7);
+  dialog.items.push_back({1228, PROGRESS_CLASSW, u"", WS_VISIBLE | WS_BORDER, 0, 7, barTop, 186, 12});
   return dialog;
 }
 

@@ -28,11 +28,16 @@ INT_PTR CALLBACK StandInProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   return TRUE;
 }
 
+int RightToLeftTwin(int id) {
+  return id == IDD_ENTRY ? IDD_ENTRY_RTL : id == IDD_GROUP ? IDD_GROUP_RTL : IDD_IMPORT_EXPORT_RTL;
+}
+
 DialogTemplate StandIn(bool rightToLeft) {
-  return DialogTemplate{DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                        rightToLeft ? WS_EX_LAYOUTRTL : 0u,
-                        0, 0, 160, 50, u"", u"MS Shell Dlg", 8,
-                        {{IDCANCEL, WC_BUTTONW, u"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 55, 28, 50, 14}}};
+  return DialogTemplate{
+      DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+      rightToLeft ? WS_EX_LAYOUTRTL : 0u,
+      0, 0, 160, 50, u"", u"MS Shell Dlg", 8,
+      {{IDCANCEL, WC_BUTTONW, u"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 55, 28, 50, 14}}};
 }
 
 }  // namespace
@@ -56,8 +61,9 @@ void ClearStandInOpenings() {
 }
 
 void RegisterStandInDialogs(HINSTANCE program) {
-  for (int id : {IDD_ENTRY, IDD_GROUP, IDD_IMPORT_EXPORT}) platform::ui::RegisterDialogResource(program, id, StandIn(false));
-  for (int id : {IDD_ENTRY_RTL, IDD_GROUP_RTL, IDD_IMPORT_EXPORT_RTL}) {
-    platform::ui::RegisterDialogResource(program, id, StandIn(true));
+  for (bool rtl : {false, true}) {
+    for (int id : {IDD_ENTRY, IDD_GROUP, IDD_IMPORT_EXPORT}) {
+      platform::ui::RegisterDialogResource(program, rtl ? RightToLeftTwin(id) : id, StandIn(rtl));
+    }
   }
 }

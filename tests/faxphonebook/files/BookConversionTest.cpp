@@ -149,7 +149,8 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   ASSERT_TRUE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
   EXPECT_EQ(Bytes(taken), "someone else's");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", std::filesystem::path(taken).filename().string()}));
+  const std::string takenName = std::filesystem::path(taken).filename().string();
+  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
 }
 
 TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
