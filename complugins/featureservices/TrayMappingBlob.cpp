@@ -7,6 +7,18 @@
 
 namespace featureservices {
 
+namespace {
+
+// A text for a field: without a last unit that opens a surrogate pair whose
+// second half is missing (a caller's record may end so), so the field never
+// holds half a character. WriteName cuts longer texts on a code point.
+std::u16string_view WholeCodePoints(std::u16string_view text) {
+  if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
 DWORD ComputeTrayMappingChecksum(std::span<const BYTE> blob) {
   constexpr std::size_t CHECKSUM_BYTES = sizeof(DWORD);
   if (blob.size() < CHECKSUM_BYTES) return Crc32::GetCrc(blob.data(), static_cast<DWORD>(blob.size()),
@@ -21,14 +33,14 @@ std::optional<std::vector<BYTE>> BuildTrayMappingBlob(const TrayMappingContent& 
   std::vector<BYTE> blob(sizeof(TrayMappingHeader) + sizeof(TrayMappingEntry) * content.entries.size(), 0);
   TrayMappingHeader header{};
   header.dwCount = static_cast<DWORD>(content.entries.size());
-  capabilities::WriteName(header.szDriverEmulation, content.driverEmulation.Str());
+  capabilities::WriteName(header.szDriverEmulation, WholeCodePoints(content.driverEmulation.Str()));
   header.dwFormatMarker = TRAY_MAPPING_FORMAT_MARKER;
   BYTE* next = blob.data() + sizeof header;
   for (const StoredTrayMapping& stored : content.entries) {
     TrayMappingEntry entry{};
     entry.wMsBinId = stored.wMsBinId;
-    capabilities::WriteName(entry.szValueName, stored.valueName.Str());
-    capabilities::WriteName(entry.szTrayName, stored.trayName.Str());
+    capabilities::WriteName(entry.szValueName, WholeCodePoints(stored.valueName.Str()));
+    capabilities::WriteName(entry.szTrayName, WholeCodePoints(stored.trayName.Str()));
     std::memcpy(next, &entry, sizeof entry);
     next += sizeof entry;
   }

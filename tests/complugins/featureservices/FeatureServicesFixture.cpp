@@ -1,5 +1,7 @@
 #include "tests/complugins/featureservices/FeatureServicesFixture.h"
 
+#include <string>
+
 #include "outside/Coldra/FeatureServices.h"
 
 using namespace capabilities;
@@ -85,8 +87,34 @@ ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, boo
   return record;
 }
 
+std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFormat, bool fMediaTypeInTrays) {
+  std::string format;
+  for (char16_t unit : customSizeFormat) {
+    if (unit == u'"' || unit == u'\\') format += '\\';
+    format += static_cast<char>(unit);
+  }
+  const std::string text = std::string(R"json({
+  "format": "qelvo-model",
+  "formatVersion": 1,
+  "productData": {
+    "modelName": "Feature Services Model",
+    "productCode": "M177",
+    "controllerFamily": 8434,
+    "flags": { "mediaTypeInTrays": )json") + (fMediaTypeInTrays ? "true" : "false") + R"json( },
+    "strings": { "1311": ")json" + format + R"json(", "2218": "Unknown tray" },
+    "valueNames": { "7147": "Upper tray", "6800": "Plain paper" }
+  }
+})json";
+  ProductData product;
+  if (!product.InitializeFromText(text, u"feature-services-product")) return nullptr;
+  return std::make_unique<ProductStringLoader>(product);
+}
+
 FeatureServicesFixture::FeatureServicesFixture()
-    : devmode(devmodetest::CoreLayout::PostScript, devmodetest::POSTSCRIPT_CORE_SIZE) {}
+    : devmode(devmodetest::CoreLayout::PostScript, devmodetest::POSTSCRIPT_CORE_SIZE) {
+  // The model's value names are known from here on.
+  TestModel();
+}
 
 void FeatureServicesFixture::StorePapers(const std::vector<PaperCapsRecord>& records) const {
   PaperCapsValue value;

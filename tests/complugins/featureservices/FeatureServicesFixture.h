@@ -10,6 +10,7 @@
 
 #include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/featureservices/ApplicationFeatureServices.h"
+#include "outside/Brannel/ProductStringLoader.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "tests/complugins/capabilities/CapabilityTestPrinter.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
@@ -40,6 +41,12 @@ capabilities::PaperCapsRecord Paper(WORD paperId, WORD formNumber, LONG width, L
                                      std::u16string_view name);
 capabilities::BinCapsRecord Bin(WORD binId, int value, std::u16string_view name);
 capabilities::ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, bool fOfferedByFeature8);
+
+// A string loader with string 1311 (the custom-size format given), 2218
+// "Unknown tray", names of the values 7147 "Upper tray" and 6800 "Plain
+// paper", and whether media types may name trays.
+std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFormat = u"Custom size (%s)",
+                                                bool fMediaTypeInTrays = true);
 
 class FeatureServicesFixture {
  public:
