@@ -86,8 +86,8 @@ class ApplicationFeatureServices : public ApplicationFeatureServicesBase {
   bool PersistMappedTrayInformation(const CQString& driverEmulation,
                                     const std::vector<_tag_InputBinRec>& trays) override;
   bool PersistMappedTrayInformation(const CQString& driverEmulation) override;
-  PageSize AddPageSizeEntry(const Dimension& width, const Dimension& length, const ValueId& units,
-                            bool fSecondFormType, int msPaperId, CQString formName) override;
+  PageSize AddPageSizeEntry(const Dimension& width, const Dimension& length, const ValueId& units, bool fSecondFormType,
+                            int msPaperId, CQString formName) override;
   void SetMsTrayId(const ValueId& tray, DWORD msBinId) override;
   void SetMsTrayId(const ValueId& tray, DWORD msBinId, CQString name) override;
   void SetMsTrayId(int trayValue, DWORD msBinId, CQString name) override;

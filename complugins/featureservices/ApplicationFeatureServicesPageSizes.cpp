@@ -117,7 +117,8 @@ void ApplicationFeatureServices::PopulatePageSizeDictonaryFromCache(bool fForce,
     const Dimension width = TenthsOfMillimetre(record.lWidth);
     const Dimension length = TenthsOfMillimetre(record.lLength);
     switch (static_cast<int>(record.dwPageSizeType)) {
-      case PAGE_SIZE_TYPE_USER_DEFINED: break;
+      case PAGE_SIZE_TYPE_USER_DEFINED:
+        break;
       case PAGE_SIZE_TYPE_MS_USER_FORM:
         AddPageSizeEntry(width, length, ValueId(VAL_UNITS_OF_FORM), true, record.wPaperId, name);
         break;
@@ -280,15 +281,13 @@ PageSize ApplicationFeatureServices::GetPageSize(const ValueId& value) {
 
 // --- Best match
 
-PageSize ApplicationFeatureServices::GetBestMatchPageSize(const Dimension& width, const Dimension& length,
-                                                          ValueId hint, bool fPreferDefault,
-                                                          std::vector<PageSize>* pCandidates) {
+PageSize ApplicationFeatureServices::GetBestMatchPageSize(const Dimension& width, const Dimension& length, ValueId hint,
+                                                          bool fPreferDefault, std::vector<PageSize>* pCandidates) {
   RecordTimingMark(BEST_MATCH_METHOD, __LINE__);
   PopulatePageSizeDictonaryFromCache(false, false);
   // The caller's list is read, never changed: the provisional answer is ours.
-  const std::vector<PageSize> candidates = pCandidates != nullptr && !pCandidates->empty()
-                                               ? *pCandidates
-                                               : GetPageSizes(width, length, true, true);
+  const std::vector<PageSize> candidates =
+      pCandidates != nullptr && !pCandidates->empty() ? *pCandidates : GetPageSizes(width, length, true, true);
   if (candidates.empty()) return PageSize();
   if (candidates.size() == 1) return candidates.front();
 
@@ -329,16 +328,15 @@ PageSize ApplicationFeatureServices::AddPageSizeEntry(const Dimension& width, co
                                                       const ValueId& units, bool fSecondFormType, int msPaperId,
                                                       CQString formName) {
   PageSizeDictionary* pDictionary = GetPageSizeDictionary(true);
-  const PageSizeDictionaryEntry* entry =
-      pDictionary->AddNewEntry(width, length, units, fSecondFormType ? PAGE_SIZE_TYPE_MS_USER_FORM : PAGE_SIZE_TYPE_MS_FORM,
-                               CQString(), msPaperId, formName);
+  const PageSizeDictionaryEntry* entry = pDictionary->AddNewEntry(
+      width, length, units, fSecondFormType ? PAGE_SIZE_TYPE_MS_USER_FORM : PAGE_SIZE_TYPE_MS_FORM, CQString(),
+      msPaperId, formName);
   if (msPaperId != 0) m_bPageSizesPopulated = true;
   return PageSize(pDictionary, entry);
 }
 
-PageSize ApplicationFeatureServices::AddCustomPageSize(const Dimension& width, const Dimension& length,
-                                                       CQString& name, int msPaperId, PageSizeTypeEnum type,
-                                                       bool fAnnounce) {
+PageSize ApplicationFeatureServices::AddCustomPageSize(const Dimension& width, const Dimension& length, CQString& name,
+                                                       int msPaperId, PageSizeTypeEnum type, bool fAnnounce) {
   if (name.IsEmpty()) {
     const CQString dimensions =
         PageSizeDictionaryEntry::GetPageSizeStringFromDimensions(width, length, GetDefaultPageSizeUnits(), true);

@@ -43,7 +43,8 @@ void ApplicationFeatureServices::PopulateResolutionsFromCache() {
 Resolution ApplicationFeatureServices::GetDefaultResolution() {
   Resolution resolution = FALLBACK_RESOLUTION;
   if (m_pCapabilitySource != nullptr) {
-    m_pCapabilitySource->GetFeatureList().GetResolutionFeature(FeatureId(FEAT_RESOLUTION))
+    m_pCapabilitySource->GetFeatureList()
+        .GetResolutionFeature(FeatureId(FEAT_RESOLUTION))
         .GetDefaultValue(resolution, QUIET_IF_UNSUPPORTED);
     return resolution;
   }
@@ -82,8 +83,8 @@ void ApplicationFeatureServices::GetDefaultMargins(Dimension& left, Dimension& t
   m_PageSizeDictionary->GetDefaultMargins(left, top, right, bottom);
 }
 
-void ApplicationFeatureServices::SetDefaultMargins(const Dimension& left, const Dimension& top,
-                                                   const Dimension& right, const Dimension& bottom) {
+void ApplicationFeatureServices::SetDefaultMargins(const Dimension& left, const Dimension& top, const Dimension& right,
+                                                   const Dimension& bottom) {
   GetPageSizeDictionary(true)->SetDefaultMargins(left, top, right, bottom);
 }
 
@@ -91,8 +92,8 @@ HRESULT ApplicationFeatureServices::DeviceCapabilities(WORD wCapability, void* p
   QDevmode* pQDevmode = GetQDevmode(true);
   MSDeviceCapabilities& capabilities = GetDeviceCapabilities();
   if (pQDevmode == nullptr || !IsPrinterHandleValid() || pdwResult == nullptr) return E_FAIL;
-  return capabilities.GetCachedDeviceCapabilities(nullptr, m_hPrinter, nullptr, wCapability, pOutput, nullptr,
-                                                  nullptr, *pdwResult, pdwResult);
+  return capabilities.GetCachedDeviceCapabilities(nullptr, m_hPrinter, nullptr, wCapability, pOutput, nullptr, nullptr,
+                                                  *pdwResult, pdwResult);
 }
 
 void ApplicationFeatureServices::FinalizeDeviceCapabilities() { GetDeviceCapabilities().DeleteCapabilityCaches(); }

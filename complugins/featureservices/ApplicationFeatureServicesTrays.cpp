@@ -143,9 +143,8 @@ bool ApplicationFeatureServices::PersistMappedTrayInformation(const CQString& dr
 void ApplicationFeatureServices::SetMsTrayId(const ValueId& tray, DWORD msBinId) {
   TrayHandler* pTrayHandler = GetTrayHandler(false);
   if (!Q_ASSERT(pTrayHandler)) return;
-  const CQString name = m_pProductStringLoader != nullptr
-                            ? m_pProductStringLoader->GetStringForValue(tray.GetValueEnum())
-                            : CQString();
+  const CQString name =
+      m_pProductStringLoader != nullptr ? m_pProductStringLoader->GetStringForValue(tray.GetValueEnum()) : CQString();
   pTrayHandler->SetMsTrayId(tray.GetValueEnum(), msBinId, name);
 }
 

@@ -18,7 +18,9 @@ constexpr int PRODUCT_DATA_MODEL_TYPE = 4;
 
 TrayHandler::TrayHandler(HANDLE hPrinter, ProductStringLoader* pStringLoader, MSDeviceCapabilities* pCapabilities,
                          QDevmode* pQDevmode)
-    : m_pProductStringLoader(pStringLoader), m_pCapabilities(pCapabilities), m_hPrinter(hPrinter),
+    : m_pProductStringLoader(pStringLoader),
+      m_pCapabilities(pCapabilities),
+      m_hPrinter(hPrinter),
       m_pQDevmode(pQDevmode) {}
 
 TrayHandler::~TrayHandler() = default;
@@ -106,7 +108,8 @@ void TrayHandler::SetMsTrayId(int trayValue, DWORD msBinId, CQString name) {
 void TrayHandler::UpdateTraysWithMediaTypes() {
   if (!Q_ASSERT(m_pDataModelFeatureServices)) return;
   SettingsServices* pSettings = GetSettingsServices();
-  bool fAnnounce = !pSettings->IsSettingSupported(SettingIdentifier(201), true, true) && m_pProductStringLoader != nullptr;
+  bool fAnnounce =
+      !pSettings->IsSettingSupported(SettingIdentifier(201), true, true) && m_pProductStringLoader != nullptr;
   if (fAnnounce) {
     const ProductData* pProductData = &m_pProductStringLoader->GetProductData();
     if (!m_pProductStringLoader->IsInitialized()) {

@@ -21,8 +21,8 @@ std::u16string_view WholeCodePoints(std::u16string_view text) {
 
 DWORD ComputeTrayMappingChecksum(std::span<const BYTE> blob) {
   constexpr std::size_t CHECKSUM_BYTES = sizeof(DWORD);
-  if (blob.size() < CHECKSUM_BYTES) return Crc32::GetCrc(blob.data(), static_cast<DWORD>(blob.size()),
-                                                          TRAY_MAPPING_CRC_SEED);
+  if (blob.size() < CHECKSUM_BYTES)
+    return Crc32::GetCrc(blob.data(), static_cast<DWORD>(blob.size()), TRAY_MAPPING_CRC_SEED);
   const BYTE zero[CHECKSUM_BYTES] = {};
   const DWORD head = Crc32::GetCrc(zero, CHECKSUM_BYTES, TRAY_MAPPING_CRC_SEED);
   return Crc32::GetCrc(blob.data() + CHECKSUM_BYTES, static_cast<DWORD>(blob.size() - CHECKSUM_BYTES), head);

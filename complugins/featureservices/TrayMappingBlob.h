@@ -51,7 +51,8 @@ struct TrayMappingEntry {
 };
 
 static_assert(sizeof(TrayMappingHeader) == 524 && offsetof(TrayMappingHeader, dwCount) == 4 &&
-              offsetof(TrayMappingHeader, szDriverEmulation) == 8 && offsetof(TrayMappingHeader, dwFormatMarker) == 520);
+              offsetof(TrayMappingHeader, szDriverEmulation) == 8 &&
+              offsetof(TrayMappingHeader, dwFormatMarker) == 520);
 static_assert(sizeof(TrayMappingEntry) == 178 && offsetof(TrayMappingEntry, szValueName) == 2 &&
               offsetof(TrayMappingEntry, szTrayName) == 130);
 

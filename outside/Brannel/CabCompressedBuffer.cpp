@@ -27,8 +27,7 @@ bool CabCompressedBuffer::CompressBuffer(const BYTE* bytes, DWORD size, ByteBuff
   return true;
 }
 
-bool CabCompressedBuffer::UncompressBuffer(const BYTE* bytes, DWORD size, ByteBuffer& uncompressed,
-                                           DWORD maxOutput) {
+bool CabCompressedBuffer::UncompressBuffer(const BYTE* bytes, DWORD size, ByteBuffer& uncompressed, DWORD maxOutput) {
   uncompressed.clear();
   if (bytes == nullptr || size < LENGTH_HEADER_BYTES) return false;
   const DWORD length = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |

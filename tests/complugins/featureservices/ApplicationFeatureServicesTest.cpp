@@ -85,14 +85,13 @@ TEST_F(ApplicationFeatureServicesObject, ServicesReachTheTrayHandlerAndResetsDro
 
   services->ReinitializeServices();
   pHandler = services->GetTrayHandler(false);
-  for (const void* pointer : {static_cast<const void*>(services->m_pFeatureServices),
-                              static_cast<const void*>(services->m_pSettingsServices),
-                              static_cast<const void*>(services->m_pCapabilitySource),
-                              static_cast<const void*>(services->m_pServicesProvider),
-                              static_cast<const void*>(pHandler->m_pFeatureServices),
-                              static_cast<const void*>(pHandler->m_pSettingsServices),
-                              static_cast<const void*>(pHandler->m_pCapabilitySource),
-                              static_cast<const void*>(pHandler->m_pDataModelFeatureServices)})
+  for (const void* pointer :
+       {static_cast<const void*>(services->m_pFeatureServices), static_cast<const void*>(services->m_pSettingsServices),
+        static_cast<const void*>(services->m_pCapabilitySource),
+        static_cast<const void*>(services->m_pServicesProvider), static_cast<const void*>(pHandler->m_pFeatureServices),
+        static_cast<const void*>(pHandler->m_pSettingsServices),
+        static_cast<const void*>(pHandler->m_pCapabilitySource),
+        static_cast<const void*>(pHandler->m_pDataModelFeatureServices)})
     EXPECT_EQ(pointer, nullptr);
 }
 

@@ -100,8 +100,10 @@ std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFo
     "modelName": "Feature Services Model",
     "productCode": "M177",
     "controllerFamily": 8434,
-    "flags": { "mediaTypeInTrays": )json") + (fMediaTypeInTrays ? "true" : "false") + R"json( },
-    "strings": { "1311": ")json" + format + R"json(", "2218": "Unknown tray" },
+    "flags": { "mediaTypeInTrays": )json") +
+                           (fMediaTypeInTrays ? "true" : "false") + R"json( },
+    "strings": { "1311": ")json" +
+                           format + R"json(", "2218": "Unknown tray" },
     "valueNames": { "7147": "Upper tray", "6800": "Plain paper" }
   }
 })json";

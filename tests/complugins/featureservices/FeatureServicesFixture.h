@@ -38,7 +38,7 @@ std::string_view TestModelText();
 DataModelDefinition TestModel();
 
 capabilities::PaperCapsRecord Paper(WORD paperId, WORD formNumber, LONG width, LONG length, int value, int type,
-                                     std::u16string_view name);
+                                    std::u16string_view name);
 capabilities::BinCapsRecord Bin(WORD binId, int value, std::u16string_view name);
 capabilities::ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, bool fOfferedByFeature8);
 

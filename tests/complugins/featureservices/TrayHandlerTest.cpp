@@ -79,10 +79,10 @@ TEST_F(TrayHandlerTest, NamesOfTraysKnownNowhere) {
     const char16_t* expected;
   };
   const Row rows[] = {
-      {VAL_TRAY_1, u"Upper tray"},    // the product's name
-      {VAL_TRAY_2, u"tray-2"},        // the value's display string
-      {VAL_PLAIN, u"Plain paper"},    // a media type's product name
-      {7999, u"Unknown tray"},        // no name anywhere: product string 2218
+      {VAL_TRAY_1, u"Upper tray"},  // the product's name
+      {VAL_TRAY_2, u"tray-2"},      // the value's display string
+      {VAL_PLAIN, u"Plain paper"},  // a media type's product name
+      {7999, u"Unknown tray"},      // no name anywhere: product string 2218
   };
   for (const Row& row : rows) EXPECT_EQ(handler.GetTrayName(ValueId(row.value), true), CQString(row.expected));
 

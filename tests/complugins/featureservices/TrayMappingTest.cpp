@@ -113,7 +113,7 @@ class TrayMapping : public ::testing::Test, public FeatureServicesFixture {
 
 TEST_F(TrayMapping, WrittenEntriesAreReadBackByANewHandler) {
   const std::vector<_tag_InputBinRec> written = {Entry(1, VAL_TRAY_1, u"Upper"), Entry(260, VAL_TRAY_2, u"Lower"),
-                                                  Entry(4, VAL_BYPASS_TRAY, u"Bypass")};
+                                                 Entry(4, VAL_BYPASS_TRAY, u"Bypass")};
   const std::vector<_tag_InputBinRec> read = Write(written, u"Office emulation");
   ASSERT_EQ(read.size(), 3u);
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -196,7 +196,7 @@ TEST_F(TrayMapping, HandMadeBlobsReadAsTheyShould) {
     const char* name;
     std::vector<BYTE> stored;  // compressed
     DWORD storedChecksum;
-    std::vector<WORD> bins;    // expected; empty: no mapping
+    std::vector<WORD> bins;  // expected; empty: no mapping
     std::vector<int> values;
     std::vector<std::u16string> names;
   };
@@ -245,8 +245,7 @@ TEST_F(TrayMapping, HandMadeBlobsReadAsTheyShould) {
     HandBlob blob(1, u"", 1);
     blob.AddEntry(3, u"tray-1", u"N", false);
     const DWORD crc = blob.Seal();
-    rows.push_back(
-        {"texts without NUL", Compress(blob.Bytes()), crc, {3}, {7165}, {u"N" + std::u16string(22, u'x')}});
+    rows.push_back({"texts without NUL", Compress(blob.Bytes()), crc, {3}, {7165}, {u"N" + std::u16string(22, u'x')}});
   }
   rows.push_back({"not compressed at all", std::vector<BYTE>(600, 0x5A), 0, {}, {}, {}});
 

@@ -2,8 +2,6 @@
 // their length, are cut short, or unpack to more than the caller allows.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstring>
 #include <vector>
 
