@@ -104,7 +104,7 @@ std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFo
                            (fMediaTypeInTrays ? "true" : "false") + R"json( },
     "strings": { "1311": ")json" +
                            format + R"json(", "2218": "Unknown tray" },
-    "valueNames": { "7147": "Upper tray", "6800": "Plain paper" }
+    "valueNames": { "7147": "Upper tray", "6800": "Plain paper", "7165": "Automatic" }
   }
 })json";
   ProductData product;

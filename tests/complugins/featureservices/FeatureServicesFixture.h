@@ -44,7 +44,7 @@ capabilities::ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD
 
 // A string loader with string 1311 (the custom-size format given), 2218
 // "Unknown tray", names of the values 7147 "Upper tray" and 6800 "Plain
-// paper", and whether media types may name trays.
+// paper", 7165 "Automatic", and whether media types may name trays.
 std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFormat = u"Custom size (%s)",
                                                 bool fMediaTypeInTrays = true);
 
