@@ -150,6 +150,13 @@ TEST_F(ApplicationFeatureServicesObject, ResetCapabilityCachesPurgesTheStoreAndS
   EXPECT_EQ(capabilities.GetCrcSeed(), capabilitytest::CapabilityTestPrinter::ExpectedSeed());
   EXPECT_EQ(capabilities.GetPortName(), CQString(capabilitytest::kPortName));
   EXPECT_NE(capabilities.GetStore(), nullptr);
+
+  // A capability object that never bound a printer stays without a store.
+  auto unbound = MakeServices();
+  unbound->SetSuppressCapabilityCacheWrites(false);
+  unbound->ResetCapabilityCaches();
+  EXPECT_EQ(unbound->GetDeviceCapabilities().GetStore(), nullptr);
+  EXPECT_TRUE(printer.IsStored(u"QCapsFlags"));
 }
 
 }  // namespace
