@@ -83,8 +83,8 @@ class TrayHandler {
   // the data model does not offer for setting (210, 193).
   void ReloadTrayMappings();
 
-  // How many times the stored mapping blob was read and parsed (the
-  // checksum alone is read on the ordinary path).
+  // How many times the stored mapping blob was asked for (the checksum
+  // alone is read while the mapping in memory is current).
   DWORD GetMappingBlobReads() const { return m_dwMappingBlobReads; }
   // How many times trays were built from the capability caches.
   DWORD GetTrayBuilds() const { return m_dwTrayBuilds; }
