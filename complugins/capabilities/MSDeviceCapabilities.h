@@ -179,6 +179,10 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   void SetCache(const CQString& valueName, const ByteBuffer* pBuffer);
   void FlushCacheSettings();
   void DeleteCapabilityCaches();
+  // Purges the caches (when writes are allowed), stores QCapsFlags as 0,
+  // forgets the changed records, the flags, the seed, the port and the
+  // store, and sets the store up again (ApplicationFeatureServices).
+  void ResetCapabilityCaches();
   void ResetCapabilityRecords();
   DWORD GetCachedCapabilityFlags();
   // A stored record read for a slot: null when it is missing, empty or not
@@ -232,6 +236,7 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   void SetDeviceCapabilitiesOption2(bool fFeature201Supported) { m_bFeature201Supported = fFeature201Supported; }
   void SetDeviceCapabilitiesProductData(const ProductData& productData);
   void SetCachedMode(DWORD mode) { m_uiCachedMode = mode; }
+  DWORD GetCachedMode() const { return m_uiCachedMode; }
   // The ready flag: set by construction and by every Initialize; while it is
   // set the user's custom paper sizes are not read (GetCustomFormsCRC).
   void SetReadyFlag(bool fReady) { m_bReady = fReady; }

@@ -15,4 +15,10 @@ class DriverLoadedContext {
   static bool WasDriverLoaded();
   // How many contexts were made in this process (diagnostics and tests).
   static unsigned long GetContextsMade();
+
+  // Whether the running process is the print spooler's host rather than an
+  // application's. Our spooler runs no plug-in of its own, so this is what
+  // the host process declared with SetSpoolerContext (false until then).
+  static bool IsSpoolerContext();
+  static void SetSpoolerContext(bool fSpooler);
 };

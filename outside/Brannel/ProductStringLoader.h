@@ -16,6 +16,8 @@ class ProductStringLoader {
 
   void Initialize(const ProductData& productData);
   bool IsInitialized() const { return m_productData.IsInitialized(); }
+  // The product data the strings come from.
+  const ProductData& GetProductData() const { return m_productData; }
 
   // The string of a number; empty when the model has none.
   CQString LoadStringW(UINT id) const;

@@ -88,4 +88,8 @@ MediaHandler& FeatureServices::GetMediaHandler() const { return m_pModel->Media(
 
 int FeatureServices::GetContextKind() const { return m_pModel->ContextKind(); }
 
+void FeatureServices::TrayMappingsReloaded() { ++m_trayMappingsReloaded; }
+
+unsigned int FeatureServices::GetTrayMappingsReloadedCount() const { return m_trayMappingsReloaded; }
+
 DataModelFeatureServices::DataModelFeatureServices(coldra::detail::ModelState* pModel) : FeatureServices(pModel) {}

@@ -71,6 +71,15 @@ class COLDRA_API FeatureServices : public DataModelObserverInterfaces {
   MediaHandler& GetMediaHandlerRef() const { return GetMediaHandler(); }
   // The context the model was made in (the first argument of DataModelManager).
   int GetContextKind() const;
+
+  // Told by the tray mapping's owner after it read the stored mapping
+  // again; the model's tray answers follow the mapping from then on.
+  void TrayMappingsReloaded();
+  // How many times TrayMappingsReloaded was called (diagnostics and tests).
+  unsigned int GetTrayMappingsReloadedCount() const;
+
+ private:
+  unsigned int m_trayMappingsReloaded = 0;
 };
 
 // The feature services that a DataModelManager hands out.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "outside/Brannel/ProductStringLoader.h"
+#include "outside/Coldra/ApplicationFeatureServicesBase.h"
 #include "outside/Coldra/ITrayMappingSource.h"
 #include "outside/Coldra/PageSizeDictionary.h"
 #include "outside/Coldra/detail/ModelState.h"
@@ -35,6 +36,7 @@ struct MediaHandler::Impl {
   std::vector<std::pair<int, Resolution>> resolutionMapping;  // built on use
   bool resolutionMappingBuilt = false;
   ITrayMappingSource* pMappingSource = nullptr;
+  ApplicationFeatureServicesBase* pServices = nullptr;  // page sizes and trays forwarded there
 
   // The page-size setting of the model, or an empty path when it has none.
   SettingIdentifier PageSizeSetting() const {
@@ -91,25 +93,35 @@ MediaHandler::~MediaHandler() { delete m_pImpl; }
 
 // --- Page sizes
 
-PageSizeDictionary& MediaHandler::GetPageSizeDictionary() { return *m_pImpl->dictionary; }
+PageSizeDictionary& MediaHandler::GetPageSizeDictionary() {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) {
+    if (PageSizeDictionary* pDictionary = pServices->GetPageSizeDictionary(true)) return *pDictionary;
+  }
+  return *m_pImpl->dictionary;
+}
 
 PageSize MediaHandler::GetPageSize(const ValueId& value) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetPageSize(value);
   std::lock_guard guard(m_pImpl->lock);
   return m_pImpl->Make(m_pImpl->dictionary->GetPageSizeEntryRef(value));
 }
 
 bool MediaHandler::Exists(const ValueId& value) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->DoesPageSizeExist(value);
   std::lock_guard guard(m_pImpl->lock);
   const PageSizeDictionaryEntry* entry = m_pImpl->dictionary->GetPageSizeEntryRef(value);
   return entry != nullptr && !entry->IsFlaggedForDeletion();
 }
 
 bool MediaHandler::AnyExist(const Dimension& width, const Dimension& length) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->DoesPageSizeExistByDimensions(width, length);
   std::lock_guard guard(m_pImpl->lock);
   return !m_pImpl->Live(m_pImpl->dictionary->GetPageSizeEntryRefs(width, length)).empty();
 }
 
 std::vector<PageSize> MediaHandler::GetPageSizes(int msId, bool fIncludeDeleted) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetPageSizes(msId, false);
   std::lock_guard guard(m_pImpl->lock);
   const std::vector<PageSizeDictionaryEntry*> entries = m_pImpl->dictionary->GetPageSizeEntryRefs(msId);
   if (!fIncludeDeleted) return m_pImpl->Live(entries);
@@ -120,6 +132,8 @@ std::vector<PageSize> MediaHandler::GetPageSizes(int msId, bool fIncludeDeleted)
 
 std::vector<PageSize> MediaHandler::GetPageSizes(const Dimension& width, const Dimension& length,
                                                  bool fFilterSupported, bool fAddCustomIfNone) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->GetPageSizes(width, length, fFilterSupported, fAddCustomIfNone);
   std::lock_guard guard(m_pImpl->lock);
   std::vector<PageSize> sizes = m_pImpl->Live(m_pImpl->dictionary->GetPageSizeEntryRefs(width, length));
   const SettingIdentifier setting = m_pImpl->PageSizeSetting();
@@ -138,11 +152,13 @@ std::vector<PageSize> MediaHandler::GetPageSizes(const Dimension& width, const D
 }
 
 std::vector<PageSize> MediaHandler::GetPageSizes(const CQString& name) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetPageSizes(name);
   std::lock_guard guard(m_pImpl->lock);
   return m_pImpl->Live(m_pImpl->dictionary->GetPageSizeEntryRefs(name));
 }
 
 std::vector<PageSize> MediaHandler::GetPageSizes(PageSizeTypeEnum type) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetPageSizes(type);
   std::lock_guard guard(m_pImpl->lock);
   return m_pImpl->Live(m_pImpl->dictionary->GetPageSizeEntryRefs(type));
 }
@@ -154,6 +170,10 @@ PageSize MediaHandler::GetBestMatchPageSize(const Dimension& width, const Dimens
 
 PageSize MediaHandler::GetBestMatchPageSize(const Dimension& width, const Dimension& length, const ValueId& hint,
                                             bool fPreferDefault, const std::vector<PageSize>* pCandidates) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) {
+    std::vector<PageSize> candidates = pCandidates != nullptr ? *pCandidates : std::vector<PageSize>();
+    return pServices->GetBestMatchPageSize(width, length, hint, fPreferDefault, &candidates);
+  }
   std::lock_guard guard(m_pImpl->lock);
   const SettingIdentifier setting = m_pImpl->PageSizeSetting();
   std::vector<PageSize> pool;
@@ -200,6 +220,8 @@ PageSize MediaHandler::GetBestMatchPageSize(const Dimension& width, const Dimens
 
 PageSize MediaHandler::AddNewMsForm(const Dimension& width, const Dimension& length, const ValueId& units,
                                     bool fUserForm, int formNumber, const CQString& formName) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->AddPageSizeEntry(width, length, units, fUserForm, formNumber, formName);
   std::lock_guard guard(m_pImpl->lock);
   const PageSizeDictionaryEntry* entry =
       m_pImpl->dictionary->AddNewEntry(width, length, units, fUserForm ? PAGE_SIZE_TYPE_MS_USER_FORM : PAGE_SIZE_TYPE_MS_FORM,
@@ -208,6 +230,7 @@ PageSize MediaHandler::AddNewMsForm(const Dimension& width, const Dimension& len
 }
 
 void MediaHandler::ClearPageSizeData() {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->ClearPageSizeData();
   std::lock_guard guard(m_pImpl->lock);
   // The dictionary itself stays (callers may hold it); it loses what was
   // added at run time and its sizes are as the model made them.
@@ -223,22 +246,29 @@ void MediaHandler::ClearPageSizeData() {
 
 void MediaHandler::SetDefaultMargins(const Dimension& left, const Dimension& top, const Dimension& right,
                                      const Dimension& bottom) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->SetDefaultMargins(left, top, right, bottom);
   m_pImpl->dictionary->SetDefaultMargins(left, top, right, bottom);
 }
 
 void MediaHandler::GetDefaultMargins(Dimension& left, Dimension& top, Dimension& right, Dimension& bottom) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->GetDefaultMargins(left, top, right, bottom);
   m_pImpl->dictionary->GetDefaultMargins(left, top, right, bottom);
 }
 
 // --- Trays
 
 ValueId MediaHandler::GetTrayValueId(DWORD msBinId) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetTrayValueId(msBinId);
   std::lock_guard guard(m_pImpl->lock);
   if (const TrayDefinition* tray = m_pImpl->TrayOfBin(msBinId)) return ValueId(tray->value);
   return ValueId(msBinId == DMBIN_FORMSOURCE ? VAL_AUTOMATIC_TRAY : VAL_UNSPECIFIED);
 }
 
 DWORD MediaHandler::GetMsTrayId(const ValueId& trayValue, bool fIgnoreMapping) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->GetMsTrayId(trayValue, fIgnoreMapping);
   std::lock_guard guard(m_pImpl->lock);
   if (!fIgnoreMapping && IsTrayMappingEnabled()) {
     std::vector<_tag_InputBinRec> mapped;
@@ -251,6 +281,8 @@ DWORD MediaHandler::GetMsTrayId(const ValueId& trayValue, bool fIgnoreMapping) {
 }
 
 void MediaHandler::SetMsTrayId(const ValueId& trayValue, DWORD msBinId, const CQString& name) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->SetMsTrayId(trayValue, msBinId, name);
   std::lock_guard guard(m_pImpl->lock);
   for (TrayDefinition& tray : m_pImpl->trays) {
     if (tray.value == trayValue.GetValueEnum()) {
@@ -267,12 +299,15 @@ void MediaHandler::SetMsTrayId(const ValueId& trayValue, DWORD msBinId, const CQ
 }
 
 int MediaHandler::GetTrayEnum(DWORD msBinId) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetTrayEnum(msBinId);
   std::lock_guard guard(m_pImpl->lock);
   const TrayDefinition* tray = m_pImpl->TrayOfBin(msBinId);
   return tray == nullptr ? VAL_UNSPECIFIED : tray->value;
 }
 
 CQString MediaHandler::GetTrayName(const ValueId& trayValue, bool fUseTable) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return pServices->GetTrayName(trayValue, !fUseTable);
   std::lock_guard guard(m_pImpl->lock);
   if (fUseTable) {
     const TrayDefinition* tray = m_pImpl->TrayOfValue(trayValue.GetValueEnum());
@@ -286,12 +321,15 @@ CQString MediaHandler::GetTrayName(const ValueId& trayValue, bool fUseTable) {
 }
 
 ValueId MediaHandler::GetTrayMediaType(const ValueId& trayValue) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices)
+    return ValueId(pServices->GetTrayMediaType(trayValue));
   std::lock_guard guard(m_pImpl->lock);
   const TrayDefinition* tray = m_pImpl->TrayOfValue(trayValue.GetValueEnum());
   return ValueId(tray == nullptr ? VAL_UNSPECIFIED : tray->mediaType);
 }
 
 bool MediaHandler::IsTrayMediaType(const ValueId& value) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->IsTrayMediaType(value);
   std::lock_guard guard(m_pImpl->lock);
   const auto& values = m_pImpl->trayMediaTypes;
   return std::find(values.begin(), values.end(), value.GetValueEnum()) != values.end();
@@ -311,17 +349,26 @@ std::vector<_tag_InputBinRec> MediaHandler::GetTrays() {
   return trays;
 }
 
+void MediaHandler::SetApplicationFeatureServices(ApplicationFeatureServicesBase* pServices) {
+  std::lock_guard guard(m_pImpl->lock);
+  m_pImpl->pServices = pServices;
+}
+
+ApplicationFeatureServicesBase* MediaHandler::GetApplicationFeatureServices() const { return m_pImpl->pServices; }
+
 void MediaHandler::SetTrayMappingSource(ITrayMappingSource* pSource) {
   std::lock_guard guard(m_pImpl->lock);
   m_pImpl->pMappingSource = pSource;
 }
 
 bool MediaHandler::IsTrayMappingEnabled() {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->IsTrayMappingEnabled();
   std::lock_guard guard(m_pImpl->lock);
   return m_pImpl->pMappingSource != nullptr && m_pImpl->pMappingSource->IsTrayMappingEnabled();
 }
 
 void MediaHandler::GetMappedTrays(std::vector<_tag_InputBinRec>& trays) {
+  if (ApplicationFeatureServicesBase* pServices = m_pImpl->pServices) return pServices->GetMappedTrays(trays);
   std::lock_guard guard(m_pImpl->lock);
   trays.clear();
   if (m_pImpl->pMappingSource != nullptr) m_pImpl->pMappingSource->GetMappedTrays(trays);

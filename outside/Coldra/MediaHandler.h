@@ -9,6 +9,12 @@
 // mapping through an ITrayMappingSource.
 // Resolutions: the Resolution that each resolution value of the model
 // stands for.
+//
+// With application feature services attached (SetApplicationFeatureServices),
+// the page-size and tray questions go to them, as the driver's data model
+// does: the page sizes, the Windows forms and custom sizes, the margins, the
+// bins, tray names and media, and the tray mapping. The model's own tables
+// answer while none is attached, and GetTrays and the resolutions always.
 #pragma once
 
 #include <vector>
@@ -21,6 +27,7 @@
 #include "outside/Coldra/Resolution.h"
 #include "outside/Coldra/ValueId.h"
 
+class ApplicationFeatureServicesBase;
 class ITrayMappingSource;
 class PageSizeDictionary;
 class ProductStringLoader;
@@ -98,6 +105,10 @@ class COLDRA_API MediaHandler {
   bool IsTrayMediaType(const ValueId& value);
   std::vector<_tag_InputBinRec> GetTrays();
   void SetTrayMappingSource(ITrayMappingSource* pSource);
+  // The services the page-size and tray questions go to; null: the model's
+  // own tables. Not owned: the caller detaches them before they go.
+  void SetApplicationFeatureServices(ApplicationFeatureServicesBase* pServices);
+  ApplicationFeatureServicesBase* GetApplicationFeatureServices() const;
   bool IsTrayMappingEnabled();
   void GetMappedTrays(std::vector<_tag_InputBinRec>& trays);
 

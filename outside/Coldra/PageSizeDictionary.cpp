@@ -22,18 +22,6 @@ bool SameSize(const PageSizeDictionaryEntry& entry, const Dimension& width, cons
          entry.GetLength().IsEquivalent(length, Dimension::UNITS_MILLIMETERS, 0, 0.499999);
 }
 
-std::vector<PageSizeTypeEnum> TypesOf(PageSizeTypeEnum type) {
-  switch (type) {
-    case PAGE_SIZE_GROUP_CUSTOM:
-      return {PAGE_SIZE_TYPE_CUSTOM, PAGE_SIZE_TYPE_MS_USER_FORM, PAGE_SIZE_TYPE_TRANSIENT, PAGE_SIZE_TYPE_USER_DEFINED};
-    case PAGE_SIZE_GROUP_STANDARD: return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_ENVELOPE};
-    case PAGE_SIZE_GROUP_STANDARD_AND_FORMS:
-      return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_ENVELOPE, PAGE_SIZE_TYPE_MS_FORM};
-    case PAGE_SIZE_GROUP_PAPER_AND_FORMS: return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_MS_FORM};
-    default: return {type};
-  }
-}
-
 }  // namespace
 
 struct PageSizeDictionary::Impl {
@@ -74,7 +62,7 @@ PageSizeDictionary::~PageSizeDictionary() { delete m_pImpl; }
 
 std::vector<PageSizeDictionaryEntry*> PageSizeDictionary::GetPageSizeEntryRefs(PageSizeTypeEnum type) const {
   std::vector<PageSizeDictionaryEntry*> result;
-  for (PageSizeTypeEnum member : TypesOf(type)) {
+  for (PageSizeTypeEnum member : GetTypesOfGroup(type)) {
     std::vector<PageSizeDictionaryEntry*> ofType =
         m_pImpl->Select([&](const PageSizeDictionaryEntry& entry) { return entry.GetType() == member; });
     result.insert(result.end(), ofType.begin(), ofType.end());
@@ -214,4 +202,20 @@ int PageSizeDictionary::GetCustomSizeMsId(const CQString& name) {
   constexpr DWORD FIRST = 10000;
   constexpr DWORD COUNT = 65535 - FIRST + 1;
   return static_cast<int>(FIRST + Hash32::GetHash32(units.data(), static_cast<DWORD>(units.size())) % COUNT);
+}
+
+std::vector<PageSizeTypeEnum> PageSizeDictionary::GetTypesOfGroup(PageSizeTypeEnum type) {
+  switch (type) {
+    case PAGE_SIZE_GROUP_CUSTOM:
+      return {PAGE_SIZE_TYPE_CUSTOM, PAGE_SIZE_TYPE_MS_USER_FORM, PAGE_SIZE_TYPE_TRANSIENT, PAGE_SIZE_TYPE_USER_DEFINED};
+    case PAGE_SIZE_GROUP_STANDARD: return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_ENVELOPE};
+    case PAGE_SIZE_GROUP_STANDARD_AND_FORMS:
+      return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_ENVELOPE, PAGE_SIZE_TYPE_MS_FORM};
+    case PAGE_SIZE_GROUP_PAPER_AND_FORMS: return {PAGE_SIZE_TYPE_STANDARD, PAGE_SIZE_TYPE_MS_FORM};
+    default: return {type};
+  }
+}
+
+bool PageSizeDictionary::IsGroupType(PageSizeTypeEnum type) {
+  return type >= PAGE_SIZE_GROUP_CUSTOM && type <= PAGE_SIZE_GROUP_PAPER_AND_FORMS;
 }

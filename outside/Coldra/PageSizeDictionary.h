@@ -76,6 +76,10 @@ class COLDRA_API PageSizeDictionary {
   // 10000 to 65535 that depends only on the name (without case), so every
   // process gives the same name the same number.
   static int GetCustomSizeMsId(const CQString& name);
+  // The types a type stands for: the members of a group type (25009 to
+  // 25012) in the group's order, else the type itself.
+  static std::vector<PageSizeTypeEnum> GetTypesOfGroup(PageSizeTypeEnum type);
+  static bool IsGroupType(PageSizeTypeEnum type);
 
  private:
   struct Impl;

@@ -27,6 +27,13 @@ bool ValueId::DoesValueIdExist(const CQString& name) {
   return NameRegistry::Instance().ValueByName(name.Str()) != VAL_UNSPECIFIED;
 }
 
+bool ValueId::DoesValueIdExist(int feature, const CQString& name, ValueId* pValue) {
+  const int value = NameRegistry::Instance().FeatureValueByName(feature, name.Str());
+  if (value == VAL_UNSPECIFIED) return false;
+  if (pValue != nullptr) *pValue = ValueId(value);
+  return true;
+}
+
 ValueId ValueId::FromVrskString(const CQString& name) { return ValueId(NameRegistry::Instance().ValueByName(name.Str())); }
 
 ValueId ValueId::CreateDynamicValueId(const CQString& name, const CQString& displayString) {

@@ -29,6 +29,9 @@ class COLDRA_API ValueId {
   // of that name.
   static bool DoesValueIdExist(int valueEnum);
   static bool DoesValueIdExist(const CQString& name);
+  // Whether a loaded model offers a value of that stable name for the
+  // feature (wherever the feature stands); the value goes to pValue.
+  static bool DoesValueIdExist(int feature, const CQString& name, ValueId* pValue = nullptr);
   // The value of a stable name; 5001 when none has it.
   static ValueId FromVrskString(const CQString& name);
   // A value made at run time for a name that no model knows (a user-defined

@@ -310,8 +310,16 @@ void CheckHeader(const Entry& root) {
     root.Member("formatVersion").Fail("this version of the format is not supported");
 }
 
+// Every option value the definition offers, under its feature.
+void RegisterFeatureValues(NameRegistry& names, const FeatureDefinition& feature) {
+  for (int value : feature.optionValues) names.RegisterFeatureValue(feature.id, value);
+  for (const auto& child : feature.children) RegisterFeatureValues(names, *child);
+  if (feature.item) RegisterFeatureValues(names, *feature.item);
+}
+
 void RegisterNames(const ModelFileContext& context) {
   NameRegistry& names = NameRegistry::Instance();
+  if (context.model.root) RegisterFeatureValues(names, *context.model.root);
   for (const auto& [value, texts] : context.valueNames) names.RegisterValue(value, texts.first, texts.second);
   for (const auto& [feature, texts] : context.featureNames)
     names.RegisterFeature(feature, texts.first, texts.second);

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "outside/Coldra/ColdraNumbers.h"
 
@@ -20,6 +22,7 @@ struct NameRegistry::Impl {
   std::map<int, Names> values;
   std::map<std::u16string, int> featuresByName;
   std::map<std::u16string, int> valuesByName;
+  std::set<std::pair<int, int>> featureValues;  // {feature, value}
   int nextDynamic = VAL_FIRST_DYNAMIC_ENUM_VALUE;
 
   void AddValue(int value, const std::u16string& name, const std::u16string& display) {
@@ -48,6 +51,18 @@ void NameRegistry::RegisterFeature(int feature, const std::u16string& name, cons
 void NameRegistry::RegisterValue(int value, const std::u16string& name, const std::u16string& display) {
   std::lock_guard guard(m_pImpl->lock);
   m_pImpl->AddValue(value, name, display);
+}
+
+void NameRegistry::RegisterFeatureValue(int feature, int value) {
+  std::lock_guard guard(m_pImpl->lock);
+  m_pImpl->featureValues.emplace(feature, value);
+}
+
+int NameRegistry::FeatureValueByName(int feature, const std::u16string& name) const {
+  std::lock_guard guard(m_pImpl->lock);
+  auto named = m_pImpl->valuesByName.find(name);
+  if (named == m_pImpl->valuesByName.end()) return VAL_UNSPECIFIED;
+  return m_pImpl->featureValues.count({feature, named->second}) != 0 ? named->second : VAL_UNSPECIFIED;
 }
 
 std::u16string NameRegistry::FeatureName(int feature) const {

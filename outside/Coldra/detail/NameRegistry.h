@@ -17,6 +17,9 @@ class NameRegistry {
   void RegisterFeature(int feature, const std::u16string& name, const std::u16string& display);
   void RegisterValue(int value, const std::u16string& name, const std::u16string& display);
 
+  // A value that a model offers for a feature.
+  void RegisterFeatureValue(int feature, int value);
+
   // Empty when the number has no name.
   std::u16string FeatureName(int feature) const;
   std::u16string FeatureDisplay(int feature) const;
@@ -27,6 +30,9 @@ class NameRegistry {
   // 0 (features) or 5001 (values) when no number has the name.
   int FeatureByName(const std::u16string& name) const;
   int ValueByName(const std::u16string& name) const;
+  // The value of the name among those a model offers for the feature; 5001
+  // when none is.
+  int FeatureValueByName(int feature, const std::u16string& name) const;
 
   // A new value number from 11349 upwards for the name; the same name
   // gives the same number again.
