@@ -1,0 +1,131 @@
+// The rules of the tracker window that need no window: saved positions,
+// hide or quit on closing, the tab pages per device, the links it opens.
+#include <gtest/gtest.h>
+
+#include "jobtracker/tracker/HelpLinks.h"
+#include "jobtracker/tracker/SavedPosition.h"
+#include "jobtracker/tracker/TrackerPages.h"
+#include "platform/TextConversion.h"
+
+namespace jobtracker {
+namespace {
+
+std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+TEST(SavedPositionTest, CornerOfClosedWindowIsPacked) {
+  EXPECT_EQ(PackCorner(100, 50), 6553650);
+  EXPECT_EQ(PackCorner(0, 0), 0);
+  const std::optional<RECT> restored = ReadSavedPosition(PackCorner(100, 50), PackCorner(700, 450), 1024, 768);
+  ASSERT_TRUE(restored.has_value());
+  EXPECT_EQ(restored->left, 100);
+  EXPECT_EQ(restored->top, 50);
+  EXPECT_EQ(restored->right, 700);
+  EXPECT_EQ(restored->bottom, 450);
+}
+
+TEST(SavedPositionTest, PositionsOffScreenInvertedOrAbsentAreIgnored) {
+  const struct {
+    const char* name;
+    LONG topLeft;
+    LONG bottomRight;
+  } cases[] = {
+      {"absent top left", -1, PackCorner(700, 450)},
+      {"absent bottom right", PackCorner(100, 50), -1},
+      {"right beyond screen", PackCorner(100, 50), PackCorner(1024, 450)},
+      {"bottom beyond screen", PackCorner(100, 50), PackCorner(700, 768)},
+      {"left beyond screen", PackCorner(2000, 50), PackCorner(2100, 450)},
+      {"negative left reads as large", PackCorner(-5, 50), PackCorner(700, 450)},
+      {"right not beyond left", PackCorner(700, 50), PackCorner(700, 450)},
+      {"right left of left", PackCorner(700, 50), PackCorner(100, 450)},
+      {"bottom above top", PackCorner(100, 450), PackCorner(700, 50)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(ReadSavedPosition(c.topLeft, c.bottomRight, 1024, 768).has_value()) << c.name;
+  }
+}
+
+TEST(CloseRuleTest, HideOrQuitForJobsNoticeAndLaunch) {
+  // {jobs, notice, launched} -> hides
+  const struct {
+    bool jobs, notice, launched, hides;
+  } cases[] = {
+      {false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+      {true, true, false, true},    {false, false, true, false}, {true, false, true, false},
+      {false, true, true, true},    {true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HidesOnClose(c.jobs, c.notice, c.launched), c.hides)
+        << "jobs " << c.jobs << ", notice " << c.notice << ", launched " << c.launched;
+  }
+}
+
+TEST(TrackerPagesTest, PagesPerDevice) {
+  const std::vector<int> all = {1, 3, 4};
+  const std::vector<int> status = {1};
+  const std::vector<int> active = {1, 3};
+  const struct {
+    const char* name;
+    bool tracks;
+    int family;
+    double version;
+    std::u16string product;
+    std::vector<int> pages;
+  } cases[] = {
+      {"tracking device", true, 11000, 4.0, u"M200", all},
+      {"no job tracking", false, 11000, 4.0, u"M200", status},
+      {"M117", true, 11000, 4.0, u"M117", status},
+      {"M125", true, 11000, 4.0, u"M125", status},
+      {"M129", true, 11000, 4.0, u"M129", active},
+      {"M130", true, 11000, 4.0, u"M130", status},
+      {"M131", true, 11000, 4.0, u"M131", active},
+      {"family 8430 below 3.7", true, 8430, 3.6, u"M200", status},
+      {"family 8430 at 3.7", true, 8430, 3.7, u"M200", all},
+      {"other family below 3.7", true, 8431, 3.6, u"M200", all},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrackerPageIds(c.tracks, c.family, c.version, c.product), c.pages) << c.name;
+  }
+}
+
+TEST(HelpLinksTest, TopicTakesOnlyTheFirstPlaceholder) {
+  EXPECT_EQ(Narrow(PlaceHelpTopic(u"http://help.example/%s.htm", u"status")), "http://help.example/status.htm");
+  EXPECT_EQ(Narrow(PlaceHelpTopic(u"http://help.example/a%20b/%s?x=%s&y=%d", u"t")),
+            "http://help.example/a%20b/t?x=%s&y=%d");
+  EXPECT_EQ(Narrow(PlaceHelpTopic(u"C:\\Help\\index%20.htm", u"t")), "C:\\Help\\index%20.htm");
+  EXPECT_EQ(Narrow(PlaceHelpTopic(u"%s", u"%s%n")), "%s%n");
+}
+
+TEST(HelpLinksTest, OnlyAbsoluteWebLinksWithHostAreOpened) {
+  const struct {
+    std::u16string given;
+    std::optional<std::u16string> opened;
+  } cases[] = {
+      {u"http://support.example.com/m200", u"http://support.example.com/m200"},
+      {u"HTTPS://support.example.com", u"HTTPS://support.example.com"},
+      {u"https://[fe80::1]:8443/x", u"https://[fe80::1]:8443/x"},
+      {u"https://support.example.com/ \t\r\n", u"https://support.example.com/"},
+      {u"javascript:alert(1)", std::nullopt},
+      {u"file:///etc/passwd", std::nullopt},
+      {u"http\\..\\x", std::nullopt},
+      {u"http://", std::nullopt},
+      {u"http:///path", std::nullopt},
+      {u"http://:80/x", std::nullopt},
+      {u"http://support.example.com/a b", std::nullopt},
+      {u"http://support.example.com/a\nb", std::nullopt},
+      {u" http://support.example.com", std::nullopt},
+      {u"ftp://support.example.com", std::nullopt},
+      {u"http://\\..\\x", std::nullopt},
+      {u"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.given));
+    std::optional<std::u16string> opened = CheckedDeviceLink(c.given);
+    ASSERT_EQ(opened.has_value(), c.opened.has_value());
+    if (opened) {
+      EXPECT_EQ(Narrow(*opened), Narrow(*c.opened));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jobtracker
