@@ -24,6 +24,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/controls/TabControl.h"
 
 using namespace jobtracker;
 
@@ -334,7 +335,21 @@ void Master::LaunchTrackerDlg(int mode) {
   ShowWindow(m_pTrackerDlg->m_hDlg, SW_SHOW);
   SetForegroundWindow(m_pTrackerDlg->m_hDlg);
   m_pTrackerDlg->CheckConnection();
-  (void)mode;
+  HWND tabs = m_pTrackerDlg->m_hTabCtrl;
+  if (mode == 0) {
+    if (TabBase* page = m_pTrackerDlg->PageAtIndex(static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)))) {
+      page->ShowTab();
+    }
+    return;
+  }
+  TabBase* wanted = m_pTrackerDlg->PageOfMode(mode);
+  if (wanted == nullptr) return;
+  for (int index = 0; TabBase* page = m_pTrackerDlg->PageAtIndex(index); ++index) {
+    if (page != wanted) continue;
+    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    m_pTrackerDlg->SelectTab(index);
+    return;
+  }
 }
 
 void Master::RequestClose() {

@@ -4,61 +4,25 @@
 #include <gtest/gtest.h>
 
 #include "jobtracker/startup/Master.h"
-#include "jobtracker/startup/ProgramResources.h"
 #include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/TextResourceLoader.h"
-#include "platform/Clock.h"
-#include "platform/MachineDirectory.h"
-#include "platform/Modules.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/ModalScript.h"
 #include "platform/ui/testing/TrayShell.h"
 #include "platform/ui/testing/UiDriver.h"
-#include "tests/support/SampleMachine.h"
-#include "tests/support/TempMachineDirectory.h"
-#include "tests/support/TextLibraries.h"
+#include "tests/jobtracker/RunningInstance.h"
 
 namespace {
 
 using namespace jobtracker;
 namespace uitest = platform::ui::test;
 
-class MasterTrayTest : public ::testing::Test {
+class MasterTrayTest : public jobtrackertest::RunningInstanceTest {
  protected:
-  MasterTrayTest() {
-    testsupport::CopySampleMachine(m_machine);
-    testsupport::InstallTextLibraries(platform::PrinterDriverDirectory() / "3" / "Qelvo" / "Language Data" / "V5.0");
-    g_hInstance = GetModuleHandleW(nullptr);
-    RegisterProgramResources(g_hInstance);
-  }
-
-  ~MasterTrayTest() override {
-    m_master.reset();
-    UnregisterClassW(u"Qelvo Job TrackerQelvo Office Colour", g_hInstance);
-    MSG left{};
-    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    g_hMainWnd = nullptr;
-    g_bRefuseHandOff = false;
-    TextResourceLoader::Reset();
-  }
-
-  void StartInstance(const char16_t* commandLine = u"\"Qelvo Office Colour\" \"/s\"") {
-    m_master = std::make_unique<Master>();
-    ASSERT_TRUE(m_master->Initialize(commandLine));
-    ASSERT_NE(g_hMainWnd, nullptr);
-  }
-
   std::optional<uitest::TrayIcon> Icon() const { return uitest::FindTrayIcon(g_hMainWnd, kTrayIconId); }
-
-  testsupport::TempMachineDirectory m_machine;
-  // A job start sleeps before it looks for a running instance.
-  platform::ManualClock m_clock;
-  platform::ScopedClockOverride m_clockOverride{m_clock};
-  std::unique_ptr<Master> m_master;
 };
 
 TEST_F(MasterTrayTest, TipIsTheTrackerTitleAfterSetUp) {
