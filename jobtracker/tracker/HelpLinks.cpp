@@ -1,6 +1,11 @@
 #include "jobtracker/tracker/HelpLinks.h"
 
+#include "outside/Brannel/CQString.h"
+#include "outside/Brannel/DebugMessageCategories.h"
+#include "outside/Brannel/QelvoTrace.h"
 #include "platform/AsciiText.h"
+#include "platform/ui/ShellExecute.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace jobtracker {
 
@@ -51,6 +56,37 @@ std::optional<std::u16string> CheckedDeviceLink(std::u16string_view link) {
     if (host.empty() || host.find(u'\\') != std::u16string_view::npos) return std::nullopt;
   }
   return std::u16string(link);
+}
+
+namespace {
+
+bool Open(const std::u16string& target) {
+  const HINSTANCE answer = ShellExecuteW(nullptr, u"Open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(answer) > 32;
+}
+
+bool IsBlank(std::u16string_view text) {
+  for (char16_t unit : text) {
+    if (unit > u' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenDeviceLink(std::u16string_view link) {
+  std::optional<std::u16string> checked = CheckedDeviceLink(link);
+  if (!checked) {
+    Q_TRACE(DebugMessageCategory::INFO, u"A link of the device is not an absolute web address; not opened (%d characters)",
+            static_cast<int>(link.size()));
+    return false;
+  }
+  return Open(*checked);
+}
+
+bool OpenHelpTopic(std::u16string_view helpLocation, std::u16string_view topic) {
+  if (IsBlank(topic) || IsBlank(helpLocation)) return false;
+  return Open(PlaceHelpTopic(helpLocation, topic));
 }
 
 }  // namespace jobtracker

@@ -20,4 +20,13 @@ std::u16string PlaceHelpTopic(std::u16string_view helpLocation, std::u16string_v
 
 std::optional<std::u16string> CheckedDeviceLink(std::u16string_view link);
 
+// Opens a link the device provided when CheckedDeviceLink lets it through
+// (ShellExecuteW, verb "Open", shown normally); traces and opens nothing
+// otherwise. True when it was handed to the opener.
+bool OpenDeviceLink(std::u16string_view link);
+
+// Opens the help location with the topic placed (PlaceHelpTopic); nothing
+// for a blank topic or location. True when it was handed to the opener.
+bool OpenHelpTopic(std::u16string_view helpLocation, std::u16string_view topic);
+
 }  // namespace jobtracker

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "jobtracker/tracker/HelpLinks.h"
+#include "jobtracker/tracker/IdleCheck.h"
 #include "jobtracker/tracker/SavedPosition.h"
 #include "jobtracker/tracker/TrackerPages.h"
 #include "platform/TextConversion.h"
+#include "platform/ui/testing/ShellOpener.h"
 
 namespace jobtracker {
 namespace {
@@ -125,6 +127,47 @@ TEST(HelpLinksTest, OnlyAbsoluteWebLinksWithHostAreOpened) {
       EXPECT_EQ(Narrow(*opened), Narrow(*c.opened));
     }
   }
+}
+
+TEST(HelpLinksTest, DeviceLinksReachTheOpenerOnlyWhenChecked) {
+  platform::ui::test::ShellOpenerRecorder recorder;
+  EXPECT_TRUE(OpenDeviceLink(u"https://support.example.com/m200 \r\n"));
+  EXPECT_FALSE(OpenDeviceLink(u"javascript:alert(1)"));
+  EXPECT_FALSE(OpenDeviceLink(u"file:///etc/passwd"));
+  EXPECT_FALSE(OpenDeviceLink(u"http://a.example/x y"));
+  EXPECT_TRUE(OpenHelpTopic(u"https://help.example/a%20b/%s.htm", u"status"));
+  EXPECT_FALSE(OpenHelpTopic(u"https://help.example/%s.htm", u" "));
+  const auto requests = recorder.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(Narrow(requests[0].file), "https://support.example.com/m200");
+  EXPECT_EQ(Narrow(requests[1].file), "https://help.example/a%20b/status.htm");
+}
+
+TEST(IdleCheckTest, ProgramEndsOnlyAfterTheLimitInIdleOrLostState) {
+  const struct {
+    int state;
+    DWORD start;
+    DWORD now;
+    bool ends;
+  } cases[] = {
+      {kConnectionIdle, 1000, 1000 + 599999, false},
+      {kConnectionIdle, 1000, 1000 + 600000, true},
+      {kConnectionLost, 1000, 1000 + 600000, true},
+      {kConnectionConnected, 1000, 1000 + 900000, false},
+      {kConnectionConnecting, 1000, 1000 + 900000, false},
+      {5001, 1000, 1000 + 900000, false},
+      // The tick count wraps around: the difference still counts.
+      {kConnectionIdle, 0xFFFFFF00u, 599999u - 0x100u, false},
+      {kConnectionIdle, 0xFFFFFF00u, 600000u - 0x100u, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IdleCheckEndsProgram(c.state, c.start, c.now), c.ends) << c.state << " " << c.start << " " << c.now;
+  }
+  EXPECT_TRUE(StopsIdleTimer(kConnectionConnected));
+  EXPECT_TRUE(StopsIdleTimer(kConnectionConnecting));
+  EXPECT_FALSE(StopsIdleTimer(kConnectionIdle));
+  EXPECT_TRUE(StartsIdleCheck(kConnectionLost));
+  EXPECT_FALSE(StartsIdleCheck(kConnectionConnected));
 }
 
 }  // namespace
