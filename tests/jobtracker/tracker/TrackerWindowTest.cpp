@@ -123,6 +123,18 @@ TEST_F(TrackerWindowTest, SavedPositionOffScreenIsIgnored) {
   EXPECT_EQ(after.top, centred.top);
 }
 
+TEST_F(TrackerWindowTest, FailingStoreNeitherKeepsTheWindowFromOpeningNorFromClosing) {
+  User::InjectFailureForTesting(User::InjectedFailure::RegistryRequest);
+  StartInstance();
+  HWND mainWindow = g_hMainWnd;
+  EXPECT_TRUE(IsWindowVisible(Dialog()));
+  SendMessageW(Dialog(), WM_CLOSE, 0, 0);
+  uitest::PumpUntilIdle();
+  User::InjectFailureForTesting(std::nullopt);
+  EXPECT_FALSE(IsWindow(mainWindow));
+  EXPECT_TRUE(QuitPosted());
+}
+
 TEST_F(TrackerWindowTest, WindowThatCannotBeMadeFailsTheSetUpAndRefusesHandOffs) {
   platform::ui::ForgetResources(g_hInstance);
   uitest::ModalScript script([](const std::string& failure) { ADD_FAILURE() << failure; });
