@@ -41,8 +41,9 @@ WendakProcessTest::WendakProcessTest() {
 
 std::unique_ptr<testsupport::ChildProcess> WendakProcessTest::Start(const std::vector<std::string>& arguments,
                                                                     const std::vector<std::string>& environment) const {
-  std::vector<std::string> variables = {"WENDAK_JOB_WAIT_MS=0", "WENDAK_WINDOW_LOOKUP_MS=30000"};
-  variables.insert(variables.end(), environment.begin(), environment.end());
+  // The variables given come first, so that they win over the defaults.
+  std::vector<std::string> variables = environment;
+  variables.insert(variables.end(), {"WENDAK_JOB_WAIT_MS=0", "WENDAK_WINDOW_LOOKUP_MS=30000"});
   return std::make_unique<testsupport::ChildProcess>(testsupport::BuildBinDirectory() / "Wendak", arguments,
                                                      variables);
 }
