@@ -11,6 +11,10 @@ constexpr UINT WM_TASKTRAY_CALLBACK = WM_USER + 4;
 constexpr UINT WM_TRACKER_CLOSE = WM_APP + 1;
 constexpr UINT WM_TRACKER_LAUNCH = WM_APP + 3;
 
+// To the tracker window: a key the thread's keyboard hook took (wParam the
+// virtual key).
+constexpr UINT WM_TRACKER_KEY = WM_APP + 4;
+
 constexpr UINT IDM_EXIT = 0x020A;
 constexpr UINT IDM_RESTORE_WINDOW = 0x8003;
 constexpr UINT IDM_QUIT = 0x8005;

@@ -1,5 +1,6 @@
 #include "jobtracker/tracker/TrackerDlg.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "jobtracker/pages/PlaceholderPage.h"
@@ -13,16 +14,19 @@
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/SpoolerPrinters.h"
+#include "platform/Threads.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/controls/TabControl.h"
 
 HWND g_hTrackerWnd = nullptr;
+HHOOK g_hKeyboardHook = nullptr;
 
 namespace {
 
@@ -34,10 +38,16 @@ CQString Text(UINT id) { return TextResourceLoader::LoadStringW(id); }
 
 }  // namespace
 
-TrackerDlg::TrackerDlg() : m_hMainWnd(g_hMainWnd), m_bRightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {}
+TrackerDlg::TrackerDlg() : m_hMainWnd(g_hMainWnd), m_bRightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {
+  g_hKeyboardHook = SetWindowsHookExW(WH_KEYBOARD, &TrackerDlg::KeyboardHookProc, nullptr, GetCurrentThreadId());
+}
 
 TrackerDlg::~TrackerDlg() {
   m_bPagesCreated = false;
+  if (g_hKeyboardHook != nullptr) {
+    UnhookWindowsHookEx(g_hKeyboardHook);
+    g_hKeyboardHook = nullptr;
+  }
   m_bVisible = false;
   if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
@@ -86,8 +96,36 @@ INT_PTR CALLBACK TrackerDlg::StaticDlgProc(HWND window, UINT message, WPARAM wPa
   return tracker->DlgProcHandler(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK TrackerDlg::KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code < 0 || code == HC_NOREMOVE) return CallNextHookEx(g_hKeyboardHook, code, wParam, lParam);
+  if (wParam != VK_TAB && wParam != VK_F1 && wParam != VK_F5) return CallNextHookEx(g_hKeyboardHook, code, wParam, lParam);
+  const auto keyData = static_cast<std::uint32_t>(lParam);
+  if ((keyData & 0xC0000000u) != 0 && g_hTrackerWnd != nullptr) {
+    PostMessageW(g_hTrackerWnd, jobtracker::WM_TRACKER_KEY, wParam, 0);
+  }
+  return 1;
+}
+
+TabBase* TrackerDlg::CurrentPage() const {
+  if (m_hTabCtrl == nullptr) return nullptr;
+  return PageAtIndex(static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)));
+}
+
+void TrackerDlg::OnTrackerKey(WPARAM key) {
+  TabBase* page = CurrentPage();
+  if (key == VK_TAB && m_bPagesCreated && page != nullptr) {
+    page->OnCommand(jobtracker::WM_TRACKER_KEY, VK_TAB, reinterpret_cast<LPARAM>(m_hTabCtrl));
+  }
+  // F1 opens the page's help topic and F5 refreshes the device: both need
+  // the workflow library's help location and the device interface, which
+  // the tracker does not have yet.
+}
+
 INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case jobtracker::WM_TRACKER_KEY:
+      OnTrackerKey(wParam);
+      return FALSE;
     case WM_INITDIALOG:
       g_hTrackerWnd = m_hDlg = window;
       InitializeDialog();

@@ -25,6 +25,8 @@ struct TrackedJob {
 
 // The tracker window, target of the keyboard hook's and the notice's messages.
 extern HWND g_hTrackerWnd;
+// The thread keyboard hook the tracker object installs.
+extern HHOOK g_hKeyboardHook;
 
 class TrackerDlg {
  public:
@@ -56,6 +58,11 @@ class TrackerDlg {
   void HideAndSavePosition();
 
   static INT_PTR CALLBACK StaticDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Tab, F1 and F5 never reach a window of the thread: the hook swallows
+  // them and, on each key-up or auto-repeat (bit 30 or 31 of the key data),
+  // posts WM_TRACKER_KEY to the tracker window. Every other key, and hook
+  // codes below 0 or HC_NOREMOVE, pass on.
+  static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
   INT_PTR DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::vector<TrackedJob>& TrackedJobs() const { return m_jobs; }
@@ -80,6 +87,8 @@ class TrackerDlg {
   void RestoreSavedPosition();
   void CreatePages();
   void ShowFileMenu();
+  void OnTrackerKey(WPARAM key);
+  TabBase* CurrentPage() const;
   bool NoticeIsUp() const { return false; }
 
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesByIndex;
