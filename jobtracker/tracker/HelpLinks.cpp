@@ -3,7 +3,10 @@
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoTrace.h"
+#include "outside/Brannel/TextResourceLoader.h"
+#include "outside/Mivrel/NetworkInterfaces.h"
 #include "platform/AsciiText.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellExecute.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -86,6 +89,12 @@ bool OpenDeviceLink(std::u16string_view link) {
 
 bool OpenHelpTopic(std::u16string_view helpLocation, std::u16string_view topic) {
   if (IsBlank(topic) || IsBlank(helpLocation)) return false;
+  if (helpLocation.find(u"http:") != std::u16string_view::npos && !NetworkInterfaces::CanUserAccessInternet()) {
+    const UINT readingOrder = TextResourceLoader::IsRightToLeftLanguage() ? MB_RTLREADING : 0;
+    MessageBoxW(nullptr, TextResourceLoader::LoadStringW(1768), TextResourceLoader::LoadStringW(1312),
+                MB_OK | MB_ICONWARNING | readingOrder);
+    return false;
+  }
   return Open(PlaceHelpTopic(helpLocation, topic));
 }
 

@@ -26,7 +26,10 @@ std::optional<std::u16string> CheckedDeviceLink(std::u16string_view link);
 bool OpenDeviceLink(std::u16string_view link);
 
 // Opens the help location with the topic placed (PlaceHelpTopic); nothing
-// for a blank topic or location. True when it was handed to the opener.
+// for a blank topic or location. A location that holds "http:" while the
+// user cannot reach the Internet (NetworkInterfaces) is not opened: a
+// message box without owner (text 1768, caption 1312, warning) says so.
+// True when it was handed to the opener.
 bool OpenHelpTopic(std::u16string_view helpLocation, std::u16string_view topic);
 
 }  // namespace jobtracker

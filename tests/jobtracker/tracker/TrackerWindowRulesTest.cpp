@@ -6,8 +6,12 @@
 #include "jobtracker/tracker/IdleCheck.h"
 #include "jobtracker/tracker/SavedPosition.h"
 #include "jobtracker/tracker/TrackerPages.h"
+#include "outside/Brannel/TextResourceLoader.h"
 #include "platform/TextConversion.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/ModalScript.h"
 #include "platform/ui/testing/ShellOpener.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace jobtracker {
 namespace {
@@ -141,6 +145,26 @@ TEST(HelpLinksTest, DeviceLinksReachTheOpenerOnlyWhenChecked) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(Narrow(requests[0].file), "https://support.example.com/m200");
   EXPECT_EQ(Narrow(requests[1].file), "https://help.example/a%20b/status.htm");
+}
+
+TEST(HelpLinksTest, WebHelpIsNotOpenedWithoutInternetAccess) {
+  platform::ui::test::ShellOpenerRecorder recorder;
+  platform::ui::test::ModalScript script([](const std::string& failure) { ADD_FAILURE() << failure; });
+  TextResourceLoader::SetText(1768, u"No internet");
+  script.ExpectMessageBox(IDOK, u"No internet");
+  {
+    testsupport::ScopedEnvironment offline("MIVREL_INTERNET_ACCESS", "0");
+    EXPECT_FALSE(OpenHelpTopic(u"http://help.example/%s.htm", u"status"));
+    // Help on this computer opens all the same.
+    EXPECT_TRUE(OpenHelpTopic(u"C:\\Help\\%s.htm", u"status"));
+  }
+  EXPECT_TRUE(OpenHelpTopic(u"http://help.example/%s.htm", u"status"));
+  TextResourceLoader::Reset();
+  EXPECT_TRUE(script.AllMet());
+  const auto requests = recorder.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(Narrow(requests[0].file), "C:\\Help\\status.htm");
+  EXPECT_EQ(Narrow(requests[1].file), "http://help.example/status.htm");
 }
 
 TEST(IdleCheckTest, ProgramEndsOnlyAfterTheLimitInIdleOrLostState) {
