@@ -153,22 +153,6 @@ void MSDeviceCapabilities::UpdateCapabilities(DWORD mask) {
   }
 }
 
-// The builders read the data model and come with the capability builders;
-// until then a record is what the store or the caller gave the slot.
-void MSDeviceCapabilities::UpdatePaperSizes() {}
-void MSDeviceCapabilities::UpdateInputBins() {}
-void MSDeviceCapabilities::UpdateMediaTypes() {}
-void MSDeviceCapabilities::UpdateMediaColors() {}
-void MSDeviceCapabilities::UpdatePrintQualityLevels() {}
-void MSDeviceCapabilities::UpdateStaplingOptions() {}
-void MSDeviceCapabilities::UpdateHolePunchOptions() {}
-void MSDeviceCapabilities::UpdateBindFoldOptions() {}
-void MSDeviceCapabilities::UpdateMediasReady() {}
-void MSDeviceCapabilities::UpdateDependentFiles() {}
-void MSDeviceCapabilities::UpdateDeviceCaps() {}
-void MSDeviceCapabilities::UpdateResolutionCapabilities() {}
-void MSDeviceCapabilities::UpdateStaple() {}
-
 bool MSDeviceCapabilities::WriteChangedRecord(RecordSlot slot, bool fWritesAllowed) {
   if (!(m_uiChangedCaches & BitsOf(slot)) || !fWritesAllowed) return false;
   const CQString name = LayoutOf(slot).name;

@@ -41,9 +41,12 @@
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/DataCache.h"
 #include "outside/Brannel/DataSource.h"
+#include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/IObserver.h"
 #include "outside/Brannel/OperatingSystem.h"
 #include "outside/Brannel/ProductData.h"
+#include "outside/Coldra/InputBinRec.h"
+#include "outside/Coldra/ValueId.h"
 #include "platform/Devmode.h"
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
@@ -155,6 +158,15 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   void WriteChangedCapabilityCaches();
   // Whether the data model supports the feature in its device capabilities.
   bool IsFeatureSupported(int feature);
+  // Whether the setting [feature] offers a value of that number.
+  bool IsValueSupported(int feature, int value);
+  // The current value of the integer setting [feature]; 0 without feature
+  // services or without a value.
+  int GetIntegerFeatureValue(int feature);
+  // Appends width " x " length and " inches" (7492) or " mm" (7491) to the
+  // output; any other units value takes the paper sizes of the locale.
+  static CQString& FormatPaperDimensions(CQString& output, const Dimension& width, const Dimension& length,
+                                         const ValueId& units);
 
   // --- The store
   // Binds the printer; ExceptionInvalidPrinterHandle for 0 or all ones.
@@ -209,6 +221,9 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   // How many times a record slot was filled from the store by the answers
   // (diagnostics, and tests of loading once per object).
   DWORD GetAnswerStoreReads() const { return m_uiAnswerStoreReads; }
+  // How many values this object wrote to the store (diagnostics, and tests
+  // that an unchanged rebuild writes nothing).
+  DWORD GetStoreWrites() const { return m_uiStoreWrites; }
 
   // --- Set by the application feature services
   bool SetSuppressCapabilityCacheWrites(bool fSuppress);
@@ -328,6 +343,15 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   void UpdateDeviceCaps();
   void UpdateResolutionCapabilities();
   void UpdateStaple();
+  // Appends bins for the data model's trays and gives each its Windows bin
+  // id; with fAppendAll clear only trays that got a new user id.
+  void CollectInputBins(std::vector<_tag_InputBinRec>& bins, bool fAppendAll);
+  // The values of a media list [477, 210, feature] with the default first,
+  // as value-name records (the unspecified entry first when the setting is
+  // not required).
+  std::unique_ptr<ByteBuffer> BuildMediaValueList(RecordSlot slot, int feature);
+  // The finisher option list of the three finishing builders.
+  std::unique_ptr<ByteBuffer> BuildFinishingOptions(RecordSlot slot, std::vector<int> values);
 
   bool m_bSuppressCacheWrites = true;
   bool m_bReloadFormsRequested = false;
@@ -381,4 +405,5 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   std::vector<DataModelObserverInterfaces*> m_registeredWith;
   DWORD m_uiLastUpdateMask = 0;
   DWORD m_uiAnswerStoreReads = 0;
+  DWORD m_uiStoreWrites = 0;
 };

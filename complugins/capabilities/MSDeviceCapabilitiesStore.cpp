@@ -131,7 +131,9 @@ void MSDeviceCapabilities::SetCache(const CQString& valueName, const ByteBuffer*
           QelvoUtilities::HkeyString(m_wRegistryHive));
   if (!m_pDataCache || pBuffer == nullptr) return;
   Q_TRACE(DebugMessageCategory::DETAIL, u"Trying to write %u bytes", pBuffer->getDword());
-  if (!pBuffer->isEmpty()) m_pDataCache->SetCachedValue(valueName, *pBuffer);
+  if (pBuffer->isEmpty()) return;
+  m_pDataCache->SetCachedValue(valueName, *pBuffer);
+  ++m_uiStoreWrites;
 }
 
 std::unique_ptr<ByteBuffer> MSDeviceCapabilities::ReadCapabilityRecord(RecordSlot slot) {

@@ -119,3 +119,12 @@ CQString PrintDriver::GetDriverFiles(HANDLE hPrinter, DWORD fileTypes, const CQS
   }
   return files;
 }
+
+std::vector<CQString> PrintDriver::GetDriverDependentFiles(HANDLE hPrinter) {
+  platform::PrinterDriverDescription description;
+  std::vector<CQString> files;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetDriverDependentFiles")) return files;
+  files.reserve(description.dependentFiles.size());
+  for (const std::u16string& file : description.dependentFiles) files.emplace_back(file);
+  return files;
+}

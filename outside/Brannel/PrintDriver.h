@@ -1,6 +1,8 @@
 // PrintDriver: facts about the driver of a printer.
 #pragma once
 
+#include <vector>
+
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "platform/WinTypes.h"
@@ -49,4 +51,9 @@ class PrintDriver {
   // reserved is kept for the callers' form. Empty when the printer's driver
   // cannot be read (traced).
   static CQString GetDriverFiles(HANDLE hPrinter, DWORD fileTypes, const CQString& reserved);
+
+  // The names of the driver's dependent files, as its installed description
+  // lists them (names, not paths), in its order. Empty when the printer's
+  // driver cannot be read (traced).
+  static std::vector<CQString> GetDriverDependentFiles(HANDLE hPrinter);
 };

@@ -64,4 +64,9 @@ void SetLastOccurrenceTimeToNow(const CQString& key);
 // Forgets every occurrence (tests).
 void ResetOccurrences();
 
+// The horizontal and vertical dots per inch of a data-model resolution value
+// (5020 200 x 200 to 5029 400 x 200); false, leaving both alone, for any
+// other value.
+bool ConvertResolutionToDPI(int valueEnum, int& horizontalDpi, int& verticalDpi);
+
 }  // namespace QelvoUtilities

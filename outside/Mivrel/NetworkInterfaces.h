@@ -1,14 +1,17 @@
-// NetworkInterfaces: what the communications library knows about the
+// NetworkInterfaces: what the communications library can say about this
 // computer's network.
 //
-// This build has no network to look at: whether the user can reach the
-// Internet is a setting, MIVREL_INTERNET_ACCESS in the environment ("0":
-// no; anything else or unset: yes).
+// Whether the user can reach the internet is a setting here, not a probe:
+// the environment variable MIVREL_INTERNET_ACCESS answers false when it is
+// "0", "no" or "false" (in any case) and true otherwise, also when it is not
+// set.
 #pragma once
 
 #include "outside/Mivrel/MivrelExport.h"
 
 class MIVREL_API NetworkInterfaces {
  public:
+  static constexpr const char* INTERNET_ACCESS_VARIABLE = "MIVREL_INTERNET_ACCESS";
+
   static bool CanUserAccessInternet();
 };

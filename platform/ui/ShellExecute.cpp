@@ -2,79 +2,68 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
-#include <string>
-#include <thread>
+#include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/TextConversion.h"
-#include "platform/ui/testing/ShellOpener.h"
 
 extern char** environ;
 
 namespace {
 
-using platform::ui::test::ShellRequest;
-
-struct Opener {
-  std::mutex lock;
-  bool recording = false;
-  std::vector<ShellRequest> requests;
-};
-
-Opener& TheOpener() {
-  static Opener opener;
-  return opener;
+std::mutex g_lock;
+platform::ui::ShellOpener& InstalledOpener() {
+  static auto* opener = new platform::ui::ShellOpener();
+  return *opener;
 }
 
-HINSTANCE Answer(INT_PTR value) { return reinterpret_cast<HINSTANCE>(value); }
-
-std::u16string Text(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+// Starts the opening program with the target as its one argument (no
+// shell). The program is not waited for; children that have ended are
+// collected at the next request.
+bool RunOpenProgram(const std::u16string& target) {
+  const char* configured = std::getenv(platform::ui::kShellOpenProgramVariable);
+  const std::string program = configured != nullptr && *configured != '\0' ? configured : "/usr/bin/xdg-open";
+  const std::string argument = platform::Utf16ToUtf8(target);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  return true;
+}
 
 }  // namespace
 
-HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
-  (void)owner;
-  (void)folder;
-  if (file == nullptr || *file == 0) return Answer(2);
-  {
-    Opener& opener = TheOpener();
-    std::lock_guard<std::mutex> guard(opener.lock);
-    if (opener.recording) {
-      opener.requests.push_back(ShellRequest{Text(verb), Text(file), Text(parameters), show});
-      return Answer(42);
-    }
+HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int) {
+  // Verbs are compared without regard to case, as on Windows ("Open").
+  if (verb != nullptr && *verb != u'\0' && !platform::ascii::EqualNoCase(std::u16string_view(verb), u"open")) {
+    return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
   }
-  const char* configured = std::getenv(kShellOpenerVariable);
-  const std::string program = configured != nullptr && *configured ? configured : "/usr/bin/xdg-open";
-  const std::string argument = platform::Utf16ToUtf8(file);
-  char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  pid_t child = 0;
-  if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return Answer(31);
-  // Reaped in the background: the caller does not wait for the opener.
-  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
-  return Answer(42);
+  if (file == nullptr || *file == u'\0') return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
+  platform::ui::ShellOpener opener;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    opener = InstalledOpener();
+  }
+  const std::u16string target(file);
+  const bool taken = opener ? opener(target) : RunOpenProgram(target);
+  return reinterpret_cast<HINSTANCE>(taken ? 42 : SE_ERR_ACCESSDENIED);
 }
 
-namespace platform::ui::test {
+namespace platform::ui {
 
-ShellOpenerRecorder::ShellOpenerRecorder() {
-  std::lock_guard<std::mutex> guard(TheOpener().lock);
-  TheOpener().recording = true;
-  TheOpener().requests.clear();
+ScopedShellOpener::ScopedShellOpener(ShellOpener opener) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  m_previous = std::move(InstalledOpener());
+  InstalledOpener() = std::move(opener);
 }
 
-ShellOpenerRecorder::~ShellOpenerRecorder() {
-  std::lock_guard<std::mutex> guard(TheOpener().lock);
-  TheOpener().recording = false;
-  TheOpener().requests.clear();
+ScopedShellOpener::~ScopedShellOpener() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  InstalledOpener() = std::move(m_previous);
 }
 
-std::vector<ShellRequest> ShellOpenerRecorder::Requests() const {
-  std::lock_guard<std::mutex> guard(TheOpener().lock);
-  return TheOpener().requests;
-}
-
-}  // namespace platform::ui::test
+}  // namespace platform::ui

@@ -70,6 +70,41 @@ TEST_F(DriverHostTest, RunsThePluginsStartAndEndOnTheSamplePrinter) {
   }
 }
 
+TEST_F(DriverHostTest, UpdatesTheCapabilityStoreAndPrintsDecodedAnswers) {
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", testsupport::BuildBinDirectory().string(),
+                 "--update-capabilities", "--capability", "DC_PAPERNAMES"},
+                {"LC_ALL=en_US.UTF-8"}),
+            0)
+      << m_output << m_errors;
+  EXPECT_NE(m_output.find("[ ok ] Capability records"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("result 0x0004DC01"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("\"Letter\""), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("\"Custom Size\""), std::string::npos) << "the user size, named from the texts";
+
+  // A later query, without the update, reads what the store holds.
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"--capability", "5"}, "extent 320.0 x 1200.0 mm"},
+      {{"--capability", "DC_ENUMRESOLUTIONS"}, "600 x 600 dpi"},
+      {{"--capability", "65527"}, "kind 0, feature 8, \"600 x 600 dpi\""},
+      {{"--capability", "DC_BINS", "--no-buffer", "--old", "500"}, "answer 500 (0x000001F4)"},
+      {{"--capability", "DC_PAPERSIZE"}, "215.9 x 279.4 mm"},
+      {{"--capability", "DC_PRINTRATEUNIT"}, "answer 1 (0x00000001)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_EQ(Run(arguments), 0) << c.expected << "\n" << m_output << m_errors;
+    EXPECT_NE(m_output.find(c.expected), std::string::npos) << m_output;
+  }
+  EXPECT_NE(Run({"--printer", SAMPLE_PRINTER, "--capability", "DC_NOTHING"}), 0);
+  EXPECT_NE(m_errors.find("is no index"), std::string::npos) << m_errors;
+  EXPECT_NE(Run({"--printer", SAMPLE_PRINTER, "--no-buffer"}), 0);
+}
+
 TEST_F(DriverHostTest, ThePluginLoadsThePrintersTextsBeforeItsFirstDevModeAnswers) {
   const std::filesystem::path traceFile = m_machine.Path("trace.log");
   testsupport::WriteTraceConfiguration(platform::Utf8ToUtf16(traceFile.string()).c_str(), u"all");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/TextConversion.h"
+#include "tools/DriverHost/CapabilityQuery.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 #include "tools/DriverHost/PluginLibrary.h"
@@ -52,6 +53,15 @@ void RunHost(const HostOptions& options, std::ostream& out) {
     report.Info("Installed " + std::to_string(installed.size()) + " modules and " + std::to_string(texts.size()) +
                 " text libraries from " + options.installFrom.string() + " into " +
                 printer.DriverFilesFolder().string());
+  }
+  if (options.fUpdateCapabilities || options.capability) {
+    if (options.fUpdateCapabilities) UpdateCapabilityStore(printer, out);
+    if (options.capability) {
+      QueryDeviceCapability(printer, CapabilityQuery{*options.capability, !options.fNoBuffer,
+                                                     static_cast<DWORD>(options.dwOld)},
+                            out);
+    }
+    return;
   }
 
   PluginLibrary library(printer.DriverFilesFolder() / platform::Utf16ToUtf8(PLUGIN_FILE));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/TextConversion.h"
+#include "tools/DriverHost/CapabilityQuery.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 
@@ -39,6 +40,17 @@ std::string OptionHelp(std::string_view name) {
     return "a document for a print job. It is checked to be a readable regular file, and that is all: the host "
            "runs no print job, so the document is not printed";
   }
+  if (name == "--update-capabilities") {
+    return "instead of the plug-in's life: take part in the printer's data model with capability cache writes "
+           "forced, so that the printer's capability store holds fresh records";
+  }
+  if (name == "--capability") {
+    return "instead of the plug-in's life (after --update-capabilities when both are given): ask DeviceCapabilities "
+           "for INDEX, a number or a name, from the printer's capability store, and print the result code, the "
+           "answer and the decoded output. Indices: " + CapabilityIndexList();
+  }
+  if (name == "--no-buffer") return "ask --capability without an output buffer (the count only)";
+  if (name == "--old") return "the core driver's answer handed to --capability as dwOld (default 0)";
   return "show this text";
 }
 
@@ -81,7 +93,25 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       options.installFrom = TakeValue(arguments, i);
     } else if (name == "--document") {
       options.document = TakeValue(arguments, i);
+    } else if (name == "--update-capabilities") {
+      options.fUpdateCapabilities = true;
+    } else if (name == "--capability") {
+      const std::string value = TakeValue(arguments, i);
+      options.capability = ParseCapabilityIndex(value);
+      if (!options.capability) throw HostError("the capability \"" + value + "\" is no index (see --help)");
+    } else if (name == "--no-buffer") {
+      options.fNoBuffer = true;
+    } else if (name == "--old") {
+      const std::string value = TakeValue(arguments, i);
+      if (value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoull(value) > 0xFFFFFFFFull) {
+        throw HostError("the option --old needs a number from 0 to 4294967295");
+      }
+      options.dwOld = static_cast<unsigned long>(std::stoull(value));
     }
+  }
+  if ((options.fNoBuffer || given.count("--old") != 0) && !options.capability) {
+    throw HostError("--no-buffer and --old go with --capability (see --help)");
   }
   if (!options.fHelp && given.count("--printer") == 0) {
     throw HostError("no printer named: give --printer NAME (see --help)");
@@ -92,6 +122,7 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   std::string text =
       "Usage: DriverHost --printer NAME [--install DIR] [--document FILE]\n"
+      "       DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]\n"
       "       DriverHost --help\n"
       "\n" +
       Wrap("Stands in for the Windows PostScript printer driver: finds the printer NAME in the machine directory "

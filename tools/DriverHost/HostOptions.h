@@ -1,6 +1,7 @@
 // The driver host's command line.
 //
 //   DriverHost --printer NAME [--install DIR] [--document FILE]
+//   DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]
 //   DriverHost --help
 //
 // Each option is given at most once: a repeated option is refused rather
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ struct HostOptions {
   std::u16string printerName;
   std::filesystem::path installFrom;  // empty: install nothing
   std::filesystem::path document;     // empty: no document given
+  // The capability commands (instead of the plug-in's life).
+  bool fUpdateCapabilities = false;
+  std::optional<unsigned short> capability;  // the DeviceCapabilities index to ask
+  bool fNoBuffer = false;
+  unsigned long dwOld = 0;
 };
 
 // One option the parser accepts; the help lists them from here.
@@ -31,6 +38,10 @@ inline constexpr HostOptionSpec HOST_OPTION_SPECS[] = {
     {"--printer", nullptr, "NAME"},
     {"--install", nullptr, "DIR"},
     {"--document", nullptr, "FILE"},
+    {"--update-capabilities", nullptr, nullptr},
+    {"--capability", nullptr, "INDEX"},
+    {"--no-buffer", nullptr, nullptr},
+    {"--old", nullptr, "N"},
     {"--help", "-h", nullptr},
 };
 

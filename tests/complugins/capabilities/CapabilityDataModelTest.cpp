@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,9 @@ TEST_F(CapabilityDataModelTest, IsFeatureSupportedAsksInTheMediaCollectionForMed
 
 TEST_F(CapabilityDataModelTest, SuppressedRecordsWaitAndAreWrittenWhenForced) {
   Populate();
+  // The records built while taking part go out first (the resolutions are
+  // written also while suppressed, which flushes the changed bits).
+  m_object->WriteChangedCapabilityCaches();
   m_object->StoreRebuiltRecord(MSDeviceCapabilities::SLOT_STAPLE, std::make_unique<ByteBuffer>(StapleBytes(1)));
   m_object->WriteChangedCapabilityCaches();
   EXPECT_FALSE(m_printer.IsStored(u"QStaple"));
@@ -295,7 +299,9 @@ TEST_F(CapabilityDataModelTest, SuppressedRecordsWaitAndAreWrittenWhenForced) {
   m_object->SetForceCapabilityCacheWrites(true);
   m_object->WriteChangedCapabilityCaches();
   EXPECT_EQ(m_printer.Stored(u"QStaple"), m_object->GetRecord(MSDeviceCapabilities::SLOT_STAPLE)->bytes());
-  EXPECT_EQ(m_printer.Stored(u"QCapsFlags"), WriteWord(0x10000).bytes());
+  const std::optional<DWORD> flags = ReadWord(m_printer.Stored(u"QCapsFlags"));
+  ASSERT_TRUE(flags.has_value());
+  EXPECT_TRUE(*flags & MSDeviceCapabilities::CAPS_STAPLE);
 }
 
 TEST_F(CapabilityDataModelTest, TheSameBytesAreNotWrittenAgainAndNothingChangedMeansNoFlush) {

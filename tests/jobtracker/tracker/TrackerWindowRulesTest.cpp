@@ -2,21 +2,34 @@
 // hide or quit on closing, the tab pages per device, the links it opens.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "jobtracker/tracker/HelpLinks.h"
 #include "jobtracker/tracker/IdleCheck.h"
 #include "jobtracker/tracker/SavedPosition.h"
 #include "jobtracker/tracker/TrackerPages.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "outside/Mivrel/NetworkInterfaces.h"
 #include "platform/TextConversion.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ShellExecute.h"
 #include "platform/ui/testing/ModalScript.h"
-#include "platform/ui/testing/ShellOpener.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace jobtracker {
 namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+// Keeps what reaches the opener, in order.
+struct OpenedTargets {
+  std::vector<std::string> targets;
+  platform::ui::ScopedShellOpener opener{[this](const std::u16string& target) {
+    targets.push_back(Narrow(target));
+    return true;
+  }};
+};
 
 TEST(SavedPositionTest, CornerOfClosedWindowIsPacked) {
   EXPECT_EQ(PackCorner(100, 50), 6553650);
@@ -134,26 +147,24 @@ TEST(HelpLinksTest, OnlyAbsoluteWebLinksWithHostAreOpened) {
 }
 
 TEST(HelpLinksTest, DeviceLinksReachTheOpenerOnlyWhenChecked) {
-  platform::ui::test::ShellOpenerRecorder recorder;
+  OpenedTargets opened;
   EXPECT_TRUE(OpenDeviceLink(u"https://support.example.com/m200 \r\n"));
   EXPECT_FALSE(OpenDeviceLink(u"javascript:alert(1)"));
   EXPECT_FALSE(OpenDeviceLink(u"file:///etc/passwd"));
   EXPECT_FALSE(OpenDeviceLink(u"http://a.example/x y"));
   EXPECT_TRUE(OpenHelpTopic(u"https://help.example/a%20b/%s.htm", u"status"));
   EXPECT_FALSE(OpenHelpTopic(u"https://help.example/%s.htm", u" "));
-  const auto requests = recorder.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(Narrow(requests[0].file), "https://support.example.com/m200");
-  EXPECT_EQ(Narrow(requests[1].file), "https://help.example/a%20b/status.htm");
+  EXPECT_EQ(opened.targets,
+            (std::vector<std::string>{"https://support.example.com/m200", "https://help.example/a%20b/status.htm"}));
 }
 
 TEST(HelpLinksTest, WebHelpIsNotOpenedWithoutInternetAccess) {
-  platform::ui::test::ShellOpenerRecorder recorder;
+  OpenedTargets opened;
   platform::ui::test::ModalScript script([](const std::string& failure) { ADD_FAILURE() << failure; });
   TextResourceLoader::SetText(1768, u"No internet");
   script.ExpectMessageBox(IDOK, u"No internet");
   {
-    testsupport::ScopedEnvironment offline("MIVREL_INTERNET_ACCESS", "0");
+    testsupport::ScopedEnvironment offline(NetworkInterfaces::INTERNET_ACCESS_VARIABLE, "0");
     EXPECT_FALSE(OpenHelpTopic(u"http://help.example/%s.htm", u"status"));
     // Help on this computer opens all the same.
     EXPECT_TRUE(OpenHelpTopic(u"C:\\Help\\%s.htm", u"status"));
@@ -161,10 +172,7 @@ TEST(HelpLinksTest, WebHelpIsNotOpenedWithoutInternetAccess) {
   EXPECT_TRUE(OpenHelpTopic(u"http://help.example/%s.htm", u"status"));
   TextResourceLoader::Reset();
   EXPECT_TRUE(script.AllMet());
-  const auto requests = recorder.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(Narrow(requests[0].file), "C:\\Help\\status.htm");
-  EXPECT_EQ(Narrow(requests[1].file), "http://help.example/status.htm");
+  EXPECT_EQ(opened.targets, (std::vector<std::string>{"C:\\Help\\status.htm", "http://help.example/status.htm"}));
 }
 
 TEST(IdleCheckTest, ProgramEndsOnlyAfterTheLimitInIdleOrLostState) {
