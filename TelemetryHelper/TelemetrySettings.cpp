@@ -1,33 +1,15 @@
 #include "TelemetryHelper/TelemetrySettings.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
+#include "platform/WaitSetting.h"
 
 namespace telemetry {
 
-namespace {
-
-constexpr long long kLongestWait = 86400000;  // one day
-
-void ReadWait(const char* variable, std::chrono::milliseconds& wait) {
-  const char* text = std::getenv(variable);
-  if (!text || !*text) return;
-  long long value = 0;
-  const char* end = text + std::strlen(text);
-  auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || value < 1 || value > kLongestWait) return;
-  wait = std::chrono::milliseconds(value);
-}
-
-}  // namespace
-
 TelemetrySettings TelemetrySettings::FromEnvironment() {
   TelemetrySettings settings;
-  ReadWait("TUNVIK_HANDOFF_WAIT_MS", settings.handoffWait);
-  ReadWait("TUNVIK_IDLE_WAIT_MS", settings.idleWait);
-  ReadWait("TUNVIK_QUEUE_WAIT_MS", settings.queueWait);
-  ReadWait("TUNVIK_THREAD_JOIN_MS", settings.threadJoinWait);
+  platform::ReadWaitSetting("TUNVIK_HANDOFF_WAIT_MS", 1, settings.handoffWait);
+  platform::ReadWaitSetting("TUNVIK_IDLE_WAIT_MS", 1, settings.idleWait);
+  platform::ReadWaitSetting("TUNVIK_QUEUE_WAIT_MS", 1, settings.queueWait);
+  platform::ReadWaitSetting("TUNVIK_THREAD_JOIN_MS", 1, settings.threadJoinWait);
   return settings;
 }
 

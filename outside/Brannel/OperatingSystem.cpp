@@ -1,12 +1,30 @@
 #include "outside/Brannel/OperatingSystem.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "platform/TextConversion.h"
 
-bool OperatingSystem::IsOkToWriteToHkcu() { return true; }
+namespace {
+
+std::optional<bool>& HkcuWritesOverride() {
+  static std::optional<bool> allowed;
+  return allowed;
+}
+
+}  // namespace
+
+bool OperatingSystem::IsOkToWriteToHkcu() {
+  if (HkcuWritesOverride().has_value()) return *HkcuWritesOverride();
+  const char* setting = std::getenv("BRANNEL_HKCU_WRITES");
+  return setting == nullptr || std::string(setting) != "0";
+}
+
+void OperatingSystem::OverrideOkToWriteToHkcuForTesting(std::optional<bool> allowed) {
+  HkcuWritesOverride() = allowed;
+}
 
 namespace {
 

@@ -27,8 +27,11 @@ class OperatingSystem {
   static void OverrideLocaleFactsForTesting(std::optional<LocaleFacts> facts);
 
   // Whether the running thread may write the user's registry values. Every
-  // process here runs as the user whose values it writes, so: always true.
+  // process here runs as the user whose values it writes, so true unless
+  // the setting BRANNEL_HKCU_WRITES (environment) is "0" or a test
+  // overrides it.
   static bool IsOkToWriteToHkcu();
+  static void OverrideOkToWriteToHkcuForTesting(std::optional<bool> allowed);
   // Whether windows are drawn with visual styles (on for the application and
   // active, as IsAppThemed and IsThemeActive answer).
   static bool IsUiThemeEnabled();

@@ -45,10 +45,36 @@ CQString User::GetKeyPath(const CQString& key) const {
   return path;
 }
 
+namespace {
+
+std::optional<User::InjectedFailure>& InjectedFailureSetting() {
+  static std::optional<User::InjectedFailure> failure;
+  return failure;
+}
+
+// Raises the injected failure when there is one and the call throws; true
+// when the call is to fail.
+bool FailAsInjected(const CQString& valueName, bool fThrowOnFailure) {
+  const std::optional<User::InjectedFailure> failure = InjectedFailureSetting();
+  if (!failure) return false;
+  if (fThrowOnFailure) {
+    if (*failure == User::InjectedFailure::RegistryRequest) {
+      Q_THROW(ExceptionRegistryRequest, u"User: the registry request for \"%s\" failed (injected).", valueName);
+    }
+    Q_THROW(ExceptionUserFailure, u"User: the value \"%s\" cannot be reached (injected).", valueName);
+  }
+  return true;
+}
+
+}  // namespace
+
+void User::InjectFailureForTesting(std::optional<InjectedFailure> failure) { InjectedFailureSetting() = failure; }
+
 ByteBuffer User::ReadValue(const CQString& key, const CQString& valueName, DWORD expectedType, bool& found,
                            bool fThrowOnFailure, bool fFallBackToMachineValue) const {
   found = false;
   ByteBuffer bytes;
+  if (FailAsInjected(valueName, fThrowOnFailure)) return bytes;
   LONG result = ERROR_SUCCESS;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     if (root == HKEY_LOCAL_MACHINE && !fFallBackToMachineValue) break;
@@ -75,6 +101,7 @@ ByteBuffer User::ReadValue(const CQString& key, const CQString& valueName, DWORD
 bool User::WriteValue(const CQString& key, const CQString& valueName, bool fOnlyWhenOkToWriteToHkcu, DWORD type,
                       const ByteBuffer& bytes, bool fThrowOnFailure) const {
   if (fOnlyWhenOkToWriteToHkcu && !OperatingSystem::IsOkToWriteToHkcu()) return false;
+  if (FailAsInjected(valueName, fThrowOnFailure)) return false;
   RegistryKey registryKey;
   LONG result = OpenStoreKey(registryKey, HKEY_CURRENT_USER, GetKeyPath(key), KEY_READ | KEY_WRITE, true);
   if (result == ERROR_SUCCESS) {

@@ -13,6 +13,7 @@
 // readers answer the default and writers false.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "outside/Brannel/ByteBuffer.h"
@@ -53,6 +54,13 @@ class User {
   std::vector<CQString> EnumUserKeyNames(const CQString& key) const;
 
   // The user's login name, as devices report job owners.
+  // Makes every read and write of values fail as an unreachable store does
+  // (the exception when fThrowOnFailure is true, else the default or false),
+  // with ExceptionUserFailure or ExceptionRegistryRequest, until it is set
+  // to nothing again.
+  enum class InjectedFailure { UserFailure, RegistryRequest };
+  static void InjectFailureForTesting(std::optional<InjectedFailure> failure);
+
   static CQString GetUserNameW();
   static CQString GetCurrentUserName();
   // The user's domain: for the local accounts of this machine, the

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/internal/MessageDispatch.h"
 #include "platform/ui/internal/Painting.h"
+#include "platform/ui/internal/WindowEndpoints.h"
 
 using namespace platform::ui;
 
@@ -182,6 +183,11 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, UINT
 }  // namespace platform::ui
 
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PeekWindowObject(handle) && IsPublishedWindowHandle(handle)) {
+    LRESULT result = 0;
+    SendToPublishedWindow(handle, message, wParam, lParam, kOtherProcessSendWait, &result);
+    return result;
+  }
   auto window = FindWindowObject(handle);
   if (!window) return 0;
   if (window->threadId == CurrentThreadId()) return CallProcedure(window, message, wParam, lParam);
@@ -208,6 +214,23 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     self->wake.wait(guard);
   }
+}
+
+LRESULT SendMessageTimeoutW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                            PDWORD_PTR result) {
+  (void)flags;
+  DWORD_PTR ignored = 0;
+  if (result == nullptr) result = &ignored;
+  if (!PeekWindowObject(handle) && IsPublishedWindowHandle(handle)) {
+    LRESULT answer = 0;
+    if (!SendToPublishedWindow(handle, message, wParam, lParam, timeout, &answer)) return 0;
+    *result = static_cast<DWORD_PTR>(answer);
+    return 1;
+  }
+  if (!FindWindowObject(handle)) return 0;
+  // A window of this process: run to the end, as SendMessageW does.
+  *result = static_cast<DWORD_PTR>(SendMessageW(handle, message, wParam, lParam));
+  return 1;
 }
 
 BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,7 +8,20 @@
 // Same thread: the window procedure runs at once. Other thread: the caller
 // waits until the window's thread has run it, and meanwhile runs what other
 // threads send to it, so two threads sending to each other do not deadlock.
+// A window of another process (FindWindowW of a published window) is
+// reached over its endpoint, and the caller waits at most
+// kOtherProcessSendWait for the answer (0 when none came).
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr DWORD kOtherProcessSendWait = 60000;
+// Same, waiting at most timeout milliseconds for a window of another
+// process; 0 with the last error set (ERROR_TIMEOUT among others) when no
+// answer came. A window of this process runs the message to its end. The
+// flags (SMTO_*) are accepted and not read.
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                            PDWORD_PTR result);
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

@@ -9,6 +9,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
 
+#include <string>
+#include <vector>
+
 namespace platform::ui {
 
 void RegisterDialogResource(HINSTANCE module, int id, const DialogTemplate& dialogTemplate);
@@ -16,6 +19,18 @@ void RegisterDialogResource(HINSTANCE module, int id, const DialogTemplate& dial
 void ForgetResources(HINSTANCE module);
 
 const DialogTemplate* FindDialogResource(HINSTANCE module, int id);
+
+// A menu resource: the items of a menu bar or pop-up, in order. An item
+// with items of its own is a pop-up; an empty text without items is a
+// separator. Registered by the program at start-up like dialogs, and
+// loaded by number with LoadMenuW.
+struct MenuTemplateItem {
+  std::u16string text;
+  UINT id = 0;
+  UINT state = 0;  // MFS_* bits
+  std::vector<MenuTemplateItem> items;
+};
+void RegisterMenuResource(HINSTANCE module, int id, const std::vector<MenuTemplateItem>& menu);
 
 }  // namespace platform::ui
 
@@ -34,6 +49,10 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int heig
 // Null with the error of FindResourceW, or ERROR_INVALID_DATA for a table
 // without entries.
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name);
+// A new menu made from a registered menu resource, which the caller
+// destroys; null with ERROR_RESOURCE_NAME_NOT_FOUND when the module has
+// none of that number (names other than numbers are not registered).
+HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A key message matching an entry becomes WM_COMMAND (high word 1) sent to

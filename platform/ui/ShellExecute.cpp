@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/TextConversion.h"
 
 extern char** environ;
@@ -37,7 +38,8 @@ bool RunOpenProgram(const std::u16string& target) {
 }  // namespace
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int) {
-  if (verb != nullptr && std::u16string_view(verb) != u"open" && std::u16string_view(verb).size() != 0) {
+  // Verbs are compared without regard to case, as on Windows ("Open").
+  if (verb != nullptr && *verb != u'\0' && !platform::ascii::EqualNoCase(std::u16string_view(verb), u"open")) {
     return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
   }
   if (file == nullptr || *file == u'\0') return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);

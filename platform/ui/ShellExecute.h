@@ -12,7 +12,7 @@
 
 // Answers a value above 32 when the opener took the request, as on Windows;
 // SE_ERR_NOASSOC (31) for an empty file, SE_ERR_ACCESSDENIED (5) when the
-// program could not be started. Only the verb "open" (or none) is known.
+// program could not be started. Only the verb "open" (in any case, or none) is known.
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         int showCommand);
 

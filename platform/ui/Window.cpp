@@ -12,6 +12,7 @@
 #include "platform/ui/internal/Geometry.h"
 #include "platform/ui/internal/MessageDispatch.h"
 #include "platform/ui/internal/Painting.h"
+#include "platform/ui/internal/WindowEndpoints.h"
 
 using namespace platform::ui;
 
@@ -267,6 +268,7 @@ BOOL DestroyWindow(HWND handle) {
     if (window->owner != nullptr && IsWindow(window->owner)) SetActiveWindow(window->owner);
   }
 
+  WithdrawWindowEndpoint(handle);
   SendDestroyMessages(window);
   FinishDestruction(window);
   return TRUE;
@@ -536,7 +538,18 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     if (windowName != nullptr && window->text != windowName) continue;
     return *it;
   }
+  // A window of another process of this user that takes messages from
+  // outside is found by its class name alone.
+  if ((parent == nullptr || parent == HWND_MESSAGE) && childAfter == nullptr && windowName == nullptr &&
+      className != nullptr && !IS_INTRESOURCE(className)) {
+    return FindPublishedWindow(className);
+  }
   return nullptr;
+}
+
+BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT status) {
+  if (status != nullptr) status->ExtStatus = 0;
+  return SetOutsideMessageFilter(window, message, action) ? TRUE : FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {

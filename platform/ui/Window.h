@@ -47,6 +47,21 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 
+// What a top-level or message-only window takes from the calling user's
+// other processes (nothing until allowed). Allowing a message publishes the
+// window by its class name, so that FindWindowW of another process finds
+// it; see platform/ui/internal/WindowEndpoints.h. The window answers only
+// what it allows; a sender of another user is never served.
+constexpr DWORD MSGFLT_RESET = 0;
+constexpr DWORD MSGFLT_ALLOW = 1;
+constexpr DWORD MSGFLT_DISALLOW = 2;
+struct CHANGEFILTERSTRUCT {
+  DWORD cbSize;
+  DWORD ExtStatus;
+};
+using PCHANGEFILTERSTRUCT = CHANGEFILTERSTRUCT*;
+BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT status);
+
 BOOL SetMenu(HWND window, HMENU menu);
 HMENU GetMenu(HWND window);
 BOOL DrawMenuBar(HWND window);

@@ -77,6 +77,31 @@ TEST(ModelFileTest, TheMonochromeSampleModelIsSmaller) {
   EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(210, 168)).GetValue(), ValueId(6430));
 }
 
+// What the job tracker reads of the device before any data source spoke:
+// the connection state idle, no device links or support branding until the
+// device offers them, and notices on for the colour model, unspecified (so
+// off) for the monochrome one.
+TEST(ModelFileTest, BothSamplesHoldTheDeviceFeaturesTheJobTrackerReads) {
+  const struct {
+    const char* file;
+    int notifications;
+  } cases[] = {{"QelvoColourOffice4500.qmodel.json", 11001}, {"QelvoMonoCompact2100.qmodel.json", 5001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    DataModelManager model(1, SampleModel(c.file), nullptr, nullptr, false, false);
+    FeatureServices& services = model.GetFeatureServices();
+    EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(421)).GetValue(), ValueId(8200));
+    for (int offered : {8201, 8202, 8203}) {
+      EXPECT_TRUE(services.GetOptionFeature(SettingIdentifier(421)).GetOptionCapabilities().ValueIsSupported(
+          ValueId(offered)));
+    }
+    EXPECT_FALSE(services.IsFeatureSupported(SettingIdentifier(828), true));
+    EXPECT_FALSE(services.IsFeatureSupported(SettingIdentifier(829), true));
+    EXPECT_FALSE(services.IsFeatureSupported(SettingIdentifier(830), true));
+    EXPECT_EQ(services.GetOptionFeature(SettingIdentifier(1043)).GetValue(), ValueId(c.notifications));
+  }
+}
+
 TEST(ModelFileTest, MissingAndMalformedEntriesAreRefusedByFileAndEntry) {
   const std::string good(coldratest::SMALL_MODEL);
   struct Case {

@@ -28,10 +28,11 @@ TEST(ShellExecuteTest, TheInstalledOpenerGetsEachTarget) {
     return true;
   });
   EXPECT_GT(Answer(u"open", u"https://h/x"), 32);
+  EXPECT_GT(Answer(u"Open", u"https://h/y"), 32);
   EXPECT_GT(Answer(nullptr, u"/tmp/a b; rm -rf x"), 32);
   EXPECT_EQ(Answer(u"open", u""), SE_ERR_NOASSOC);
   EXPECT_EQ(Answer(u"print", u"/tmp/a"), SE_ERR_NOASSOC);
-  EXPECT_EQ(targets, (std::vector<std::u16string>{u"https://h/x", u"/tmp/a b; rm -rf x"}));
+  EXPECT_EQ(targets, (std::vector<std::u16string>{u"https://h/x", u"https://h/y", u"/tmp/a b; rm -rf x"}));
 }
 
 TEST(ShellExecuteTest, WithoutAnOpenerTheProgramGetsTheTargetAsItsOneArgument) {

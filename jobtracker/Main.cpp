@@ -1,0 +1,31 @@
+#include "jobtracker/Main.h"
+
+#include "jobtracker/startup/Localize.h"
+#include "jobtracker/startup/Master.h"
+#include "jobtracker/startup/ProgramResources.h"
+#include "platform/Process.h"
+#include "platform/ui/CommonControls.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Resources.h"
+
+int wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
+  (void)previous;
+  (void)show;
+  InitCommonControls();
+  g_hInstance = instance;
+  jobtracker::RegisterProgramResources(instance);
+  SetCurrentDirectoryW(jobtracker::ProgramFolder().GetString());
+  {
+    Master master;
+    if (master.Initialize(CQString(commandLine))) {
+      MSG message{};
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (TranslateAcceleratorW(message.hwnd, g_hAccelerators, &message) == 0) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// A tab page that stands in for the status, active-jobs and completed-jobs
+// pages until they are built: it has its page id and its title (texts 1263,
+// 1253 and 1505) and places no window of its own.
+#pragma once
+
+#include "jobtracker/pages/TabBase.h"
+
+class PlaceholderPage : public TabBase {
+ public:
+  PlaceholderPage(int pageId, HWND tabCtrl, const ProductData* productData, const CQString& printerName);
+
+  void CreateTabWindows() override {}
+  void HideTab() override { m_bShown = false; }
+  void ShowTab() override { m_bShown = true; }
+  const CQString& GetTabTitle() override { return m_strTitle; }
+  void LayoutControls() override {}
+  CQString GetHelpTopic() override { return CQString(); }
+
+  int PageId() const { return m_nPageId; }
+  bool IsShown() const { return m_bShown; }
+
+ private:
+  int m_nPageId;
+  bool m_bShown = false;
+};

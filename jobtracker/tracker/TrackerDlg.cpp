@@ -1,0 +1,293 @@
+#include "jobtracker/tracker/TrackerDlg.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "jobtracker/pages/PlaceholderPage.h"
+#include "jobtracker/startup/Master.h"
+#include "jobtracker/startup/TrackerMessages.h"
+#include "jobtracker/tracker/DeviceAddress.h"
+#include "jobtracker/tracker/SavedPosition.h"
+#include "jobtracker/tracker/TrackerPages.h"
+#include "outside/Brannel/DebugMessageCategories.h"
+#include "outside/Brannel/QelvoAssert.h"
+#include "outside/Brannel/QelvoTrace.h"
+#include "outside/Brannel/TextResourceLoader.h"
+#include "platform/SpoolerPrinters.h"
+#include "platform/Threads.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/controls/TabControl.h"
+
+HWND g_hTrackerWnd = nullptr;
+HHOOK g_hKeyboardHook = nullptr;
+
+namespace {
+
+constexpr const WCHAR* kUserKey = u"JobTracker";
+constexpr int kMinimumWidth = 470;
+constexpr int kMinimumHeight = 330;
+
+CQString Text(UINT id) { return TextResourceLoader::LoadStringW(id); }
+
+}  // namespace
+
+TrackerDlg::TrackerDlg() : m_hMainWnd(g_hMainWnd), m_bRightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {
+  g_hKeyboardHook = SetWindowsHookExW(WH_KEYBOARD, &TrackerDlg::KeyboardHookProc, nullptr, GetCurrentThreadId());
+}
+
+TrackerDlg::~TrackerDlg() {
+  m_bPagesCreated = false;
+  if (g_hKeyboardHook != nullptr) {
+    UnhookWindowsHookEx(g_hKeyboardHook);
+    g_hKeyboardHook = nullptr;
+  }
+  m_bVisible = false;
+  if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
+  if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
+  m_hDlg = nullptr;
+  if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
+}
+
+bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(printerName.GetString(), &printer, nullptr) || printer == nullptr) return false;
+  if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
+  m_hPrinter = printer;
+  m_strPrinterName = printerName;
+  m_strDeviceAddress = deviceAddress;
+  const int templateId = m_bRightToLeft ? kTemplateRightToLeft : kTemplate;
+  HWND window = CreateDialogParamW(g_hInstance, MAKEINTRESOURCEW(templateId), nullptr, &TrackerDlg::StaticDlgProc,
+                                   reinterpret_cast<LPARAM>(this));
+  return window != nullptr;
+}
+
+void TrackerDlg::AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow) {
+  m_jobs.push_back(TrackedJob{displayName, tag, ownerWindow});
+  Q_TRACE(DebugMessageCategory::INFO, u"Job to track: tag \"%s\", display name \"%s\", owner window \"%s\"", tag,
+          displayName, ownerWindow);
+}
+
+void TrackerDlg::CheckJobsToTrack() {}
+
+void TrackerDlg::CheckConnection() {}
+
+TabBase* TrackerDlg::PageOfMode(int mode) const {
+  auto found = m_mapPagesById.find(mode);
+  return found != m_mapPagesById.end() ? found->second.get() : nullptr;
+}
+
+TabBase* TrackerDlg::PageAtIndex(int index) const {
+  auto found = m_mapPagesByIndex.find(index);
+  return found != m_mapPagesByIndex.end() ? found->second.get() : nullptr;
+}
+
+INT_PTR CALLBACK TrackerDlg::StaticDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
+  if (message == WM_GETDLGCODE) return TRUE;
+  auto* tracker = reinterpret_cast<TrackerDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (tracker == nullptr) return FALSE;
+  return tracker->DlgProcHandler(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TrackerDlg::KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code < 0 || code == HC_NOREMOVE) return CallNextHookEx(g_hKeyboardHook, code, wParam, lParam);
+  if (wParam != VK_TAB && wParam != VK_F1 && wParam != VK_F5) return CallNextHookEx(g_hKeyboardHook, code, wParam, lParam);
+  const auto keyData = static_cast<std::uint32_t>(lParam);
+  if ((keyData & 0xC0000000u) != 0 && g_hTrackerWnd != nullptr) {
+    PostMessageW(g_hTrackerWnd, jobtracker::WM_TRACKER_KEY, wParam, 0);
+  }
+  return 1;
+}
+
+TabBase* TrackerDlg::CurrentPage() const {
+  if (m_hTabCtrl == nullptr) return nullptr;
+  return PageAtIndex(static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)));
+}
+
+void TrackerDlg::OnTrackerKey(WPARAM key) {
+  TabBase* page = CurrentPage();
+  if (key == VK_TAB && m_bPagesCreated && page != nullptr) {
+    page->OnCommand(jobtracker::WM_TRACKER_KEY, VK_TAB, reinterpret_cast<LPARAM>(m_hTabCtrl));
+  }
+  // F1 opens the page's help topic and F5 refreshes the device: both need
+  // the workflow library's help location and the device interface, which
+  // the tracker does not have yet.
+}
+
+INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case jobtracker::WM_TRACKER_KEY:
+      OnTrackerKey(wParam);
+      return FALSE;
+    case WM_INITDIALOG:
+      g_hTrackerWnd = m_hDlg = window;
+      InitializeDialog();
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header == nullptr || header->hwndFrom != m_hTabCtrl) return FALSE;
+      static int previousTab = 0;
+      if (header->code == TCN_SELCHANGING) {
+        previousTab = static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0));
+      } else if (header->code == TCN_SELCHANGE) {
+        if (TabBase* left = PageAtIndex(previousTab)) left->HideTab();
+        SelectTab(static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)));
+      }
+      return FALSE;
+    }
+    case WM_SIZE:
+      if (m_bPagesCreated) {
+        ResizeTabControl();
+        if (TabBase* page = PageAtIndex(static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)))) {
+          page->LayoutControls();
+        }
+      }
+      return FALSE;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize.x = kMinimumWidth;
+      limits->ptMinTrackSize.y = kMinimumHeight;
+      return FALSE;
+    }
+    case WM_CLOSE:
+      HideAndSavePosition();
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kCommandHide:
+          HideAndSavePosition();
+          return TRUE;
+        case kMenuFile:
+          ShowFileMenu();
+          return FALSE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+void TrackerDlg::InitializeDialog() {
+  m_hMenuBar = CreateMenu();
+  AppendMenuW(m_hMenuBar, MF_STRING, kMenuFile, Text(1413));
+  AppendMenuW(m_hMenuBar, MF_STRING, kMenuPage, Text(64));
+  AppendMenuW(m_hMenuBar, MF_STRING, kMenuHelp, Text(3072));
+
+  m_hTabCtrl = GetDlgItem(m_hDlg, kTabControlId);
+  CQString title;
+  const CQString format = Text(m_bAlternateTitle ? jobtracker::IDS_TITLE_ALTERNATE : jobtracker::IDS_TITLE);
+  title.Format(brannel::FormatText::Trusted(format.GetString()), m_strPrinterName);
+  SetWindowTextW(m_hDlg, title);
+  EnableWindow(m_hDlg, TRUE);
+  SetMenu(m_hDlg, m_hMenuBar);
+  DrawMenuBar(m_hDlg);
+
+  RestoreSavedPosition();
+  ResizeTabControl();
+  m_strShownAddress = m_strDeviceAddress.IsBlank() ? m_strDeviceAddress
+                                                   : CQString(jobtracker::NormaliseDeviceAddress(m_strDeviceAddress.View()));
+  CreatePages();
+  m_bPagesCreated = true;
+}
+
+void TrackerDlg::RestoreSavedPosition() {
+  LONG topLeft = -1;
+  LONG bottomRight = -1;
+  try {
+    topLeft = m_User.GetUserDataLongFromRegistry(kUserKey, u"PosTL", -1, true);
+    bottomRight = m_User.GetUserDataLongFromRegistry(kUserKey, u"PosBR", -1, true);
+  } catch (const std::exception&) {
+    return;
+  }
+  std::optional<RECT> saved =
+      jobtracker::ReadSavedPosition(topLeft, bottomRight, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (!saved) return;
+  SetWindowPos(m_hDlg, nullptr, saved->left, saved->top, saved->right - saved->left, saved->bottom - saved->top,
+               SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+}
+
+void TrackerDlg::CreatePages() {
+  // Without a device interface the device counts as one that does not track
+  // jobs: the status page alone.
+  const std::vector<int> ids = jobtracker::TrackerPageIds(false, 0, 0.0, u"");
+  for (int id : ids) {
+    auto page = std::make_shared<PlaceholderPage>(id, m_hTabCtrl, nullptr, m_strPrinterName);
+    page->CreateTabWindows();
+    m_mapPagesById[id] = page;
+  }
+  int index = 0;
+  for (const auto& [id, page] : m_mapPagesById) {
+    CQString tabTitle = page->GetTabTitle();
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(tabTitle.GetString());
+    item.iImage = -1;
+    const LRESULT inserted = SendMessageW(m_hTabCtrl, TCM_INSERTITEMW, static_cast<WPARAM>(index),
+                                          reinterpret_cast<LPARAM>(&item));
+    Q_ASSERT(inserted != -1, u"TabCtrl_InsertItem() failed to insert Tab");
+    m_mapPagesByIndex[index] = page;
+    ++index;
+  }
+}
+
+void TrackerDlg::SelectTab(int index) {
+  bool anyItems = false;
+  for (const auto& [pageIndex, page] : m_mapPagesByIndex) {
+    if (page->AddMenuItems(nullptr, pageIndex == index)) anyItems = true;
+  }
+  EnableMenuItem(m_hMenuBar, kMenuPage, MF_BYCOMMAND | (anyItems ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+  DrawMenuBar(m_hDlg);
+  if (TabBase* page = PageAtIndex(index)) page->ShowTab();
+}
+
+void TrackerDlg::ResizeTabControl() {
+  if (m_hTabCtrl == nullptr) return;
+  RECT client{};
+  GetClientRect(m_hDlg, &client);
+  SetWindowPos(m_hTabCtrl, HWND_BOTTOM, 0, 0, client.right - client.left + 2, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void TrackerDlg::HideAndSavePosition() {
+  RECT rect{};
+  if (GetWindowRect(m_hDlg, &rect)) {
+    try {
+      m_User.StoreUserDataLongInRegistry(kUserKey, u"PosTL", false, jobtracker::PackCorner(rect.left, rect.top), true);
+      m_User.StoreUserDataLongInRegistry(kUserKey, u"PosBR", false, jobtracker::PackCorner(rect.right, rect.bottom),
+                                         true);
+    } catch (const std::exception&) {
+      Q_TRACE(DebugMessageCategory::INFO, u"The tracker window's position could not be saved");
+    }
+  }
+  if (jobtracker::HidesOnClose(!m_jobs.empty(), NoticeIsUp(), m_bLaunched)) {
+    m_bVisible = false;
+    ShowWindow(m_hDlg, SW_HIDE);
+  } else {
+    PostMessageW(m_hMainWnd, jobtracker::WM_TRACKER_CLOSE, 0, 0);
+  }
+}
+
+void TrackerDlg::ShowFileMenu() {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCommandRefresh, Text(1883));
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCommandClose, Text(20));
+  RECT item{};
+  GetMenuItemRect(m_hDlg, m_hMenuBar, 0, &item);
+  RECT window{};
+  GetWindowRect(m_hDlg, &window);
+  const int y = window.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENUSIZE) +
+                GetSystemMetrics(SM_CYEDGE);
+  SetForegroundWindow(m_hDlg);
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, item.left, y, m_hDlg, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
+}

@@ -1,0 +1,104 @@
+// The job tracker's window object: one per running instance, made by the
+// Master right after the main window. OpenPrinterInterface opens the
+// printer (the data model, the device interface and the feature services
+// come with their own parts) and creates the tracker window hidden: a
+// dialog with a menu bar and a tab control whose pages (placeholders until
+// the pages are built) are chosen per device. The object keeps the jobs
+// handed to it; following them comes with the job tracking.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "jobtracker/pages/TabBase.h"
+#include "outside/Brannel/CQString.h"
+#include "outside/Brannel/User.h"
+#include "platform/WinTypes.h"
+#include "platform/ui/UiTypes.h"
+
+struct TrackedJob {
+  CQString displayName;
+  CQString tag;
+  CQString ownerWindow;
+};
+
+// The tracker window, target of the keyboard hook's and the notice's messages.
+extern HWND g_hTrackerWnd;
+// The thread keyboard hook the tracker object installs.
+extern HHOOK g_hKeyboardHook;
+
+class TrackerDlg {
+ public:
+  static constexpr int kTabControlId = 5010;
+  static constexpr int kTemplate = 519;
+  static constexpr int kTemplateRightToLeft = 5085;
+  static constexpr UINT kCommandHide = 5044;
+  static constexpr UINT kMenuFile = 5461;
+  static constexpr UINT kMenuPage = 5462;
+  static constexpr UINT kMenuHelp = 5464;
+  static constexpr UINT kCommandRefresh = 5475;
+  static constexpr UINT kCommandClose = 5476;
+
+  TrackerDlg();
+  ~TrackerDlg();
+  TrackerDlg(const TrackerDlg&) = delete;
+  TrackerDlg& operator=(const TrackerDlg&) = delete;
+
+  // Opens the printer and creates the hidden tracker window. False when
+  // the printer cannot be opened or the window cannot be made.
+  bool OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress);
+
+  // Keeps the job and traces it; the tracking itself comes later.
+  void AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow);
+  void CheckJobsToTrack();
+  void CheckConnection();
+  void SelectTab(int index);
+  void ResizeTabControl();
+  void HideAndSavePosition();
+
+  static INT_PTR CALLBACK StaticDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Tab, F1 and F5 never reach a window of the thread: the hook swallows
+  // them and, on each key-up or auto-repeat (bit 30 or 31 of the key data),
+  // posts WM_TRACKER_KEY to the tracker window. Every other key, and hook
+  // codes below 0 or HC_NOREMOVE, pass on.
+  static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
+  INT_PTR DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  const std::vector<TrackedJob>& TrackedJobs() const { return m_jobs; }
+  HANDLE PrinterHandle() const { return m_hPrinter; }
+  // The page registered under a tracker mode, or null.
+  TabBase* PageOfMode(int mode) const;
+  TabBase* PageAtIndex(int index) const;
+  // The device address as the status page gets it (IPv6 normalised).
+  const CQString& ShownDeviceAddress() const { return m_strShownAddress; }
+
+  bool m_bVisible = false;
+  bool m_bLaunched = false;
+  bool m_bAlternateTitle = false;
+  bool m_bPagesCreated = false;
+  HWND m_hDlg = nullptr;
+  HWND m_hTabCtrl = nullptr;
+  void* m_pActivityIndicator = nullptr;
+  HMENU m_hMenuBar = nullptr;
+
+ private:
+  void InitializeDialog();
+  void RestoreSavedPosition();
+  void CreatePages();
+  void ShowFileMenu();
+  void OnTrackerKey(WPARAM key);
+  TabBase* CurrentPage() const;
+  bool NoticeIsUp() const { return false; }
+
+  std::map<int, std::shared_ptr<TabBase>> m_mapPagesByIndex;
+  std::map<int, std::shared_ptr<TabBase>> m_mapPagesById;
+  HWND m_hMainWnd = nullptr;
+  CQString m_strPrinterName;
+  CQString m_strDeviceAddress;
+  CQString m_strShownAddress;
+  User m_User;
+  bool m_bRightToLeft = false;
+  HANDLE m_hPrinter = nullptr;
+  std::vector<TrackedJob> m_jobs;
+};

@@ -1,0 +1,34 @@
+// A running job tracker instance in the test's own process: a machine
+// directory with the sample printers and their texts, the program's
+// resources, and a Master set up from a command line. The clock is manual,
+// so a job start's wait passes at once.
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "jobtracker/startup/Master.h"
+#include "platform/Clock.h"
+#include "tests/support/TempMachineDirectory.h"
+
+namespace jobtrackertest {
+
+class RunningInstanceTest : public ::testing::Test {
+ protected:
+  RunningInstanceTest();
+  ~RunningInstanceTest() override;
+
+  // Sets up a Master from the command line; fails the test when it does
+  // not become the running instance.
+  void StartInstance(const char16_t* commandLine = u"\"Qelvo Office Colour\" \"/s\"");
+  // Ends the instance as the teardown of wWinMain does, and forgets it.
+  void EndInstance();
+
+  testsupport::TempMachineDirectory m_machine;
+  platform::ManualClock m_clock;
+  platform::ScopedClockOverride m_clockOverride{m_clock};
+  std::unique_ptr<Master> m_master;
+};
+
+}  // namespace jobtrackertest

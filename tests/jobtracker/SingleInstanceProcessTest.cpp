@@ -1,0 +1,106 @@
+// Wendak as real processes: one running instance per printer and device,
+// later starts handing their jobs over.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "jobtracker/startup/TrackerMessages.h"
+#include "platform/ui/MessageQueue.h"
+#include "tests/jobtracker/WendakProcessTestSupport.h"
+#include "tests/support/WaitUntil.h"
+
+namespace jobtrackertest {
+namespace {
+
+using testsupport::ChildProcess;
+
+// Ends a running instance the way its tray menu does.
+void Quit(const std::string& device = "") {
+  HWND running = FindInstance(kPrinter, device);
+  ASSERT_NE(running, nullptr);
+  SendMessageW(running, jobtracker::WM_TASKTRAY_CALLBACK, jobtracker::IDM_QUIT, 0);
+}
+
+TEST_F(WendakProcessTest, SwitchStartRunsUntilQuit) {
+  auto first = Start({kPrinter, "/s"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  EXPECT_NE(FindInstance(kPrinter), nullptr);
+  Quit();
+  EXPECT_EQ(first->Wait(), 0);
+  EXPECT_FALSE(TrayTip(first->Pid()).has_value()) << "the icon is gone";
+  EXPECT_EQ(FindInstance(kPrinter), nullptr);
+}
+
+TEST_F(WendakProcessTest, SecondJobArrivesAtRunningInstance) {
+  auto first = Start({kPrinter, "tag-first-4711", "First.pdf"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  EXPECT_TRUE(WaitForJob("tag-first-4711"));
+
+  auto second = Start({kPrinter, "tag-second-4712", "Second.pdf"});
+  EXPECT_EQ(second->Wait(), 0);
+  EXPECT_TRUE(WaitForJob("tag-second-4712"));
+  EXPECT_EQ(JobsTraced("tag-second-4712"), 1);
+  EXPECT_TRUE(first->Running());
+  Quit();
+  EXPECT_EQ(first->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, SwitchOfLaterStartEndsItAndKeepsTheInstance) {
+  auto first = Start({kPrinter, "/s"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  auto second = Start({kPrinter, "/c"});
+  EXPECT_EQ(second->Wait(), 0);
+  EXPECT_TRUE(first->Running());
+  Quit();
+  EXPECT_EQ(first->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, AnotherDeviceAddressIsAnotherInstance) {
+  auto first = Start({kPrinter, "/s", "", "10.0.0.1"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  auto second = Start({kPrinter, "/s", "", "10.0.0.2"});
+  ASSERT_TRUE(WaitUntilRunning(*second)) << second->Errors();
+  EXPECT_TRUE(first->Running());
+  Quit("10.0.0.2");
+  EXPECT_EQ(second->Wait(), 0);
+  EXPECT_TRUE(first->Running());
+  Quit("10.0.0.1");
+  EXPECT_EQ(first->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, StartAfterKilledInstanceRuns) {
+  auto first = Start({kPrinter, "/s"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  first->Kill();
+  first->Wait();
+  auto next = Start({kPrinter, "tag-after-kill-31", "After.pdf"});
+  ASSERT_TRUE(WaitUntilRunning(*next)) << next->Errors();
+  EXPECT_TRUE(WaitForJob("tag-after-kill-31"));
+  Quit();
+  EXPECT_EQ(next->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, FiveJobStartsAtOnceGiveOneInstanceAndFiveJobs) {
+  std::vector<std::unique_ptr<ChildProcess>> starts;
+  for (int n = 0; n < 5; ++n) {
+    starts.push_back(Start({kPrinter, "tag-burst-" + std::to_string(n) + "-x", "Burst.pdf"}));
+  }
+  for (int n = 0; n < 5; ++n) EXPECT_TRUE(WaitForJob("tag-burst-" + std::to_string(n) + "-x")) << n;
+  // The others end once their job is handed over; one stays.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    int running = 0;
+    for (auto& start : starts) running += start->Running() ? 1 : 0;
+    return running == 1;
+  }));
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(JobsTraced("tag-burst-" + std::to_string(n) + "-x"), 1) << n;
+  Quit();
+  for (auto& start : starts) EXPECT_EQ(start->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, UnknownPrinterEndsWithoutInstance) {
+  auto start = Start({"No Such Printer", "/s"});
+  EXPECT_EQ(start->Wait(), 0);
+  EXPECT_EQ(FindInstance("No Such Printer"), nullptr);
+}
+
+}  // namespace
+}  // namespace jobtrackertest
