@@ -227,12 +227,16 @@ int ListViewUIControl::CompareItems(LPARAM value1, LPARAM value2, LPARAM sortCon
   CQString second;
   control->GetItemText(control->FindItemByParam(value1), context->iColumn, first, kComparedTextLength);
   control->GetItemText(control->FindItemByParam(value2), context->iColumn, second, kComparedTextLength);
-  // Group names are shown in square brackets; the brackets do not count.
-  for (CQString* text : {&first, &second}) {
-    text->Replace(u"[", u"");
-    text->Replace(u"]", u"");
-  }
+  first = SortKey(first);
+  second = SortKey(second);
   return context->fDescending != 0 ? second.CompareNoCase(first) : first.CompareNoCase(second);
+}
+
+CQString ListViewUIControl::SortKey(const CQString& text) {
+  CQString key = text.GetLength() > kComparedTextLength ? text.Left(kComparedTextLength) : text;
+  key.Replace(u"[", u"");
+  key.Replace(u"]", u"");
+  return key;
 }
 
 LRESULT ListViewUIControl::WindowProc(HWND window, UINT message, WPARAM, LPARAM lParam) {

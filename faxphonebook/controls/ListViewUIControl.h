@@ -42,6 +42,10 @@ class ListViewUIControl : public ObserverSubject, public WindowSubclasser {
   int CopyItem(int item, ListViewUIControl* target);
   bool OnNotify(UINT message, WPARAM wParam, LPARAM lParam);
   static int CompareItems(LPARAM value1, LPARAM value2, LPARAM sortContext);
+  // An item's column text as CompareItems compares it (CompareNoCase): at
+  // most 50 characters, without square brackets (group names are shown in
+  // them).
+  static CQString SortKey(const CQString& text);
   // How many comparisons CompareItems made in this process (so benchmarks
   // can check that a sort makes about n log n of them).
   static long long ComparisonCount();

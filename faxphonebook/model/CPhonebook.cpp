@@ -91,15 +91,17 @@ void CPhonebook::RefreshGroups(bool mainList) {
   EmptyList(list);
   HWND window = list->GetListWindow();
   SendMessageW(window, WM_SETREDRAW, FALSE, 0);
-  // Items are appended in record order; the main list is sorted by name once
-  // they are all in, the member list keeps the record order.
+  // The items go in by name into the main list, in the order its sort by
+  // column 0 would give them, and in record order into the member list.
+  std::vector<ListItemTexts> items;
+  items.reserve(m_records.size());
   if (m_store.IsWideForm()) {
     PhonebookEntry entry{};
     m_store.AllocEntry(&entry);
     for (const PhonebookRecordPtr& record : m_records) {
       m_store.ClearEntry(&entry);
       m_store.RecordToEntry(&entry, *record);
-      InsertListItem(&entry, false);
+      items.push_back(ItemTexts(&entry));
     }
     m_store.FreeEntry(&entry);
   } else {
@@ -108,11 +110,12 @@ void CPhonebook::RefreshGroups(bool mainList) {
     for (const PhonebookRecordPtr& record : m_records) {
       m_store.ClearEntryA(&entry);
       m_store.RecordToEntryA(&entry, *record);
-      InsertListItemA(&entry, false);
+      items.push_back(ItemTextsA(&entry));
     }
     m_store.FreeEntryA(&entry);
   }
-  if (list == m_mainList) SortList(list, 0, false);
+  if (list == m_mainList) OrderByShownName(items);
+  for (const ListItemTexts& item : items) InsertItemTexts(item, false);
   list->ClearSelection();
   SelectItem(0);
   SendMessageW(window, WM_SETREDRAW, TRUE, 0);

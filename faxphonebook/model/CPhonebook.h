@@ -9,6 +9,8 @@
 // lists as they are. Used from the user-interface thread only.
 #pragma once
 
+#include <vector>
+
 #include "faxphonebook/controls/ListViewUIControl.h"
 #include "faxphonebook/store/PhonebookDB.h"
 #include "faxphonebook/store/PhonebookRecord.h"
@@ -90,7 +92,21 @@ class CPhonebook {
   static void EmptyList(ListViewUIControl* list);
   // Sorts a list by a column in one direction (one LVM_SORTITEMS).
   static void SortList(ListViewUIControl* list, int column, bool descending);
-  int InsertItemWithTexts(LONG id, const CQString& name, const CQString& fax, bool person, bool update);
+  // What an entry's list item shows: the entry's name and, for a person, its
+  // fax (as InsertListItem inserts it).
+  struct ListItemTexts {
+    LONG id = 0;
+    CQString name;
+    CQString fax;
+    bool person = true;
+  };
+  static ListItemTexts ItemTexts(const PhonebookEntry* entry);
+  static ListItemTexts ItemTextsA(const PhonebookEntryA* entry);
+  // Puts the items in the order that sorting the list by column 0 ascending
+  // gives them (a stable sort on ListViewUIControl::SortKey of the shown
+  // name), so that a list filled in this order needs no sort.
+  static void OrderByShownName(std::vector<ListItemTexts>& items);
+  int InsertItemTexts(const ListItemTexts& item, bool update);
 
   PhonebookDB m_store;
   ListViewUIControl* m_mainList = nullptr;

@@ -1,6 +1,9 @@
 // CPhonebook's list items: inserting an entry, reading an item's texts and
 // the entry behind it, and the selection.
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "faxphonebook/model/CPhonebook.h"
 #include "faxphonebook/store/AnsiText.h"
@@ -43,29 +46,48 @@ bool CPhonebook::IsFaxShown(const CQString& fax) const {
   return true;
 }
 
-int CPhonebook::InsertItemWithTexts(LONG id, const CQString& name, const CQString& fax, bool person, bool update) {
-  if (!IsFaxShown(fax)) return PHONEBOOK_NO_ITEM;
+int CPhonebook::InsertItemTexts(const ListItemTexts& texts, bool update) {
+  if (!IsFaxShown(texts.fax)) return PHONEBOOK_NO_ITEM;
   ListViewUIControl* list = ActiveList();
   if (list == nullptr || list->GetInsertedColumnCount() == 0) return PHONEBOOK_NO_ITEM;
-  const int item = list->InsertItem(id, update);
+  const int item = list->InsertItem(texts.id, update);
   if (item < 0) return PHONEBOOK_NO_ITEM;
-  list->SetItemText(item, 0, ShownName(name, !person), update);
-  if (person) list->SetItemText(item, 1, fax, update);
+  list->SetItemText(item, 0, ShownName(texts.name, !texts.person), update);
+  if (texts.person) list->SetItemText(item, 1, texts.fax, update);
   return item;
 }
 
-int CPhonebook::InsertListItem(const PhonebookEntry* entry, bool update) {
-  if (entry == nullptr) return PHONEBOOK_NO_ITEM;
+CPhonebook::ListItemTexts CPhonebook::ItemTexts(const PhonebookEntry* entry) {
   const bool person = entry->type != PHONEBOOK_ENTRY_GROUP;
-  return InsertItemWithTexts(entry->id, FieldText(entry->name), person ? FieldText(entry->fax) : CQString(), person,
-                             update);
+  return {entry->id, FieldText(entry->name), person ? FieldText(entry->fax) : CQString(), person};
+}
+
+CPhonebook::ListItemTexts CPhonebook::ItemTextsA(const PhonebookEntryA* entry) {
+  const bool person = entry->type != PHONEBOOK_ENTRY_GROUP;
+  return {entry->id, FromAnsiField(entry->name, PHONEBOOK_NAME_WIDTH),
+          person ? FromAnsiField(entry->fax, PHONEBOOK_FAX_WIDTH) : CQString(), person};
+}
+
+void CPhonebook::OrderByShownName(std::vector<ListItemTexts>& items) {
+  std::vector<CQString> keys;
+  keys.reserve(items.size());
+  for (const ListItemTexts& item : items) keys.push_back(ListViewUIControl::SortKey(ShownName(item.name, !item.person)));
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a].CompareNoCase(keys[b]) < 0; });
+  std::vector<ListItemTexts> sorted;
+  sorted.reserve(items.size());
+  for (std::size_t index : order) sorted.push_back(std::move(items[index]));
+  items.swap(sorted);
+}
+
+int CPhonebook::InsertListItem(const PhonebookEntry* entry, bool update) {
+  return entry == nullptr ? PHONEBOOK_NO_ITEM : InsertItemTexts(ItemTexts(entry), update);
 }
 
 int CPhonebook::InsertListItemA(const PhonebookEntryA* entry, bool update) {
-  if (entry == nullptr) return PHONEBOOK_NO_ITEM;
-  const bool person = entry->type != PHONEBOOK_ENTRY_GROUP;
-  return InsertItemWithTexts(entry->id, FromAnsiField(entry->name, PHONEBOOK_NAME_WIDTH),
-                             person ? FromAnsiField(entry->fax, PHONEBOOK_FAX_WIDTH) : CQString(), person, update);
+  return entry == nullptr ? PHONEBOOK_NO_ITEM : InsertItemTexts(ItemTextsA(entry), update);
 }
 
 void CPhonebook::SetItemTexts(int item, const PhonebookEntry* entry, bool update) {

@@ -263,27 +263,56 @@ LONG RemoveBookMember(BookSession& session, int groupId, int memberId) {
   });
 }
 
+namespace {
+
+bool ContinuesSnapshot(const EnumerationSnapshot* snapshot, const std::vector<std::u16string>& tokens,
+                       WORD position) {
+  return snapshot != nullptr && position != DROMMEL_FIRST_POSITION && position == snapshot->position &&
+         snapshot->writes == WritesBegun() && snapshot->tokens == tokens;
+}
+
+// Every entry after the position whose name matches the tokens, with the
+// members of groups, read in one read transaction.
+std::unique_ptr<EnumerationSnapshot> ReadMatches(BookSession& session, const std::vector<std::u16string>& tokens,
+                                                 WORD position) {
+  sqlite3_stmt* statement = session.Statement(Query::EntriesAfter);
+  if (statement == nullptr) return nullptr;
+  auto snapshot = std::make_unique<EnumerationSnapshot>();
+  snapshot->tokens = tokens;
+  snapshot->position = position;
+  snapshot->writes = WritesBegun();
+  ReadTransaction(session, [&] {
+    sqlite3_bind_int(statement, 1, position == DROMMEL_FIRST_POSITION ? 0 : position);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const std::u16string name = ColumnText(session, statement, 2, kNameLimit);
+      if (!MatchesTokens(FoldText(name), tokens)) continue;
+      ReadRow(session, statement, &snapshot->entries.emplace_back());
+    }
+    sqlite3_reset(statement);
+    for (BookEntry& entry : snapshot->entries) ReadMembers(session, &entry);
+  });
+  return snapshot;
+}
+
+}  // namespace
+
 bool NextBookEntry(BookSession& session, const std::vector<std::u16string>& tokens, WORD* position,
                    BookEntry* entry, bool* last) {
-  sqlite3_stmt* statement = session.Statement(Query::EntriesAfter);
-  if (statement == nullptr) return false;
-  sqlite3_bind_int(statement, 1, *position == DROMMEL_FIRST_POSITION ? 0 : *position);
-  bool found = false;
   *last = true;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    const std::u16string name = ColumnText(session, statement, 2, kNameLimit);
-    if (!MatchesTokens(FoldText(name), tokens)) continue;
-    if (found) {
-      *last = false;
-      break;
-    }
-    ReadRow(session, statement, entry);
-    found = true;
+  std::unique_ptr<EnumerationSnapshot>& snapshot = session.Enumeration();
+  if (!ContinuesSnapshot(snapshot.get(), tokens, *position)) snapshot = ReadMatches(session, tokens, *position);
+  if (snapshot == nullptr || snapshot->next >= snapshot->entries.size()) {
+    snapshot.reset();
+    return false;
   }
-  sqlite3_reset(statement);
-  if (!found) return false;
+  *entry = std::move(snapshot->entries[snapshot->next++]);
   *position = static_cast<WORD>(entry->id);
-  ReadMembers(session, entry);
+  *last = snapshot->next == snapshot->entries.size();
+  if (*last) {
+    snapshot.reset();  // the enumeration ends with this entry
+  } else {
+    snapshot->position = *position;
+  }
   return true;
 }
 

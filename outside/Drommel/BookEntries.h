@@ -45,10 +45,29 @@ LONG RemoveBookEntry(BookSession& session, int id);
 LONG AddBookMember(BookSession& session, int groupId, int memberId);
 LONG RemoveBookMember(BookSession& session, int groupId, int memberId);
 
+// The entries an enumeration has still to hand out: every match after the
+// position it began from, read in one read transaction. It serves the calls
+// that go on from the entry it handed out last, with the same tokens, while
+// no write has begun in this process since it was read.
+struct EnumerationSnapshot {
+  std::vector<std::u16string> tokens;
+  std::vector<BookEntry> entries;
+  std::size_t next = 0;             // the entry the next call hands out
+  WORD position = 0;                // the position that call must come with
+  unsigned long long writes = 0;    // WritesBegun() when it was read
+};
+
 // The next entry after the position (DROMMEL_FIRST_POSITION before the
 // first) whose name matches the folded tokens. Answers false at the end;
 // otherwise fills the entry, moves the position to it and sets last when no
 // further entry matches.
+//
+// A call from the first position, or one that does not go on from the
+// session's snapshot, reads all the matches after its position at once
+// (EnumerationSnapshot); the calls that follow take theirs from it. An
+// enumeration thus shows the book as it was when it began (or when a write of
+// this process last made it read again), and costs one file lock, not one
+// per entry.
 bool NextBookEntry(BookSession& session, const std::vector<std::u16string>& tokens, WORD* position,
                    BookEntry* entry, bool* last);
 

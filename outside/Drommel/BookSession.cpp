@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 
+#include "outside/Drommel/BookEntries.h"
 #include "outside/Drommel/DrommelEntryPoints.h"
 
 namespace drommel {
@@ -51,6 +52,8 @@ constexpr const char* kQueries[] = {
     "DELETE FROM member WHERE group_id = ?1 AND member_id = ?2",
 };
 static_assert(std::size(kQueries) == static_cast<std::size_t>(Query::Count));
+
+std::atomic<unsigned long long> g_writesBegun{0};
 
 ULONGLONG NewSessionKey() {
   static std::mutex lock;
@@ -223,8 +226,11 @@ std::shared_ptr<BookSession> FindSession(HANDLE handle, ULONGLONG key) {
   return session;
 }
 
+unsigned long long WritesBegun() { return g_writesBegun.load(std::memory_order_acquire); }
+
 LONG BeginWrite(BookSession& session) {
   if (session.ReadOnly()) return DROMMEL_ERROR_READ_ONLY;
+  g_writesBegun.fetch_add(1, std::memory_order_acq_rel);
   return sqlite3_exec(session.Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
              ? DROMMEL_OK
              : DROMMEL_ERROR_FAILURE;

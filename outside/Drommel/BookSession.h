@@ -29,6 +29,8 @@
 
 namespace drommel {
 
+struct EnumerationSnapshot;
+
 // The statements a session prepares once and reuses.
 enum class Query : int {
   EntryCount,
@@ -73,6 +75,10 @@ class BookSession : public platform::KernelObject {
   // Counts an added entry; true when the fault setting makes this one fail.
   bool CountAddAndCheckFault();
 
+  // The matches of the enumeration in progress on this session (BookEntries.h);
+  // null when none.
+  std::unique_ptr<EnumerationSnapshot>& Enumeration() { return m_enumeration; }
+
  private:
   static const void* OwnerTag();
 
@@ -84,6 +90,7 @@ class BookSession : public platform::KernelObject {
   long m_failAddAt = 0;
   long m_adds = 0;
   std::array<sqlite3_stmt*, static_cast<int>(Query::Count)> m_statements{};
+  std::unique_ptr<EnumerationSnapshot> m_enumeration;
 };
 
 // Opens a book (mode DROMMEL_OPEN_READ_WRITE or DROMMEL_OPEN_READ_ONLY).
@@ -108,6 +115,21 @@ LONG WriteTransaction(BookSession& session, Body body);
 
 LONG BeginWrite(BookSession& session);
 LONG EndWrite(BookSession& session, LONG error);
+
+// The number of write transactions begun so far through any session of this
+// library in this process: what was read before stays good while it holds.
+unsigned long long WritesBegun();
+
+// Runs the body inside one read transaction (BEGIN ... COMMIT), so that its
+// statements see one state of the book and take the file lock once. When
+// the transaction cannot begin, the body still runs, each statement in its
+// own.
+template <typename Body>
+void ReadTransaction(BookSession& session, Body body) {
+  const bool begun = sqlite3_exec(session.Db(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  body();
+  if (begun) sqlite3_exec(session.Db(), "COMMIT", nullptr, nullptr, nullptr);
+}
 
 template <typename Body>
 LONG WriteTransaction(BookSession& session, Body body) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "faxphonebook/controls/QEdit.h"
@@ -77,6 +78,20 @@ TEST_F(CPhonebookTest, FillsTheListSortedByNameWithGroupsInBrackets) {
   EXPECT_EQ(book.GetSelectedIndex(), 0);
   book.Refresh(false);
   EXPECT_EQ(Column(0), (std::vector<CQString>{u"anton", u"Berta", u"Mira", u"Zoe"}));
+}
+
+TEST_F(CPhonebookTest, NamesEqualButForCaseOrBracketsStayInBookOrderAsTheColumnSortLeavesThem) {
+  CPhonebook& book = OpenBook(MakeNewBook("book.pb", {u"Mira"}));
+  for (const auto& [name, fax] : {std::pair{u"lee", u"3"}, {u"Lee", u"1"}, {u"LEE", u"2"}, {u"Lee", u""}}) {
+    ASSERT_EQ(book.AddEntry(name, fax, u"", u"", u"", u"", false, false), 0);
+  }
+  book.Refresh(true);
+  const std::vector<CQString> names{u"lee", u"Lee", u"LEE", u"[Lee]", u"Mira"};
+  EXPECT_EQ(Column(0), names);
+  EXPECT_EQ(Column(1), (std::vector<CQString>{u"3", u"1", u"2", u"", u"100"}));
+  book.SortByColumn(0);
+  EXPECT_EQ(Column(0), names);
+  EXPECT_EQ(Column(1), (std::vector<CQString>{u"3", u"1", u"2", u"", u"100"}));
 }
 
 TEST_F(CPhonebookTest, AnEntryWhoseFaxHasACharacterOutsideTheAllowedOnesIsEnumeratedButNotShown) {

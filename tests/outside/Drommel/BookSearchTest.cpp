@@ -3,6 +3,7 @@
 // specially match themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -79,6 +80,39 @@ TEST_F(BookSearchTest, DoneIsSetWithTheLastMatchAndOnErrors) {
   done = 0;
   EXPECT_EQ(next(&wide, nullptr, nothing.Get(), &position, &done), nullptr);
   EXPECT_EQ(done, 1u) << "an error ends the enumeration";
+}
+
+TEST_F(BookSearchTest, ChangesBetweenTheCallsOfAnEnumerationShowInTheCallsAfterThem) {
+  testsupport::TokenList list({u"ann*"});
+  auto next = library.Wide<DrommelWide::FindFirstOrNext2>(DROMMEL_SLOT_FIND_FIRST_OR_NEXT2);
+  TestEntry entry;
+  WORD position = DROMMEL_FIRST_POSITION;
+  DWORD done = 0;
+  ASSERT_NE(next(&wide, entry.get(), list.Get(), &position, &done), nullptr);
+  ASSERT_EQ(names[entry->id], u"Ann Lee");
+
+  // A second block on the same book takes out the match that came next;
+  // this one adds a match, which takes the freed id.
+  PhonebookHandle other = testsupport::ClosedWideBlock();
+  ASSERT_EQ(library.OpenWide(&other, WidePath("book.qpb2"), DROMMEL_OPEN_READ_WRITE), DROMMEL_OK);
+  const int removed = std::find_if(names.begin(), names.end(), [](const auto& n) {
+                        return n.second == u"Annabel Smith";
+                      })->first;
+  LONG error = -1;
+  library.Wide<DrommelWide::RemoveEntry>(DROMMEL_SLOT_REMOVE_ENTRY)(&other, static_cast<WORD>(removed), &error);
+  CloseWide(other);
+  ASSERT_EQ(error, DROMMEL_OK);
+  int added = 0;
+  ASSERT_EQ(AddWide(u"Anna Late", u"2", &added), DROMMEL_OK);
+  ASSERT_EQ(added, removed);
+  names[added] = u"Anna Late";
+
+  std::vector<std::u16string> rest;
+  while (done == 0 && next(&wide, entry.get(), list.Get(), &position, &done) != nullptr) {
+    rest.push_back(entry->name);
+  }
+  EXPECT_EQ(rest, (std::vector<std::u16string>{u"Anna Late", u"Lee Annett"}));
+  EXPECT_EQ(done, 1u);
 }
 
 TEST_F(BookSearchTest, NarrowTokensAreInTheAnsiCodePage) {
