@@ -1,5 +1,6 @@
 #include "faxphonebook/controls/ListViewUIControl.h"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/ui/CommonControls.h"
@@ -211,7 +212,14 @@ bool ListViewUIControl::OnNotify(UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
+namespace {
+std::atomic<long long> g_comparisons{0};
+}  // namespace
+
+long long ListViewUIControl::ComparisonCount() { return g_comparisons.load(std::memory_order_relaxed); }
+
 int ListViewUIControl::CompareItems(LPARAM value1, LPARAM value2, LPARAM sortContext) {
+  g_comparisons.fetch_add(1, std::memory_order_relaxed);
   const auto* context = reinterpret_cast<const ListViewSortContext*>(sortContext);
   if (context == nullptr || context->pControl == nullptr) return 0;
   ListViewUIControl* control = context->pControl;

@@ -42,6 +42,9 @@ class ListViewUIControl : public ObserverSubject, public WindowSubclasser {
   int CopyItem(int item, ListViewUIControl* target);
   bool OnNotify(UINT message, WPARAM wParam, LPARAM lParam);
   static int CompareItems(LPARAM value1, LPARAM value2, LPARAM sortContext);
+  // How many comparisons CompareItems made in this process (so benchmarks
+  // can check that a sort makes about n log n of them).
+  static long long ComparisonCount();
 
   // The hover hook (active only with hover tracking on).
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

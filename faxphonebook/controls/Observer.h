@@ -22,8 +22,10 @@ class ObserverSubject {
   ObserverSubject(const ObserverSubject&) = delete;
   ObserverSubject& operator=(const ObserverSubject&) = delete;
 
-  // Observers are not owned and are never removed.
+  // Observers are not owned. An observer unregisters before it or the
+  // subject goes; one unregistered during a notification is not told.
   void RegisterObserver(Observer* observer);
+  void UnregisterObserver(Observer* observer);
   UINT GetSubjectId() const { return m_uiSubjectId; }
 
  protected:

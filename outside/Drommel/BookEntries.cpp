@@ -155,6 +155,7 @@ LONG AddBookEntry(BookSession& session, BookEntry& entry) {
   if (entry.type != PHONEBOOK_ENTRY_PERSON && entry.type != PHONEBOOK_ENTRY_GROUP) {
     return DROMMEL_ERROR_INVALID_PARAMETER;
   }
+  if (session.CountAddAndCheckFault()) return DROMMEL_ERROR_FAILURE;
   return WriteTransaction(session, [&]() -> LONG {
     sqlite3_stmt* count = session.Statement(Query::EntryCount);
     if (count == nullptr || sqlite3_step(count) != SQLITE_ROW) return DROMMEL_ERROR_FAILURE;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 
@@ -93,7 +94,13 @@ bool HasHotJournal(sqlite3* db) {
 }  // namespace
 
 BookSession::BookSession(sqlite3* db, const BookMetadata& metadata, bool readOnly)
-    : m_db(db), m_metadata(metadata), m_readOnly(readOnly), m_key(NewSessionKey()), m_owner(OwnerTag()) {}
+    : m_db(db), m_metadata(metadata), m_readOnly(readOnly), m_key(NewSessionKey()), m_owner(OwnerTag()) {
+  if (const char* setting = std::getenv("DROMMEL_FAIL_ADD_AT"); setting != nullptr) {
+    m_failAddAt = std::strtol(setting, nullptr, 10);
+  }
+}
+
+bool BookSession::CountAddAndCheckFault() { return ++m_adds == m_failAddAt; }
 
 BookSession::~BookSession() {
   for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);

@@ -10,6 +10,11 @@
 // the two). Every write runs in one transaction that commits before the call
 // returns; the journal is a rollback journal deleted at the end of each
 // transaction, so no side file outlives a call.
+//
+// Fault setting for tests of the callers: when the environment variable
+// DROMMEL_FAIL_ADD_AT holds a number k >= 1 as a session opens, the k-th
+// added entry of that session (person or group) fails with
+// DROMMEL_ERROR_FAILURE and writes nothing.
 #pragma once
 
 #include <sqlite3.h>
@@ -65,6 +70,9 @@ class BookSession : public platform::KernelObject {
   // it cannot be prepared.
   sqlite3_stmt* Statement(Query query);
 
+  // Counts an added entry; true when the fault setting makes this one fail.
+  bool CountAddAndCheckFault();
+
  private:
   static const void* OwnerTag();
 
@@ -73,6 +81,8 @@ class BookSession : public platform::KernelObject {
   bool m_readOnly;
   ULONGLONG m_key;
   const void* m_owner;
+  long m_failAddAt = 0;
+  long m_adds = 0;
   std::array<sqlite3_stmt*, static_cast<int>(Query::Count)> m_statements{};
 };
 

@@ -7,11 +7,11 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowPicture.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/TabControl.h"
-#include "platform/ui/gdi/PngWriter.h"
 #include "platform/ui/internal/Clipboard.h"
 #include "platform/ui/internal/ControlInput.h"
 #include "platform/ui/internal/DropFiles.h"
@@ -289,11 +289,7 @@ COLORREF ClientPixel(HWND window, int x, int y) {
 }
 
 bool SaveWindowPng(HWND window, const std::string& path) {
-  HWND top = TopLevelOf(window);
-  if (top == nullptr) return false;
-  PaintNow(top);
-  auto surface = SurfaceOfTopLevel(top);
-  return surface && WritePng(path, *surface);
+  return WriteWindowPng(window, path);
 }
 
 void SteppedClock::Advance(ULONGLONG milliseconds) {
