@@ -274,3 +274,42 @@ TEST_F(FeatureManager, PaperArgumentChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A devmode's public settings into a data model and back into a fresh
+// devmode, by the private devmode's offsets.
+TEST(FeatureManagerRoundTrip, KeepsThePublicSettings) {
+  for (bool fCoreHelper : {false}) {
+    SCOPED_TRACE(fCoreHelper);
+    TestPrinter printer(devmodetest::PS_COLOR_PPD);
+    testsupport::CoreDriverHelper helper;
+    IPrintCoreHelper* pHelper = fCoreHelper ? &helper : nullptr;
+    TestDevmode source(CoreLayout::PostScript);
+    DEVMODEW* dm = source.Get();
+    dm->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_DEFAULTSOURCE | DM_COLOR;
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    dm->dmDuplex = DMDUP_VERTICAL;
+    dm->dmColor = DMCOLOR_MONOCHROME;
+    dm->dmDefaultSource = 1;
+    QDevmode sourceBag(dm);
+    auto manager = MsFeatureManager::Create(printer.Handle(), sourceBag, 3, pHelper, nullptr, true);
+    auto model = MakeModel();
+    model->PopulateFromSourceData({manager.get()}, true);
+    FeatureServices& features = model->GetFeatureServices();
+    features.GetOptionFeature(SettingIdentifier(46)).SetValue(ValueId(5280));
+    manager->SetCurrentMsPublicAndPrivateDmSettingsInDataModel(features, 0);
+
+    TestDevmode target(CoreLayout::PostScript);
+    QDevmode targetBag(target.Get());
+    auto writer = MsFeatureManager::Create(printer.Handle(), targetBag, 3, pHelper, nullptr, true);
+    writer->GetCurrentSettingsAndWriteToMsDevmode(features, 0, true);
+    EXPECT_EQ(target.Get()->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(target.Get()->dmDuplex, DMDUP_VERTICAL);
+    EXPECT_EQ(target.Get()->dmColor, DMCOLOR_MONOCHROME);
+    writer.reset();
+    manager.reset();
+  }
+}
+
+}  // namespace
