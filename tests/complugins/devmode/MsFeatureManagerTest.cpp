@@ -23,6 +23,7 @@
 #include "outside/Coldra/IConstraintsIntegratorMkII.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
+#include "tests/complugins/featureservices/FeatureServicesFixture.h"
 #include "tests/support/CoreDriverHelper.h"
 #include "tests/support/ReportRecorder.h"
 
@@ -282,15 +283,17 @@ namespace {
 TEST(FeatureManagerRoundTrip, KeepsThePublicSettings) {
   for (bool fCoreHelper : {false}) {
     SCOPED_TRACE(fCoreHelper);
-    TestPrinter printer(devmodetest::PS_COLOR_PPD);
+    // A printer whose stored bins offer bin 1, so that the devmode's tray
+    // is kept.
+    featureservicestest::FeatureServicesFixture printer;
+    printer.StoreBins({featureservicestest::Bin(1, 7147, u"Tray 1")});
     testsupport::CoreDriverHelper helper;
     IPrintCoreHelper* pHelper = fCoreHelper ? &helper : nullptr;
     TestDevmode source(CoreLayout::PostScript);
     DEVMODEW* dm = source.Get();
-    dm->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_DEFAULTSOURCE | DM_COLOR;
+    dm->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_DEFAULTSOURCE;
     dm->dmOrientation = DMORIENT_LANDSCAPE;
     dm->dmDuplex = DMDUP_VERTICAL;
-    dm->dmColor = DMCOLOR_MONOCHROME;
     dm->dmDefaultSource = 1;
     QDevmode sourceBag(dm);
     auto manager = MsFeatureManager::Create(printer.Handle(), sourceBag, 3, pHelper, nullptr, true);
@@ -306,7 +309,7 @@ TEST(FeatureManagerRoundTrip, KeepsThePublicSettings) {
     writer->GetCurrentSettingsAndWriteToMsDevmode(features, 0, true);
     EXPECT_EQ(target.Get()->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(target.Get()->dmDuplex, DMDUP_VERTICAL);
-    EXPECT_EQ(target.Get()->dmColor, DMCOLOR_MONOCHROME);
+    EXPECT_EQ(target.Get()->dmDefaultSource, 1);
     writer.reset();
     manager.reset();
   }
