@@ -80,11 +80,13 @@ class MsDevmodeBase {
   bool IsPostScriptCore() const { return m_fPostScriptCore; }
   const std::vector<MsFeatureRow>& GetVectorOfFeatures() const { return m_vecFeatures; }
 
- protected:
   // The first vector row of the feature, or null.
   const MsFeatureRow* FindFeatureRow(DWORD dwFeature) const;
-  // Whether the vector-building rule takes this static row for this driver.
+  // Whether the vector-building rule takes this static row for this driver
+  // (its PDL and class bits).
   bool IsRowForThisDriver(const MsFeatureRow& row) const;
+
+ protected:
 
   HANDLE m_hPrinter;
   DEVMODEW* m_pDm;

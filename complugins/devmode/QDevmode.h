@@ -28,6 +28,7 @@
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
+class ApplicationFeatureServicesBase;
 class QOemPdev;
 struct OEMDMPARAM;
 
@@ -123,6 +124,17 @@ class QDevmode : public AttributeBytesReader {
   // OEMDM_MERGE: the same, then the outgoing block's header set to this
   // block's size, signature, version and region size. S_OK.
   static HRESULT handleOEMDevMode(DWORD dwMode, OEMDMPARAM* pOemDMParam);
+
+  // Repairs the paper fields of a public devmode in place
+  // (QDevmodePaperSize.cpp) so that paper number, width, length, form name
+  // and their dmFields bits describe one page size the services know: the
+  // form-id fall-back for numbers above DMPAPER_LAST, Tabloid as 11x17,
+  // width and length in portrait order, then a match by number, form name or
+  // dimensions, else the default Letter or A4 size. True when matched or
+  // reset to the default; false without services (only the first repairs
+  // then act). Does not use the object's own state.
+  bool NormalizeAndMakeDevmodePaperSizeSettingsValid(HANDLE hPrinter, DEVMODEW* pDevmode,
+                                                     ApplicationFeatureServicesBase* pServices);
 
  private:
   using ItemMap = std::map<WORD, QlvSharedPtr<ByteBuffer>>;
