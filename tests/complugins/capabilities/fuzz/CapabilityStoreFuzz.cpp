@@ -3,9 +3,7 @@
 // read, and every record that entered a slot is read field by field. The
 // sanitizer configuration turns a read past a value into a failure.
 //
-// An input is a list of values: one byte choosing the value name, two bytes
-// of length (little-endian), then that many bytes (fewer when the input
-// ends).
+// An input is a list of stored values (StoredValuesInput.h).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -15,30 +13,13 @@
 #include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/capabilities/MSDeviceCapabilities.h"
 #include "outside/Brannel/QelvoUtilities.h"
-#include "tests/complugins/capabilities/CapabilityTestPrinter.h"
+#include "tests/complugins/capabilities/fuzz/StoredValuesInput.h"
 #include "tests/support/fuzz/FuzzTarget.h"
 
 using namespace capabilities;
+using capabilitytest::StoredValue;
 
 namespace {
-
-struct Printer {
-  capabilitytest::CapabilityTestPrinter printer;
-  std::unique_ptr<DataCache> store = printer.OpenStore();
-};
-
-Printer& ThePrinter() {
-  static Printer printer;  // one machine directory for the whole run, removed at exit
-  return printer;
-}
-
-std::string Value(std::uint8_t name, const std::vector<BYTE>& bytes) {
-  std::string input(1, static_cast<char>(name));
-  input.push_back(static_cast<char>(bytes.size() & 0xFF));
-  input.push_back(static_cast<char>(bytes.size() >> 8));
-  input.append(bytes.begin(), bytes.end());
-  return input;
-}
 
 // Reads every field of a record that is in a slot.
 void ReadSlot(const MSDeviceCapabilities& object, MSDeviceCapabilities::RecordSlot slot) {
@@ -77,29 +58,17 @@ std::vector<std::string> FuzzSeedInputs() {
   ResolutionsValue resolutions;
   resolutions.records.resize(3);
   return {
-      Value(0, paper.Write(PaperCapsLayout(), 0).bytes()) + Value(14, WriteWord(0x6800).bytes()),
-      Value(1, bins.Write(BinCapsLayout(), 0).bytes()) + Value(10, WriteDevCaps(DevCapsRecord{}, 0).bytes()) +
-          Value(14, WriteWord(1).bytes()),
-      Value(12, resolutions.Write(ResolutionsLayout(), 0).bytes()) + Value(11, WriteStaple({0, 1}, 0).bytes()) +
-          Value(8, std::vector<BYTE>(8 + 256, 0x41)),
+      StoredValue(0, paper.Write(PaperCapsLayout(), 0).bytes()) + StoredValue(14, WriteWord(0x6800).bytes()),
+      StoredValue(1, bins.Write(BinCapsLayout(), 0).bytes()) +
+          StoredValue(10, WriteDevCaps(DevCapsRecord{}, 0).bytes()) + StoredValue(14, WriteWord(1).bytes()),
+      StoredValue(12, resolutions.Write(ResolutionsLayout(), 0).bytes()) +
+          StoredValue(11, WriteStaple({0, 1}, 0).bytes()) + StoredValue(8, std::vector<BYTE>(8 + 256, 0x41)),
   };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Printer& printer = ThePrinter();
-  const auto values = AllCapabilityValues();
-  std::vector<CQString> names;
-  for (const CapabilityValueLayout* layout : values) names.emplace_back(layout->name);
-  printer.store->DeleteCache(names, false);
-  std::size_t at = 0;
-  while (at + 3 <= size) {
-    const CapabilityValueLayout& layout = *values[data[at] % values.size()];
-    std::size_t length = data[at + 1] | (static_cast<std::size_t>(data[at + 2]) << 8);
-    at += 3;
-    if (length > size - at) length = size - at;
-    printer.store->SetCachedValue(layout.name, ByteBuffer(data + at, static_cast<DWORD>(length)));
-    at += length;
-  }
+  capabilitytest::FuzzPrinter& printer = capabilitytest::TheFuzzPrinter();
+  capabilitytest::StoreValuesFromInput(printer, data, size);
 
   QelvoUtilities::ResetOccurrences();
   auto object = printer.printer.MakeBoundObject();
