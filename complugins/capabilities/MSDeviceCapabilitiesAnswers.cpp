@@ -8,12 +8,11 @@
 // names are read with their field as the bound.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/capabilities/MSDeviceCapabilities.h"
+#include "outside/Brannel/ExceptionGuard.h"
 #include "outside/Brannel/QelvoAssert.h"
-#include "outside/Brannel/QelvoException.h"
 
 using namespace capabilities;
 
@@ -305,19 +304,13 @@ HRESULT MSDeviceCapabilities::DevCapsDeviceCapabilitiesHandler(const ByteBuffer*
 
 namespace {
 
-// Runs a vector operation inside the guard that reports and ends in E_FAIL.
+// Runs a vector operation inside the entry guard: anything it throws is
+// reported and ends in E_FAIL.
 template <typename Body>
 HRESULT Guarded(const char* method, Body&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc& exception) {
-    QelvoException::DisplayExceptionMessage(nullptr, exception, __FILE__, __LINE__, method);
-  } catch (const std::exception& exception) {
-    QelvoException::DisplayExceptionMessage(nullptr, exception, __FILE__, __LINE__, method);
-  } catch (...) {
-    QelvoException::DisplayUnknownExceptionMessage(nullptr, __FILE__, __LINE__, method);
-  }
-  return E_FAIL;
+  HRESULT result = E_FAIL;
+  QelvoReports::RunGuarded(QelvoReportSite{__FILE__, __LINE__, method}, [&] { result = body(); });
+  return result;
 }
 
 }  // namespace

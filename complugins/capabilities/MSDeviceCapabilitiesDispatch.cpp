@@ -1,11 +1,9 @@
 // MSDeviceCapabilities: the DeviceCapabilities entry and its dispatch - which
 // indices are answered from which stored record, and which are left to the
 // core driver (E_NOTIMPL keeps its dwOld).
-#include <new>
-
 #include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/capabilities/MSDeviceCapabilities.h"
-#include "outside/Brannel/QelvoException.h"
+#include "outside/Brannel/ExceptionGuard.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/QelvoUtilitiesPrinting.h"
 
@@ -61,19 +59,14 @@ HRESULT MSDeviceCapabilities::GetCachedDeviceCapabilities(void* poemuiobj, HANDL
                                                           void* pOEMDM, DWORD dwOld, DWORD* dwResult) {
   Q_TRACE(DebugMessageCategory::DETAIL, u"GetCachedDeviceCapabilities called for %s (%u)",
           QelvoUtilities::DeviceCapabilitiesString(wCapability), static_cast<unsigned>(wCapability));
-  try {
+  HRESULT result = E_FAIL;
+  QelvoReports::RunGuarded(QelvoReportSite{__FILE__, __LINE__, ENTRY_METHOD}, [&] {
     Initialize(hPrinter, m_uiInitializationMode);
     PrinterNameLock lock(m_PrinterName);
-    return DeviceCapabilitiesHandler(poemuiobj, hPrinter, pDeviceName, wCapability, pOutput, pPublicDM, pOEMDM,
-                                     dwOld, dwResult);
-  } catch (const std::bad_alloc& exception) {
-    QelvoException::DisplayExceptionMessage(nullptr, exception, __FILE__, __LINE__, ENTRY_METHOD);
-  } catch (const std::exception& exception) {
-    QelvoException::DisplayExceptionMessage(nullptr, exception, __FILE__, __LINE__, ENTRY_METHOD);
-  } catch (...) {
-    QelvoException::DisplayUnknownExceptionMessage(nullptr, __FILE__, __LINE__, ENTRY_METHOD);
-  }
-  return E_FAIL;
+    result = DeviceCapabilitiesHandler(poemuiobj, hPrinter, pDeviceName, wCapability, pOutput, pPublicDM, pOEMDM,
+                                       dwOld, dwResult);
+  });
+  return result;
 }
 
 HRESULT MSDeviceCapabilities::DeviceCapabilitiesHandler(void* /*poemuiobj*/, HANDLE /*hPrinter*/,
