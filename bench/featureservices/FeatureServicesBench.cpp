@@ -24,11 +24,8 @@ struct MappedPrinter {
   MappedPrinter() {
     handler = std::make_unique<TrayHandler>(fixture.Handle(), nullptr, nullptr, nullptr);
     for (WORD bin = 0; bin < 64; ++bin) {
-      _tag_InputBinRec entry{};
-      entry.wMsBinId = static_cast<WORD>(257 + bin);
-      entry.dwValueEnum = bin % 2 == 0 ? VAL_TRAY_1 : VAL_TRAY_2;
-      capabilities::WriteName(entry.szName, u"Mapped tray name");
-      handler->m_MappingEntries.push_back(entry);
+      handler->m_MappingEntries.push_back(
+          MappingEntry(static_cast<WORD>(257 + bin), bin % 2 == 0 ? VAL_TRAY_1 : VAL_TRAY_2, u"Mapped tray name"));
     }
     handler->WriteTrayMappings(CQString(u"Benchmark emulation"));
     handler->ReadTrayMappings();

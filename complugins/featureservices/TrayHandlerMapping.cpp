@@ -52,10 +52,9 @@ void TrayHandler::ReadTrayMappings() {
   if (stored != nullptr) {
     ByteBuffer blob;
     CabCompressedBuffer::UncompressBuffer(stored, printer.GetPrinterDataSize(), blob, TRAY_MAPPING_MAX_BYTES);
-    const std::span<const BYTE> bytes = capabilities::ValueBytes(blob);
-    if (!bytes.empty()) m_dwMappingCrc = ComputeTrayMappingChecksum(bytes);
-    content = ParseTrayMappingBlob(bytes, storedChecksum);
-    if (!content) m_dwMappingCrc = 0;
+    // The parser accepts only a blob whose checksum is the stored one.
+    content = ParseTrayMappingBlob(capabilities::ValueBytes(blob), storedChecksum);
+    m_dwMappingCrc = content ? storedChecksum : 0;
   }
 
   m_MappingEntries.clear();

@@ -20,11 +20,8 @@ TEST_F(DataModelForwarding, TheMediaHandlerAsksTheAttachedServices) {
   MediaHandler& media = Model().GetMediaHandler();
   media.SetApplicationFeatureServices(services.get());
 
-  _tag_InputBinRec mapped{};
-  mapped.wMsBinId = 2;
-  mapped.dwValueEnum = VAL_TRAY_2;
-  capabilities::WriteName(mapped.szName, u"Mapped two");
-  ASSERT_TRUE(services->PersistMappedTrayInformation(CQString(u"emulation"), {mapped}));
+  ASSERT_TRUE(
+      services->PersistMappedTrayInformation(CQString(u"emulation"), {MappingEntry(2, VAL_TRAY_2, u"Mapped two")}));
 
   EXPECT_EQ(&media.GetPageSizeDictionary(), services->GetPageSizeDictionary(true));
   EXPECT_EQ(media.GetPageSizes(9, false).at(0).GetValueId().GetValueEnum(), VAL_A4);

@@ -87,6 +87,14 @@ ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, boo
   return record;
 }
 
+_tag_InputBinRec MappingEntry(WORD bin, int value, std::u16string_view name) {
+  _tag_InputBinRec entry{};
+  entry.wMsBinId = bin;
+  entry.dwValueEnum = static_cast<DWORD>(value);
+  WriteName(entry.szName, name);
+  return entry;
+}
+
 std::unique_ptr<ProductStringLoader> MakeLoader(std::u16string_view customSizeFormat, bool fMediaTypeInTrays) {
   std::string format;
   for (char16_t unit : customSizeFormat) {

@@ -41,6 +41,8 @@ capabilities::PaperCapsRecord Paper(WORD paperId, WORD formNumber, LONG width, L
                                     std::u16string_view name);
 capabilities::BinCapsRecord Bin(WORD binId, int value, std::u16string_view name);
 capabilities::ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, bool fOfferedByFeature8);
+// A tray mapping entry: a Windows bin mapped to a tray value under a name.
+_tag_InputBinRec MappingEntry(WORD bin, int value, std::u16string_view name);
 
 // A string loader with string 1311 (the custom-size format given), 2218
 // "Unknown tray", names of the values 7147 "Upper tray" and 6800 "Plain

@@ -16,14 +16,6 @@ using namespace featureservicestest;
 
 namespace {
 
-_tag_InputBinRec Entry(WORD bin, int value, std::u16string_view name) {
-  _tag_InputBinRec entry{};
-  entry.wMsBinId = bin;
-  entry.dwValueEnum = static_cast<DWORD>(value);
-  capabilities::WriteName(entry.szName, name);
-  return entry;
-}
-
 class TrayHandlerTest : public ::testing::Test, public FeatureServicesFixture {
  protected:
   void SetUp() override { loader = MakeLoader(); }
@@ -43,7 +35,8 @@ TEST_F(TrayHandlerTest, BuiltTraysLeaveOutMappedBinsAndKeepTheFirstRecordOfABin)
   StoreBins({Bin(1, VAL_TRAY_1, u"Cached one"), Bin(3, VAL_BYPASS_TRAY, u"Bypass"), Bin(3, VAL_TRAY_2, u"Other"),
              Bin(2, VAL_TRAY_1, u"Cached two")});
   TrayHandler& handler = HandlerWithMapping(
-      {Entry(1, VAL_TRAY_2, u"Mapped"), Entry(5, VAL_TRAY_1, u"First"), Entry(6, VAL_TRAY_1, u"Second")});
+      {MappingEntry(1, VAL_TRAY_2, u"Mapped"), MappingEntry(5, VAL_TRAY_1, u"First"),
+       MappingEntry(6, VAL_TRAY_1, u"Second")});
   handler.PopulateTraysFromCache();
   ASSERT_EQ(handler.m_Trays.size(), 2u);
   EXPECT_EQ(handler.m_Trays.at(3).value.GetValueEnum(), VAL_BYPASS_TRAY);
@@ -129,11 +122,12 @@ TEST_F(TrayHandlerTest, TraysNamedForMediaTypesAreAnnouncedAndTheMappingPruned) 
   };
   for (const Row& row : {Row{"allowed", true, 2}, Row{"not allowed by the product", false, 0}}) {
     loader = MakeLoader(u"Custom size (%s)", row.fMediaTypeInTrays);
-    TrayHandler& handler = HandlerWithMapping({Entry(1, VAL_TRAY_1, u"Kept"), Entry(4, VAL_TRAY_2, u"T2")});
+    TrayHandler& handler =
+        HandlerWithMapping({MappingEntry(1, VAL_TRAY_1, u"Kept"), MappingEntry(4, VAL_TRAY_2, u"T2")});
     // An entry of a tray the data model does not offer (the stored mapping
     // is current, so the reload keeps what memory holds).
     handler.ReadTrayMappings();
-    handler.m_MappingEntries.insert(handler.m_MappingEntries.begin() + 1, Entry(2, 7999, u"Not offered"));
+    handler.m_MappingEntries.insert(handler.m_MappingEntries.begin() + 1, MappingEntry(2, 7999, u"Not offered"));
     DataModelManager model(TestModel());
     services->SetDatamodelServices(&model.GetFeatureServices(), nullptr, &model.GetFeatureServices(), &model);
     testsupport::ReportRecorder reports;
@@ -157,7 +151,7 @@ TEST_F(TrayHandlerTest, TraysNamedForMediaTypesAreAnnouncedAndTheMappingPruned) 
 }
 
 TEST_F(TrayHandlerTest, WithoutTheDataModelNothingIsAnnounced) {
-  TrayHandler& handler = HandlerWithMapping({Entry(1, VAL_TRAY_1, u"Kept")});
+  TrayHandler& handler = HandlerWithMapping({MappingEntry(1, VAL_TRAY_1, u"Kept")});
   testsupport::ReportRecorder reports;
   handler.UpdateTraysWithMediaTypes();
   EXPECT_EQ(reports.Assertions().size(), 1u);

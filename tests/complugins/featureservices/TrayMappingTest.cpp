@@ -21,14 +21,6 @@ using namespace featureservicestest;
 
 namespace {
 
-_tag_InputBinRec Entry(WORD bin, int value, std::u16string_view name) {
-  _tag_InputBinRec entry{};
-  entry.wMsBinId = bin;
-  entry.dwValueEnum = static_cast<DWORD>(value);
-  capabilities::WriteName(entry.szName, name);
-  return entry;
-}
-
 std::u16string NameOf(const _tag_InputBinRec& entry) { return capabilities::ReadName(entry.szName).Str(); }
 
 // A blob laid out by hand from the format's table, little-endian.
@@ -112,8 +104,9 @@ class TrayMapping : public ::testing::Test, public FeatureServicesFixture {
 };
 
 TEST_F(TrayMapping, WrittenEntriesAreReadBackByANewHandler) {
-  const std::vector<_tag_InputBinRec> written = {Entry(1, VAL_TRAY_1, u"Upper"), Entry(260, VAL_TRAY_2, u"Lower"),
-                                                 Entry(4, VAL_BYPASS_TRAY, u"Bypass")};
+  const std::vector<_tag_InputBinRec> written = {MappingEntry(1, VAL_TRAY_1, u"Upper"),
+                                                 MappingEntry(260, VAL_TRAY_2, u"Lower"),
+                                                 MappingEntry(4, VAL_BYPASS_TRAY, u"Bypass")};
   const std::vector<_tag_InputBinRec> read = Write(written, u"Office emulation");
   ASSERT_EQ(read.size(), 3u);
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -140,11 +133,11 @@ TEST_F(TrayMapping, FieldsAreCutToTheirWidthOnACodePointBoundary) {
     std::u16string expectedName;
   };
   // A caller's record may hold the pair's first half as its 23rd unit.
-  _tag_InputBinRec cutByCaller = Entry(2, VAL_TRAY_1, u"");
+  _tag_InputBinRec cutByCaller = MappingEntry(2, VAL_TRAY_1, u"");
   std::memcpy(cutByCaller.szName, trayName.data(), 23 * sizeof(WCHAR));
   const Row rows[] = {
-      {"300-unit emulation", longEmulation, Entry(1, VAL_TRAY_1, u"A"), longEmulation.substr(0, 255), u"A"},
-      {"pair at the 23rd unit", u"e", Entry(2, VAL_TRAY_1, trayName), u"e", trayName.substr(0, 22)},
+      {"300-unit emulation", longEmulation, MappingEntry(1, VAL_TRAY_1, u"A"), longEmulation.substr(0, 255), u"A"},
+      {"pair at the 23rd unit", u"e", MappingEntry(2, VAL_TRAY_1, trayName), u"e", trayName.substr(0, 22)},
       {"first half left by the caller", u"e", cutByCaller, u"e", trayName.substr(0, 22)},
   };
   for (const Row& row : rows) {
@@ -174,7 +167,7 @@ TEST_F(TrayMapping, NoEntriesStoreAHeaderOnly) {
 
 TEST_F(TrayMapping, MoreThan256EntriesAreNotWritten) {
   auto writer = NewHandler();
-  writer->m_MappingEntries.assign(257, Entry(1, VAL_TRAY_1, u"T"));
+  writer->m_MappingEntries.assign(257, MappingEntry(1, VAL_TRAY_1, u"T"));
   EXPECT_FALSE(writer->WriteTrayMappings(CQString(u"too many")));
   EXPECT_TRUE(StoredBlob().empty());
   writer->m_MappingEntries.resize(256);
@@ -186,7 +179,7 @@ TEST_F(TrayMapping, MoreThan256EntriesAreNotWritten) {
 
 TEST_F(TrayMapping, InvalidPrinterHandleWritesNothing) {
   TrayHandler handler(INVALID_HANDLE_VALUE, nullptr, nullptr, nullptr);
-  handler.m_MappingEntries = {Entry(1, VAL_TRAY_1, u"T")};
+  handler.m_MappingEntries = {MappingEntry(1, VAL_TRAY_1, u"T")};
   EXPECT_FALSE(handler.WriteTrayMappings(CQString(u"x")));
   EXPECT_TRUE(StoredBlob().empty());
 }
@@ -266,12 +259,12 @@ TEST_F(TrayMapping, HandMadeBlobsReadAsTheyShould) {
 }
 
 TEST_F(TrayMapping, TheBlobIsReadOnlyWhenItsChecksumChanged) {
-  Write({Entry(1, VAL_TRAY_1, u"T")}, u"first");
+  Write({MappingEntry(1, VAL_TRAY_1, u"T")}, u"first");
   auto reader = NewHandler();
   reader->ReadTrayMappings();
   reader->ReadTrayMappings();
   EXPECT_EQ(reader->GetMappingBlobReads(), 1u);
-  Write({Entry(2, VAL_TRAY_2, u"U")}, u"second");
+  Write({MappingEntry(2, VAL_TRAY_2, u"U")}, u"second");
   reader->ReadTrayMappings();
   EXPECT_EQ(reader->GetMappingBlobReads(), 2u);
   ASSERT_EQ(reader->m_MappingEntries.size(), 1u);
@@ -284,7 +277,7 @@ TEST_F(TrayMapping, AWriteDeletesTheCachesEvenWhileWritesAreSuppressed) {
   ASSERT_NE(capabilities->GetStore(), nullptr);
   EXPECT_FALSE(capabilities->AreCacheWritesAllowed());
   auto writer = NewHandler(capabilities.get());
-  writer->m_MappingEntries = {Entry(1, VAL_TRAY_1, u"T")};
+  writer->m_MappingEntries = {MappingEntry(1, VAL_TRAY_1, u"T")};
   EXPECT_TRUE(writer->WriteTrayMappings(CQString(u"x")));
   EXPECT_FALSE(printer.IsStored(u"QBinCaps"));
   EXPECT_FALSE(capabilities->AreCacheWritesAllowed()) << "the setting is put back";

@@ -20,14 +20,6 @@ namespace {
 constexpr WORD DC_BINS = 6;
 constexpr WORD DC_BINNAMES = 12;
 
-_tag_InputBinRec Entry(WORD bin, int value, std::u16string_view name) {
-  _tag_InputBinRec entry{};
-  entry.wMsBinId = bin;
-  entry.dwValueEnum = static_cast<DWORD>(value);
-  capabilities::WriteName(entry.szName, name);
-  return entry;
-}
-
 class TrayResolutionServices : public ::testing::Test, public FeatureServicesFixture {
  protected:
   void SetUp() override {
@@ -42,7 +34,8 @@ TEST_F(TrayResolutionServices, TheMappingAnswersBeforeTheBuiltTrays) {
   StoreBins({Bin(1, VAL_TRAY_1, u"Cached 1"), Bin(2, VAL_TRAY_2, u"Cached 2"), Bin(3, VAL_BYPASS_TRAY, u"Bypass")});
   ASSERT_TRUE(services->PersistMappedTrayInformation(
       CQString(u"Mapped emulation"),
-      {Entry(15, VAL_TRAY_2, u"Mapped auto"), Entry(2, VAL_TRAY_1, u"Mapped two"), Entry(9, VAL_TRAY_1, u"Later")}));
+      {MappingEntry(15, VAL_TRAY_2, u"Mapped auto"), MappingEntry(2, VAL_TRAY_1, u"Mapped two"),
+       MappingEntry(9, VAL_TRAY_1, u"Later")}));
 
   struct Row {
     DWORD bin;
@@ -80,7 +73,7 @@ TEST_F(TrayResolutionServices, TheMappingAnswersBeforeTheBuiltTrays) {
   EXPECT_EQ(services->GetMappingEntriesDebug(2), CQString(u"\"Mapped two\" (2) is mapped to \"tray-1\""));
   EXPECT_EQ(services->GetMappingEntriesDebug(260), CQString(u"Unmapped (260)"));
   EXPECT_EQ(services->GetMappingDriverEmulation(), CQString(u"Mapped emulation"));
-  std::vector<_tag_InputBinRec> mapped{Entry(1, 1, u"x")};
+  std::vector<_tag_InputBinRec> mapped{MappingEntry(1, 1, u"x")};
   services->GetMappedTrays(mapped);
   ASSERT_EQ(mapped.size(), 3u);
   EXPECT_EQ(mapped[0].wMsBinId, 15);
@@ -103,7 +96,7 @@ TEST_F(TrayResolutionServices, AutomaticSelectionIsAnsweredWithoutBuilding) {
 }
 
 TEST_F(TrayResolutionServices, StoringAgainKeepsTheEntriesUnderTheNewName) {
-  ASSERT_TRUE(services->PersistMappedTrayInformation(CQString(u"other"), {Entry(2, VAL_TRAY_1, u"Two")}));
+  ASSERT_TRUE(services->PersistMappedTrayInformation(CQString(u"other"), {MappingEntry(2, VAL_TRAY_1, u"Two")}));
   ASSERT_TRUE(services->PersistMappedTrayInformation(CQString(u"emulation")));
   auto reader = MakeServices();
   EXPECT_TRUE(reader->IsTrayMappingEnabled());
@@ -121,7 +114,7 @@ class NoTrayHandlerServices : public ApplicationFeatureServices {
 TEST_F(TrayResolutionServices, WithoutATrayHandlerEachOperationAnswersItsDefault) {
   NoTrayHandlerServices bare(nullptr, loader.get(), Devmode(), Handle());
   testsupport::ReportRecorder reports;
-  std::vector<_tag_InputBinRec> mapped{Entry(1, 1, u"kept")};
+  std::vector<_tag_InputBinRec> mapped{MappingEntry(1, 1, u"kept")};
   EXPECT_EQ(bare.GetMsTrayId(ValueId(VAL_TRAY_1), false), 0u);
   EXPECT_EQ(bare.GetTrayValueId(1).GetValueEnum(), 5001);
   EXPECT_EQ(bare.GetTrayMediaType(ValueId(VAL_TRAY_1)), 5001);

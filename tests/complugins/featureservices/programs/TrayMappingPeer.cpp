@@ -27,14 +27,8 @@ int main(int argc, char** argv) {
   {
     TrayHandler handler(hPrinter, nullptr, nullptr, nullptr);
     if (mode == "write") {
-      _tag_InputBinRec upper{}, lower{};
-      upper.wMsBinId = 1;
-      upper.dwValueEnum = featureservicestest::VAL_TRAY_1;
-      capabilities::WriteName(upper.szName, u"Upper");
-      lower.wMsBinId = 260;
-      lower.dwValueEnum = featureservicestest::VAL_TRAY_2;
-      capabilities::WriteName(lower.szName, u"Lower");
-      handler.m_MappingEntries = {upper, lower};
+      handler.m_MappingEntries = {featureservicestest::MappingEntry(1, featureservicestest::VAL_TRAY_1, u"Upper"),
+                                  featureservicestest::MappingEntry(260, featureservicestest::VAL_TRAY_2, u"Lower")};
       result = handler.WriteTrayMappings(CQString(u"Peer emulation")) ? 0 : 4;
     } else if (mode == "read") {
       handler.ReadTrayMappings();
