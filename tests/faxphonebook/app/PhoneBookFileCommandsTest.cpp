@@ -51,14 +51,7 @@ class PhoneBookFileCommandsTest : public apptest::MainWindowFixture {
   // An old book with Anna, Bert and the group Team of both.
   std::u16string OldBookWithGroup() {
     const std::u16string path = MakeOldBook("books/old.pb", {"Anna", "Bert"});
-    PhonebookDB writer;
-    EXPECT_TRUE(writer.Open(CQString(path), 0, 0));
-    CQString group(u"Team");
-    WORD id = 0;
-    EXPECT_TRUE(writer.AddGroup(group, &id, false));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Anna", u"100"));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Bert", u"100"));
-    writer.Close();
+    AddGroupToBook(path, u"Team", {u"Anna", u"Bert"});
     return path;
   }
 

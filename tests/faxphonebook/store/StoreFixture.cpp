@@ -87,6 +87,18 @@ std::u16string StoreFixture::MakeOldBook(const std::string& name, const std::vec
   return machine.WindowsPath(name);
 }
 
+WORD StoreFixture::AddGroupToBook(const std::u16string& path, const char16_t* group,
+                                  const std::vector<std::u16string>& members) {
+  PhonebookDB writer;
+  EXPECT_TRUE(writer.Open(CQString(path), 0, 0));
+  CQString name(group);
+  WORD id = 0;
+  EXPECT_TRUE(writer.AddGroup(name, &id, false));
+  for (const auto& member : members) EXPECT_TRUE(writer.AddGroupMember(id, CQString(member.c_str()), u"100"));
+  writer.Close();
+  return id;
+}
+
 void StoreFixture::ExpectMessageDialog(std::u16string caption, std::u16string message) {
   script.ExpectDialog(187, [caption, message](HWND dialog) {
     WCHAR text[512] = {};
