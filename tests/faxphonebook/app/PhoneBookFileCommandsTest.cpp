@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "faxphonebook/app/ActivityDialog.h"
 #include "faxphonebook/app/PhoneBookCommandIds.h"
@@ -24,13 +22,6 @@ using namespace platform::ui::test;
 
 class PhoneBookFileCommandsTest : public apptest::MainWindowFixture {
  protected:
-  std::string Bytes(const std::string& name) {
-    std::ifstream file(machine.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-
   std::vector<std::string> Books() {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
@@ -94,7 +85,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsCopiesTheBookAndGoesOnInTheCopy) {
   });
   EXPECT_EQ(dialog.BookPath(), CQString(BookPath("copy.qpb2")));
   EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert"}));
-  EXPECT_EQ(Bytes("books/copy.qpb2"), Bytes("books/book.qpb2"));
+  EXPECT_EQ(machine.ReadFile("books/copy.qpb2"), machine.ReadFile("books/book.qpb2"));
   EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "copy.qpb2"}));
 }
 
@@ -102,7 +93,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
   const std::u16string path = MakeNewBook("books/book.qpb2", {u"Anna", u"Bert"});
   std::filesystem::create_hard_link(machine.Path("books/book.qpb2"), machine.Path("books/link.qpb2"));
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
-  const std::string before = Bytes("books/book.qpb2");
+  const std::string before = machine.ReadFile("books/book.qpb2");
   for (const char* target : {"book.qpb2", "link.qpb2"}) {
     SCOPED_TRACE(target);
     FileCommand(IDM_FILE_SAVE_AS, [&]() {
@@ -111,7 +102,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
     });
     EXPECT_EQ(dialog.BookPath(), CQString(path));
     EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert"}));
-    EXPECT_EQ(Bytes("books/book.qpb2"), before);
+    EXPECT_EQ(machine.ReadFile("books/book.qpb2"), before);
     EXPECT_TRUE(dialog.IsEditable());
   }
   EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "link.qpb2"}));
@@ -169,16 +160,16 @@ TEST_F(PhoneBookFileCommandsTest, ABookOnANetworkFileSystemOpensShared) {
 TEST_F(PhoneBookFileCommandsTest, AnOldBookWhoseNewFormatFileExistsOpensUnchanged) {
   const std::u16string path = OldBookWithGroup();
   MakeNewBook("books/old.qpb2", {u"Zed"});
-  const std::string newBytes = Bytes("books/old.qpb2");
+  const std::string newBytes = machine.ReadFile("books/old.qpb2");
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(path));
   EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert", u"[Team]"}));
-  EXPECT_EQ(Bytes("books/old.qpb2"), newBytes);
+  EXPECT_EQ(machine.ReadFile("books/old.qpb2"), newBytes);
 }
 
 TEST_F(PhoneBookFileCommandsTest, ConvertingAnOldBookOpensTheNewOneWithItsGroupWhole) {
   const std::u16string path = OldBookWithGroup();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   AnswerConversion(IDYES);
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(BookPath("old.qpb2")));
@@ -186,7 +177,7 @@ TEST_F(PhoneBookFileCommandsTest, ConvertingAnOldBookOpensTheNewOneWithItsGroupW
   EXPECT_EQ(Title(), apptest::kTitle);
   EXPECT_TRUE(dialog.Model()->Store().IsLargeBook());
   EXPECT_TRUE(dialog.IsEditable());
-  EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
+  EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
   EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   PhonebookDB reader;
   ASSERT_TRUE(reader.Open(CQString(BookPath("old.qpb2")), 0, 1));
@@ -221,13 +212,13 @@ TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNever
       {"OK, then the third add fails", false, IDOK, "3"},
   };
   const std::u16string path = OldBookWithGroup();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string newBytes;
     AnswerConversion(IDYES, [&]() {
       MakeNewBook("books/old.qpb2", {u"Zed"});
-      newBytes = Bytes("books/old.qpb2");
+      newBytes = machine.ReadFile("books/old.qpb2");
       if (c.readOnly) SetFileAttributesW(BookPath("old.qpb2").c_str(), FILE_ATTRIBUTE_READONLY);
       if (c.failAt != nullptr) environment.Set("DROMMEL_FAIL_ADD_AT", c.failAt);
     });
@@ -237,8 +228,8 @@ TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNever
     CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
     environment.Unset("DROMMEL_FAIL_ADD_AT");
     EXPECT_TRUE(script.AllMet());
-    EXPECT_EQ(Bytes("books/old.qpb2"), newBytes);
-    EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
+    EXPECT_EQ(machine.ReadFile("books/old.qpb2"), newBytes);
+    EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
     EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
     if (c.failAt == nullptr) {
       // Not replacing the file is the user's answer: the old book opens.

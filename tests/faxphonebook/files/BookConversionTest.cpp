@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "faxphonebook/model/GroupMembers.h"
 #include "platform/Process.h"
@@ -43,13 +42,6 @@ class BookConversionTest : public storetest::StoreFixture {
     return lines;
   }
 
-  std::string Bytes(const std::string& name) {
-    std::ifstream file(machine.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-
   std::vector<std::string> Files() {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
@@ -82,13 +74,13 @@ TEST_F(BookConversionTest, AGroupWithALowerIdThanItsMembersConvertsWhole) {
     ASSERT_TRUE(store.AddGroupMember(group, CQString(person), u"100"));
   }
   store.Close();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
 
   ASSERT_TRUE(CanConvertBook(store, CQString(oldPath)));
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
-  EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
+  EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
   EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   EXPECT_FALSE(CanConvertBook(store, CQString(newPath)));
 }
@@ -123,10 +115,10 @@ TEST_F(BookConversionTest, AFailureLeavesTheOldAndTheExistingNewBookAsTheyWere) 
   // would have agreed to replace N.
   std::ofstream(machine.Path("books/broken.pb")) << "not a book";
   const std::u16string newPath = MakeNewBook("books/broken.qpb2", {u"Zed"});
-  const std::string newBytes = Bytes("books/broken.qpb2");
+  const std::string newBytes = machine.ReadFile("books/broken.qpb2");
   ExpectMessageDialog(u"Cannot open", u"The book " + machine.WindowsPath("books/broken.pb") + u" cannot be opened.");
   EXPECT_FALSE(ConvertBook(Store(), CQString(machine.WindowsPath("books/broken.pb")), CQString(newPath)));
-  EXPECT_EQ(Bytes("books/broken.qpb2"), newBytes);
+  EXPECT_EQ(machine.ReadFile("books/broken.qpb2"), newBytes);
   EXPECT_EQ(Files(), (std::vector<std::string>{"broken.pb", "broken.qpb2"}));
 }
 
@@ -148,7 +140,7 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
-  EXPECT_EQ(Bytes(taken), "someone else's");
+  EXPECT_EQ(machine.ReadFile(taken), "someone else's");
   const std::string takenName = std::filesystem::path(taken).filename().string();
   EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
 }
@@ -165,14 +157,14 @@ TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
     ASSERT_TRUE(store.AddGroupMember(group, u"Anna", u"100"));
     store.Close();
   }
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   // The second person, and the group (the fourth add).
   for (const char* failing : {"2", "4"}) {
     SCOPED_TRACE(failing);
     testsupport::ScopedEnvironment fault("DROMMEL_FAIL_ADD_AT", failing);
     EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-    EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
+    EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
     EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
   }
 }
