@@ -22,15 +22,6 @@ using namespace platform::ui::test;
 
 class PhoneBookFileCommandsTest : public apptest::MainWindowFixture {
  protected:
-  std::vector<std::string> Books() {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Chooses a command of the file button's pop-up; expect queues what the
   // command then shows.
   void FileCommand(UINT command, const std::function<void()>& expect) {
@@ -86,7 +77,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsCopiesTheBookAndGoesOnInTheCopy) {
   EXPECT_EQ(dialog.BookPath(), CQString(BookPath("copy.qpb2")));
   EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert"}));
   EXPECT_EQ(machine.ReadFile("books/copy.qpb2"), machine.ReadFile("books/book.qpb2"));
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "copy.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "copy.qpb2"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
@@ -105,7 +96,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
     EXPECT_EQ(machine.ReadFile("books/book.qpb2"), before);
     EXPECT_TRUE(dialog.IsEditable());
   }
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "link.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "link.qpb2"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, SaveAsIntoAFolderThatCannotTakeItShowsTheSystemsReason) {
@@ -124,7 +115,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsIntoAFolderThatCannotTakeItShowsTheSyste
   ASSERT_EQ(script.MessageBoxes().size(), 2u);
   EXPECT_EQ(script.MessageBoxes()[0].owner, Window());
   EXPECT_EQ(script.MessageBoxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "plain-file"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "plain-file"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, AFailedOpenReopensTheReadOnlyBookReadOnly) {
@@ -178,7 +169,7 @@ TEST_F(PhoneBookFileCommandsTest, ConvertingAnOldBookOpensTheNewOneWithItsGroupW
   EXPECT_TRUE(dialog.Model()->Store().IsLargeBook());
   EXPECT_TRUE(dialog.IsEditable());
   EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   PhonebookDB reader;
   ASSERT_TRUE(reader.Open(CQString(BookPath("old.qpb2")), 0, 1));
   PhonebookRecordList records;
@@ -196,7 +187,7 @@ TEST_F(PhoneBookFileCommandsTest, ANoLeavesTheOldBookOpen) {
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(path));
   EXPECT_EQ(Column(0).size(), 3u);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNeverLost) {
@@ -230,7 +221,7 @@ TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNever
     EXPECT_TRUE(script.AllMet());
     EXPECT_EQ(machine.ReadFile("books/old.qpb2"), newBytes);
     EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
-    EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+    EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
     if (c.failAt == nullptr) {
       // Not replacing the file is the user's answer: the old book opens.
       EXPECT_EQ(dialog.BookPath(), CQString(path));

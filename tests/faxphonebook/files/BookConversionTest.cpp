@@ -41,15 +41,6 @@ class BookConversionTest : public storetest::StoreFixture {
     std::sort(lines.begin(), lines.end());
     return lines;
   }
-
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(BookConversionTest, NewFormatPath) {
@@ -81,7 +72,7 @@ TEST_F(BookConversionTest, AGroupWithALowerIdThanItsMembersConvertsWhole) {
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
   EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   EXPECT_FALSE(CanConvertBook(store, CQString(newPath)));
 }
 
@@ -119,7 +110,7 @@ TEST_F(BookConversionTest, AFailureLeavesTheOldAndTheExistingNewBookAsTheyWere) 
   ExpectMessageDialog(u"Cannot open", u"The book " + machine.WindowsPath("books/broken.pb") + u" cannot be opened.");
   EXPECT_FALSE(ConvertBook(Store(), CQString(machine.WindowsPath("books/broken.pb")), CQString(newPath)));
   EXPECT_EQ(machine.ReadFile("books/broken.qpb2"), newBytes);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"broken.pb", "broken.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"broken.pb", "broken.qpb2"}));
 }
 
 TEST_F(BookConversionTest, AnUnwritableFolderLeavesNoFile) {
@@ -127,7 +118,7 @@ TEST_F(BookConversionTest, AnUnwritableFolderLeavesNoFile) {
   const std::u16string oldPath = MakeOldBook("books/old.pb", {"Anna"});
   const std::u16string newPath = machine.WindowsPath("books/missing/old.qpb2");
   EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
 }
 
 TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
@@ -142,7 +133,7 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
   EXPECT_EQ(machine.ReadFile(taken), "someone else's");
   const std::string takenName = std::filesystem::path(taken).filename().string();
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
 }
 
 TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
@@ -165,7 +156,7 @@ TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
     testsupport::ScopedEnvironment fault("DROMMEL_FAIL_ADD_AT", failing);
     EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
     EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+    EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
   }
 }
 

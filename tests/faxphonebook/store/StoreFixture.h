@@ -43,6 +43,9 @@ class StoreFixture : public uitest::UiTest {
   WORD AddGroupToBook(const std::u16string& path, const char16_t* group,
                       const std::vector<std::u16string>& members = {});
 
+  // The names in the folder "books" below the machine directory, sorted.
+  std::vector<std::string> BookFolderNames() const;
+
   // Expects the store's message dialog and answers it; checks holds the
   // dialog's caption and message.
   void ExpectMessageDialog(std::u16string caption, std::u16string message);
