@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "faxphonebook/model/GroupMembers.h"
 #include "platform/Process.h"
+#include "tests/faxphonebook/model/BookContents.h"
 #include "tests/faxphonebook/store/StoreFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -19,28 +19,6 @@ namespace {
 class BookConversionTest : public storetest::StoreFixture {
  protected:
   BookConversionTest() { InstallLibrary(storetest::kFullLibrary); }
-
-  // The persons and groups of a book, "name fax" and "[group] member, ...",
-  // in enumeration order.
-  std::vector<std::string> Contents(const std::u16string& path) {
-    PhonebookDB reader;
-    EXPECT_TRUE(reader.Open(CQString(path), 0, 1));
-    PhonebookRecordList records;
-    reader.EnumerateEntries(records, true);
-    std::vector<std::string> lines;
-    for (const PhonebookRecordPtr& record : records) {
-      std::string line = CQString(record->name).ToUtf8();
-      if (record->kind == PHONEBOOK_KIND_PERSON) {
-        line += " " + CQString(record->fax).ToUtf8();
-      } else {
-        const auto members = ReadGroupMembers(reader, record->id);
-        for (std::size_t i = 0; i < members.size(); ++i) line += (i == 0 ? " " : ", ") + members[i].first.ToUtf8();
-      }
-      lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
 };
 
 TEST_F(BookConversionTest, NewFormatPath) {
@@ -70,7 +48,7 @@ TEST_F(BookConversionTest, AGroupWithALowerIdThanItsMembersConvertsWhole) {
   ASSERT_TRUE(CanConvertBook(store, CQString(oldPath)));
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
+  EXPECT_EQ(modeltest::BookContents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
   EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
   EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   EXPECT_FALSE(CanConvertBook(store, CQString(newPath)));
@@ -92,7 +70,7 @@ TEST_F(BookConversionTest, AFullOldBookConvertsWithItsGroups) {
   store.Close();
   const std::u16string newPath = machine.WindowsPath("books/full.qpb2");
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
-  const std::vector<std::string> contents = Contents(newPath);
+  const std::vector<std::string> contents = modeltest::BookContents(newPath);
   ASSERT_EQ(contents.size(), 1000u);
   EXPECT_EQ(contents[997], "[G0] P1000, P1001, P1002, P1003, P1004, P1005, P1006, P1007, P1008, P1009, P1010, P1011, "
                          "P1012, P1013, P1014, P1015, P1016, P1017, P1018, P1019, P1020, P1021, P1022, P1023, P1024, "
@@ -130,7 +108,7 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   std::ofstream(machine.Path(taken)) << "someone else's";
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
+  EXPECT_EQ(modeltest::BookContents(newPath), (std::vector<std::string>{"Anna 100"}));
   EXPECT_EQ(machine.ReadFile(taken), "someone else's");
   const std::string takenName = std::filesystem::path(taken).filename().string();
   EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
