@@ -140,14 +140,7 @@ TEST_F(PhoneBookCommandsTest, EachAcceleratorRunsItsCommand) {
 
 TEST_F(PhoneBookCommandsTest, EditingAGroupOpensTheGroupDialogForItsEntry) {
   const std::u16string path = MakeNewBook("books/book.qpb2", {u"Anna"});
-  WORD id = 0;
-  {
-    PhonebookDB writer;
-    ASSERT_TRUE(writer.Open(CQString(path), 0, 0));
-    CQString group(u"Team");
-    ASSERT_TRUE(writer.AddGroup(group, &id, false));
-    writer.Close();
-  }
+  const WORD id = AddGroupToBook(path, u"Team");
   Start({"-f", CQString(path).ToUtf8()});
   ASSERT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"[Team]"}));
   Select({1});

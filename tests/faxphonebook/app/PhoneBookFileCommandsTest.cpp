@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "faxphonebook/app/ActivityDialog.h"
 #include "faxphonebook/app/PhoneBookCommandIds.h"
@@ -24,22 +22,6 @@ using namespace platform::ui::test;
 
 class PhoneBookFileCommandsTest : public apptest::MainWindowFixture {
  protected:
-  std::string Bytes(const std::string& name) {
-    std::ifstream file(machine.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-
-  std::vector<std::string> Books() {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Chooses a command of the file button's pop-up; expect queues what the
   // command then shows.
   void FileCommand(UINT command, const std::function<void()>& expect) {
@@ -51,14 +33,7 @@ class PhoneBookFileCommandsTest : public apptest::MainWindowFixture {
   // An old book with Anna, Bert and the group Team of both.
   std::u16string OldBookWithGroup() {
     const std::u16string path = MakeOldBook("books/old.pb", {"Anna", "Bert"});
-    PhonebookDB writer;
-    EXPECT_TRUE(writer.Open(CQString(path), 0, 0));
-    CQString group(u"Team");
-    WORD id = 0;
-    EXPECT_TRUE(writer.AddGroup(group, &id, false));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Anna", u"100"));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Bert", u"100"));
-    writer.Close();
+    AddGroupToBook(path, u"Team", {u"Anna", u"Bert"});
     return path;
   }
 
@@ -101,15 +76,15 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsCopiesTheBookAndGoesOnInTheCopy) {
   });
   EXPECT_EQ(dialog.BookPath(), CQString(BookPath("copy.qpb2")));
   EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert"}));
-  EXPECT_EQ(Bytes("books/copy.qpb2"), Bytes("books/book.qpb2"));
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "copy.qpb2"}));
+  EXPECT_EQ(machine.ReadFile("books/copy.qpb2"), machine.ReadFile("books/book.qpb2"));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "copy.qpb2"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
   const std::u16string path = MakeNewBook("books/book.qpb2", {u"Anna", u"Bert"});
   std::filesystem::create_hard_link(machine.Path("books/book.qpb2"), machine.Path("books/link.qpb2"));
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
-  const std::string before = Bytes("books/book.qpb2");
+  const std::string before = machine.ReadFile("books/book.qpb2");
   for (const char* target : {"book.qpb2", "link.qpb2"}) {
     SCOPED_TRACE(target);
     FileCommand(IDM_FILE_SAVE_AS, [&]() {
@@ -118,10 +93,10 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsOntoTheOpenBookFailsAndLeavesItWhole) {
     });
     EXPECT_EQ(dialog.BookPath(), CQString(path));
     EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert"}));
-    EXPECT_EQ(Bytes("books/book.qpb2"), before);
+    EXPECT_EQ(machine.ReadFile("books/book.qpb2"), before);
     EXPECT_TRUE(dialog.IsEditable());
   }
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "link.qpb2"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "link.qpb2"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, SaveAsIntoAFolderThatCannotTakeItShowsTheSystemsReason) {
@@ -140,7 +115,7 @@ TEST_F(PhoneBookFileCommandsTest, SaveAsIntoAFolderThatCannotTakeItShowsTheSyste
   ASSERT_EQ(script.MessageBoxes().size(), 2u);
   EXPECT_EQ(script.MessageBoxes()[0].owner, Window());
   EXPECT_EQ(script.MessageBoxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"book.qpb2", "plain-file"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"book.qpb2", "plain-file"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, AFailedOpenReopensTheReadOnlyBookReadOnly) {
@@ -176,16 +151,16 @@ TEST_F(PhoneBookFileCommandsTest, ABookOnANetworkFileSystemOpensShared) {
 TEST_F(PhoneBookFileCommandsTest, AnOldBookWhoseNewFormatFileExistsOpensUnchanged) {
   const std::u16string path = OldBookWithGroup();
   MakeNewBook("books/old.qpb2", {u"Zed"});
-  const std::string newBytes = Bytes("books/old.qpb2");
+  const std::string newBytes = machine.ReadFile("books/old.qpb2");
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(path));
   EXPECT_EQ(Column(0), (std::vector<std::u16string>{u"Anna", u"Bert", u"[Team]"}));
-  EXPECT_EQ(Bytes("books/old.qpb2"), newBytes);
+  EXPECT_EQ(machine.ReadFile("books/old.qpb2"), newBytes);
 }
 
 TEST_F(PhoneBookFileCommandsTest, ConvertingAnOldBookOpensTheNewOneWithItsGroupWhole) {
   const std::u16string path = OldBookWithGroup();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   AnswerConversion(IDYES);
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(BookPath("old.qpb2")));
@@ -193,8 +168,8 @@ TEST_F(PhoneBookFileCommandsTest, ConvertingAnOldBookOpensTheNewOneWithItsGroupW
   EXPECT_EQ(Title(), apptest::kTitle);
   EXPECT_TRUE(dialog.Model()->Store().IsLargeBook());
   EXPECT_TRUE(dialog.IsEditable());
-  EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+  EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   PhonebookDB reader;
   ASSERT_TRUE(reader.Open(CQString(BookPath("old.qpb2")), 0, 1));
   PhonebookRecordList records;
@@ -212,7 +187,7 @@ TEST_F(PhoneBookFileCommandsTest, ANoLeavesTheOldBookOpen) {
   CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
   EXPECT_EQ(dialog.BookPath(), CQString(path));
   EXPECT_EQ(Column(0).size(), 3u);
-  EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
 }
 
 TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNeverLost) {
@@ -228,13 +203,13 @@ TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNever
       {"OK, then the third add fails", false, IDOK, "3"},
   };
   const std::u16string path = OldBookWithGroup();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string newBytes;
     AnswerConversion(IDYES, [&]() {
       MakeNewBook("books/old.qpb2", {u"Zed"});
-      newBytes = Bytes("books/old.qpb2");
+      newBytes = machine.ReadFile("books/old.qpb2");
       if (c.readOnly) SetFileAttributesW(BookPath("old.qpb2").c_str(), FILE_ATTRIBUTE_READONLY);
       if (c.failAt != nullptr) environment.Set("DROMMEL_FAIL_ADD_AT", c.failAt);
     });
@@ -244,9 +219,9 @@ TEST_F(PhoneBookFileCommandsTest, ANewFormatFileMadeWhileTheQuestionShowsIsNever
     CPhoneBookDlg& dialog = Start({"-f", CQString(path).ToUtf8()});
     environment.Unset("DROMMEL_FAIL_ADD_AT");
     EXPECT_TRUE(script.AllMet());
-    EXPECT_EQ(Bytes("books/old.qpb2"), newBytes);
-    EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
-    EXPECT_EQ(Books(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+    EXPECT_EQ(machine.ReadFile("books/old.qpb2"), newBytes);
+    EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
+    EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
     if (c.failAt == nullptr) {
       // Not replacing the file is the user's answer: the old book opens.
       EXPECT_EQ(dialog.BookPath(), CQString(path));

@@ -30,14 +30,7 @@ class SkelboStartupTest : public apptest::MainWindowFixture {
   // A new book with four persons and the group "Sales" of two of them.
   std::u16string BookWithGroup(const std::string& name) {
     const std::u16string path = MakeNewBook("books/" + name, {u"Mira", u"anton", u"Zoe", u"Berta"});
-    PhonebookDB writer;
-    EXPECT_TRUE(writer.Open(CQString(path), 0, 0));
-    CQString group(u"Sales");
-    WORD id = 0;
-    EXPECT_TRUE(writer.AddGroup(group, &id, false));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Mira", u"100"));
-    EXPECT_TRUE(writer.AddGroupMember(id, u"Zoe", u"100"));
-    writer.Close();
+    AddGroupToBook(path, u"Sales", {u"Mira", u"Zoe"});
     return path;
   }
 };

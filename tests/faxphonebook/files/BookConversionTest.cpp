@@ -8,10 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "faxphonebook/model/GroupMembers.h"
 #include "platform/Process.h"
+#include "tests/faxphonebook/model/BookContents.h"
 #include "tests/faxphonebook/store/StoreFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -20,44 +19,6 @@ namespace {
 class BookConversionTest : public storetest::StoreFixture {
  protected:
   BookConversionTest() { InstallLibrary(storetest::kFullLibrary); }
-
-  // The persons and groups of a book, "name fax" and "[group] member, ...",
-  // in enumeration order.
-  std::vector<std::string> Contents(const std::u16string& path) {
-    PhonebookDB reader;
-    EXPECT_TRUE(reader.Open(CQString(path), 0, 1));
-    PhonebookRecordList records;
-    reader.EnumerateEntries(records, true);
-    std::vector<std::string> lines;
-    for (const PhonebookRecordPtr& record : records) {
-      std::string line = CQString(record->name).ToUtf8();
-      if (record->kind == PHONEBOOK_KIND_PERSON) {
-        line += " " + CQString(record->fax).ToUtf8();
-      } else {
-        const auto members = ReadGroupMembers(reader, record->id);
-        for (std::size_t i = 0; i < members.size(); ++i) line += (i == 0 ? " " : ", ") + members[i].first.ToUtf8();
-      }
-      lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
-
-  std::string Bytes(const std::string& name) {
-    std::ifstream file(machine.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(BookConversionTest, NewFormatPath) {
@@ -82,14 +43,14 @@ TEST_F(BookConversionTest, AGroupWithALowerIdThanItsMembersConvertsWhole) {
     ASSERT_TRUE(store.AddGroupMember(group, CQString(person), u"100"));
   }
   store.Close();
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
 
   ASSERT_TRUE(CanConvertBook(store, CQString(oldPath)));
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
-  EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
+  EXPECT_EQ(modeltest::BookContents(newPath), (std::vector<std::string>{"Anna 100", "Bert 100", "[Team] Bert, Anna"}));
+  EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2"}));
   EXPECT_FALSE(CanConvertBook(store, CQString(newPath)));
 }
 
@@ -109,7 +70,7 @@ TEST_F(BookConversionTest, AFullOldBookConvertsWithItsGroups) {
   store.Close();
   const std::u16string newPath = machine.WindowsPath("books/full.qpb2");
   ASSERT_TRUE(ConvertBook(store, CQString(oldPath), CQString(newPath)));
-  const std::vector<std::string> contents = Contents(newPath);
+  const std::vector<std::string> contents = modeltest::BookContents(newPath);
   ASSERT_EQ(contents.size(), 1000u);
   EXPECT_EQ(contents[997], "[G0] P1000, P1001, P1002, P1003, P1004, P1005, P1006, P1007, P1008, P1009, P1010, P1011, "
                          "P1012, P1013, P1014, P1015, P1016, P1017, P1018, P1019, P1020, P1021, P1022, P1023, P1024, "
@@ -123,11 +84,11 @@ TEST_F(BookConversionTest, AFailureLeavesTheOldAndTheExistingNewBookAsTheyWere) 
   // would have agreed to replace N.
   std::ofstream(machine.Path("books/broken.pb")) << "not a book";
   const std::u16string newPath = MakeNewBook("books/broken.qpb2", {u"Zed"});
-  const std::string newBytes = Bytes("books/broken.qpb2");
+  const std::string newBytes = machine.ReadFile("books/broken.qpb2");
   ExpectMessageDialog(u"Cannot open", u"The book " + machine.WindowsPath("books/broken.pb") + u" cannot be opened.");
   EXPECT_FALSE(ConvertBook(Store(), CQString(machine.WindowsPath("books/broken.pb")), CQString(newPath)));
-  EXPECT_EQ(Bytes("books/broken.qpb2"), newBytes);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"broken.pb", "broken.qpb2"}));
+  EXPECT_EQ(machine.ReadFile("books/broken.qpb2"), newBytes);
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"broken.pb", "broken.qpb2"}));
 }
 
 TEST_F(BookConversionTest, AnUnwritableFolderLeavesNoFile) {
@@ -135,7 +96,7 @@ TEST_F(BookConversionTest, AnUnwritableFolderLeavesNoFile) {
   const std::u16string oldPath = MakeOldBook("books/old.pb", {"Anna"});
   const std::u16string newPath = machine.WindowsPath("books/missing/old.qpb2");
   EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
 }
 
 TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
@@ -147,10 +108,10 @@ TEST_F(BookConversionTest, AFileAtTheTemporaryNameIsNeverTakenOver) {
   std::ofstream(machine.Path(taken)) << "someone else's";
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   ASSERT_TRUE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-  EXPECT_EQ(Contents(newPath), (std::vector<std::string>{"Anna 100"}));
-  EXPECT_EQ(Bytes(taken), "someone else's");
+  EXPECT_EQ(modeltest::BookContents(newPath), (std::vector<std::string>{"Anna 100"}));
+  EXPECT_EQ(machine.ReadFile(taken), "someone else's");
   const std::string takenName = std::filesystem::path(taken).filename().string();
-  EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
+  EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb", "old.qpb2", takenName}));
 }
 
 TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
@@ -165,15 +126,15 @@ TEST_F(BookConversionTest, AFailingAddLeavesNoNewBookAndTheOldOneAsItWas) {
     ASSERT_TRUE(store.AddGroupMember(group, u"Anna", u"100"));
     store.Close();
   }
-  const std::string oldBytes = Bytes("books/old.pb");
+  const std::string oldBytes = machine.ReadFile("books/old.pb");
   const std::u16string newPath = machine.WindowsPath("books/old.qpb2");
   // The second person, and the group (the fourth add).
   for (const char* failing : {"2", "4"}) {
     SCOPED_TRACE(failing);
     testsupport::ScopedEnvironment fault("DROMMEL_FAIL_ADD_AT", failing);
     EXPECT_FALSE(ConvertBook(Store(), CQString(oldPath), CQString(newPath)));
-    EXPECT_EQ(Bytes("books/old.pb"), oldBytes);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"old.pb"}));
+    EXPECT_EQ(machine.ReadFile("books/old.pb"), oldBytes);
+    EXPECT_EQ(BookFolderNames(), (std::vector<std::string>{"old.pb"}));
   }
 }
 

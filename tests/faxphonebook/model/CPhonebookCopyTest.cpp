@@ -9,6 +9,7 @@
 #include "faxphonebook/model/CPhonebook.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/ui/controls/ListView.h"
+#include "tests/faxphonebook/model/BookContents.h"
 #include "tests/faxphonebook/store/StoreFixture.h"
 
 namespace {
@@ -58,62 +59,6 @@ class CPhonebookCopyTest : public storetest::StoreFixture {
     }
   }
 
-  // The names of a group's members, read through the store in its form.
-  static std::vector<std::string> MemberNames(PhonebookDB& reader, CQString group) {
-    group = group.Left(group.GetLength() - 1);
-    std::vector<std::string> names;
-    if (reader.IsWideForm()) {
-      PhonebookEntry entry{};
-      PhonebookEntry member{};
-      reader.AllocEntry(&entry);
-      reader.AllocEntry(&member);
-      if (reader.GetEntry(&entry, group, CQString(), -1) == 0) {
-        for (int i = 0; i < entry.memberCount; ++i) {
-          if (reader.GetEntry(&member, CQString(), CQString(), entry.memberIds[i]) == 0) {
-            names.push_back(CQString(member.name).ToUtf8());
-          }
-        }
-      }
-      reader.FreeEntry(&entry);
-      reader.FreeEntry(&member);
-    } else {
-      PhonebookEntryA entry{};
-      PhonebookEntryA member{};
-      reader.AllocEntryA(&entry);
-      reader.AllocEntryA(&member);
-      if (reader.GetEntryA(&entry, group.ToUtf8().c_str(), "", -1) == 0) {
-        for (int i = 0; i < entry.memberCount; ++i) {
-          if (reader.GetEntryA(&member, "", "", entry.memberIds[i]) == 0) names.push_back(member.name);
-        }
-      }
-      reader.FreeEntryA(&entry);
-      reader.FreeEntryA(&member);
-    }
-    return names;
-  }
-
-  // What a book holds, as "name fax" per person and "[group] member, ..."
-  // per group, in name order; read with a model of its own.
-  std::vector<std::string> Contents(const std::u16string& path) {
-    PhonebookDB reader;
-    EXPECT_TRUE(reader.Open(CQString(path), 0, 1));
-    PhonebookRecordList records;
-    reader.EnumerateEntries(records, true);
-    std::vector<std::string> lines;
-    for (const PhonebookRecordPtr& record : records) {
-      std::string line = CQString(record->name).ToUtf8();
-      if (record->kind == PHONEBOOK_KIND_PERSON) {
-        line += " " + CQString(record->fax).ToUtf8();
-      } else {
-        const std::vector<std::string> members = MemberNames(reader, CQString(record->name).Mid(1, -1));
-        for (std::size_t i = 0; i < members.size(); ++i) line += (i == 0 ? " " : ", ") + members[i];
-      }
-      lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
-
   HWND dialog = nullptr;
   ListViewUIControl list{kListId};
   std::unique_ptr<CPhonebook> phonebook;
@@ -140,7 +85,7 @@ TEST_F(CPhonebookCopyTest, BetweenTheFormatsPersonsFirstAndGroupsWithTheirMember
     // The group is listed before one of its members; Bert is not selected.
     Select({u"[Aa]", u"Anna", u"Cleo"});
     book.CopySelectedTo(CQString(source), CQString(target));
-    EXPECT_EQ(Contents(target), (std::vector<std::string>{"Anna 100", "Cleo 100", "Zed 100", "[Aa] Anna"}));
+    EXPECT_EQ(modeltest::BookContents(target), (std::vector<std::string>{"Anna 100", "Cleo 100", "Zed 100", "[Aa] Anna"}));
     EXPECT_TRUE(book.Store().IsReadOnly());
     EXPECT_EQ(book.Store().BookPath(), CQString(source));
     phonebook.reset();
@@ -165,7 +110,7 @@ TEST_F(CPhonebookCopyTest, NothingSelectedCopiesNothing) {
   CPhonebook& book = Open(source);
   list.ClearSelection();
   book.CopySelectedTo(CQString(source), CQString(target));
-  EXPECT_TRUE(Contents(target).empty());
+  EXPECT_TRUE(modeltest::BookContents(target).empty());
   EXPECT_FALSE(book.Store().IsReadOnly());
 }
 
@@ -175,7 +120,7 @@ TEST_F(CPhonebookCopyTest, ANameWithACharacterTheOldFormatLacksArrivesInItsCodeP
   CPhonebook& book = Open(source);
   Select({u"\u017Caneta", u"Anna"});
   book.CopySelectedTo(CQString(source), CQString(target));
-  EXPECT_EQ(Contents(target), (std::vector<std::string>{"?aneta 100", "Anna 100"}));
+  EXPECT_EQ(modeltest::BookContents(target), (std::vector<std::string>{"?aneta 100", "Anna 100"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "faxphonebook/store/StoreDialogs.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/HandleTable.h"
@@ -85,6 +88,27 @@ std::u16string StoreFixture::MakeOldBook(const std::string& name, const std::vec
   }
   _lclose(block.file);
   return machine.WindowsPath(name);
+}
+
+WORD StoreFixture::AddGroupToBook(const std::u16string& path, const char16_t* group,
+                                  const std::vector<std::u16string>& members) {
+  PhonebookDB writer;
+  EXPECT_TRUE(writer.Open(CQString(path), 0, 0));
+  CQString name(group);
+  WORD id = 0;
+  EXPECT_TRUE(writer.AddGroup(name, &id, false));
+  for (const auto& member : members) EXPECT_TRUE(writer.AddGroupMember(id, CQString(member.c_str()), u"100"));
+  writer.Close();
+  return id;
+}
+
+std::vector<std::string> StoreFixture::BookFolderNames() const {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(machine.Path("books"))) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void StoreFixture::ExpectMessageDialog(std::u16string caption, std::u16string message) {

@@ -38,6 +38,13 @@ class StoreFixture : public uitest::UiTest {
   std::u16string MakeNewBook(const std::string& name, const std::vector<std::u16string>& persons = {});
   std::u16string MakeSmallNewBook(const std::string& name);
   std::u16string MakeOldBook(const std::string& name, const std::vector<std::string>& persons = {});
+  // Adds a group of these persons (each with fax 100) to a closed book, in
+  // either form, through a PhonebookDB of its own; returns the group's id.
+  WORD AddGroupToBook(const std::u16string& path, const char16_t* group,
+                      const std::vector<std::u16string>& members = {});
+
+  // The names in the folder "books" below the machine directory, sorted.
+  std::vector<std::string> BookFolderNames() const;
 
   // Expects the store's message dialog and answers it; checks holds the
   // dialog's caption and message.
