@@ -14,6 +14,7 @@
 #include "platform/Mutexes.h"
 #include "platform/StringTables.h"
 #include "platform/Time.h"
+#include "platform/WaitSetting.h"
 #include "platform/WinError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Input.h"
@@ -56,10 +57,6 @@ void CopyTip(NOTIFYICONDATAW& data, const CQString& tip) {
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(tip.GetLength()), kTipCharacters);
   std::copy_n(tip.GetString(), length, data.szTip);
   data.szTip[length] = 0;
-}
-
-DWORD Milliseconds(std::chrono::milliseconds wait) {
-  return static_cast<DWORD>(std::clamp<long long>(wait.count(), 0, 0xFFFFFFFELL));
 }
 
 HWND FindRunningInstance(const CQString& instanceName) { return FindWindowW(instanceName.GetString(), nullptr); }
@@ -110,7 +107,7 @@ bool Master::Initialize(const CQString& commandLine) {
   m_strInstanceName = TrackerInstanceName(programName.View(), fields);
   g_strInstanceLabel = TrackerInstanceLabel(fields);
   m_strOwnerWindow = fields.ownerWindow;
-  if (!request.isSwitch) Sleep(Milliseconds(GetTrackerSettings().jobWait));
+  if (!request.isSwitch) Sleep(platform::WaitSettingMilliseconds(GetTrackerSettings().jobWait));
 
   try {
     CLocalize localize(fields.printerName);
@@ -154,7 +151,7 @@ bool Master::Initialize(const CQString& commandLine) {
 }
 
 void Master::HandOver(HWND running, const TrackerRequest& request) {
-  const UINT timeout = Milliseconds(GetTrackerSettings().handOffTimeout);
+  const UINT timeout = platform::WaitSettingMilliseconds(GetTrackerSettings().handOffTimeout);
   DWORD_PTR result = 0;
   if (request.isSwitch) {
     // The running instance opens mode 1 whatever the switch was.
