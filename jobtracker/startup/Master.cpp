@@ -260,8 +260,7 @@ LRESULT Master::WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_TASKTRAY_CALLBACK:
       return OnTrayCallback(window, wParam, lParam);
     case WM_TRACKER_CLOSE:
-      if (m_pTrackerDlg != nullptr) m_pTrackerDlg->m_bLaunched = false;
-      SendMessageW(g_hMainWnd, WM_CLOSE, 0, 0);
+      RequestClose();
       return 0;
     case WM_TRACKER_LAUNCH:
       LaunchTrackerDlg(static_cast<int>(wParam));
