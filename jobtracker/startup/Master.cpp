@@ -331,18 +331,15 @@ void Master::LaunchTrackerDlg(int mode) {
   ShowWindow(m_pTrackerDlg->m_hDlg, SW_SHOW);
   SetForegroundWindow(m_pTrackerDlg->m_hDlg);
   m_pTrackerDlg->CheckConnection();
-  HWND tabs = m_pTrackerDlg->m_hTabCtrl;
   if (mode == 0) {
-    if (TabBase* page = m_pTrackerDlg->PageAtIndex(static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)))) {
-      page->ShowTab();
-    }
+    if (TabBase* page = m_pTrackerDlg->CurrentPage()) page->ShowTab();
     return;
   }
   TabBase* wanted = m_pTrackerDlg->PageOfMode(mode);
   if (wanted == nullptr) return;
   for (int index = 0; TabBase* page = m_pTrackerDlg->PageAtIndex(index); ++index) {
     if (page != wanted) continue;
-    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(m_pTrackerDlg->m_hTabCtrl, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     m_pTrackerDlg->SelectTab(index);
     return;
   }
