@@ -29,9 +29,6 @@ namespace {
 
 // How long the owner waits for a connected peer's request.
 constexpr int kRequestWaitMilliseconds = 5000;
-constexpr UINT kMsgFilterReset = 0;
-constexpr UINT kMsgFilterAllow = 1;
-constexpr UINT kMsgFilterDisallow = 2;
 
 class Descriptor {
  public:
@@ -291,21 +288,21 @@ bool SetOutsideMessageFilter(HWND window, UINT message, DWORD action) {
     std::lock_guard<std::mutex> guard(table.lock);
     auto found = table.published.find(window);
     if (found != table.published.end()) endpoint = found->second;
-    if (endpoint && action == kMsgFilterAllow) {
+    if (endpoint && action == MSGFLT_ALLOW) {
       endpoint->allowed.insert(message);
       return true;
     }
-    if (endpoint && action == kMsgFilterDisallow) {
+    if (endpoint && action == MSGFLT_DISALLOW) {
       endpoint->allowed.erase(message);
       return true;
     }
-    if (action == kMsgFilterReset) {
+    if (action == MSGFLT_RESET) {
       if (endpoint) table.published.erase(window);
-    } else if (action != kMsgFilterAllow) {
+    } else if (action != MSGFLT_ALLOW) {
       return true;
     }
   }
-  if (action == kMsgFilterReset) {
+  if (action == MSGFLT_RESET) {
     if (endpoint) Withdraw(endpoint);
     return true;
   }
