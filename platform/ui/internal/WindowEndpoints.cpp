@@ -337,24 +337,20 @@ HWND FindPublishedWindow(std::u16string_view className) {
   if (!folder) return nullptr;
   const std::filesystem::path path = *folder / EndpointFileName(className);
   EndpointTable& table = Table();
-  {
-    // A window of this process is not found through its own endpoint.
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& [handle, endpoint] : table.published) {
-      if (endpoint->path == path) return nullptr;
-    }
-  }
-  RemoteWindow remote{std::u16string(className), path};
   HWND handle = nullptr;
   {
     std::lock_guard<std::mutex> guard(table.lock);
+    // A window of this process is not found through its own endpoint.
+    for (const auto& [published, endpoint] : table.published) {
+      if (endpoint->path == path) return nullptr;
+    }
     auto known = table.remoteByPath.find(path);
     if (known != table.remoteByPath.end() && EqualNoCase(table.remote[known->second].className, className)) {
       handle = known->second;
     } else {
       handle = reinterpret_cast<HWND>(table.nextRemote);
       table.nextRemote += 4;
-      table.remote[handle] = remote;
+      table.remote[handle] = RemoteWindow{std::u16string(className), path};
       table.remoteByPath[path] = handle;
     }
   }
