@@ -18,11 +18,6 @@ const TelemetrySettings& GetTelemetrySettings() {
   return settings;
 }
 
-DWORD WaitMilliseconds(std::chrono::milliseconds wait) {
-  const long long count = wait.count();
-  if (count <= 0) return 0;
-  // Never INFINITE (0xFFFFFFFF): every wait of the helper ends.
-  return count >= 0xFFFFFFFELL ? 0xFFFFFFFEu : static_cast<DWORD>(count);
-}
+DWORD WaitMilliseconds(std::chrono::milliseconds wait) { return platform::WaitSettingMilliseconds(wait); }
 
 }  // namespace telemetry

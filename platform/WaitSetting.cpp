@@ -16,4 +16,10 @@ void ReadWaitSetting(const char* variable, long long least, std::chrono::millise
   wait = std::chrono::milliseconds(value);
 }
 
+DWORD WaitSettingMilliseconds(std::chrono::milliseconds wait) {
+  const long long count = wait.count();
+  if (count <= 0) return 0;
+  return count >= 0xFFFFFFFELL ? 0xFFFFFFFEu : static_cast<DWORD>(count);
+}
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/WinTypes.h"
+
 namespace platform {
 
 // The longest wait a setting may give: one day.
@@ -13,5 +15,9 @@ inline constexpr long long kLongestWaitSettingMs = 86400000;
 // day into `wait`. Anything else (unset, empty, not a whole number, out of
 // range) leaves `wait` as it was, so the caller's default holds.
 void ReadWaitSetting(const char* variable, long long least, std::chrono::milliseconds& wait);
+
+// The wait in the DWORD milliseconds that kernel and message waits take:
+// 0 for a negative wait, and never INFINITE (0xFFFFFFFF), so every wait ends.
+DWORD WaitSettingMilliseconds(std::chrono::milliseconds wait);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/Mutexes.h"
 #include "platform/StringTables.h"
 #include "platform/Time.h"
+#include "platform/WaitSetting.h"
 #include "platform/WinError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Input.h"
@@ -56,10 +57,6 @@ void CopyTip(NOTIFYICONDATAW& data, const CQString& tip) {
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(tip.GetLength()), kTipCharacters);
   std::copy_n(tip.GetString(), length, data.szTip);
   data.szTip[length] = 0;
-}
-
-DWORD Milliseconds(std::chrono::milliseconds wait) {
-  return static_cast<DWORD>(std::clamp<long long>(wait.count(), 0, 0xFFFFFFFELL));
 }
 
 HWND FindRunningInstance(const CQString& instanceName) { return FindWindowW(instanceName.GetString(), nullptr); }
@@ -110,7 +107,7 @@ bool Master::Initialize(const CQString& commandLine) {
   m_strInstanceName = TrackerInstanceName(programName.View(), fields);
   g_strInstanceLabel = TrackerInstanceLabel(fields);
   m_strOwnerWindow = fields.ownerWindow;
-  if (!request.isSwitch) Sleep(Milliseconds(GetTrackerSettings().jobWait));
+  if (!request.isSwitch) Sleep(platform::WaitSettingMilliseconds(GetTrackerSettings().jobWait));
 
   try {
     CLocalize localize(fields.printerName);
@@ -154,7 +151,7 @@ bool Master::Initialize(const CQString& commandLine) {
 }
 
 void Master::HandOver(HWND running, const TrackerRequest& request) {
-  const UINT timeout = Milliseconds(GetTrackerSettings().handOffTimeout);
+  const UINT timeout = platform::WaitSettingMilliseconds(GetTrackerSettings().handOffTimeout);
   DWORD_PTR result = 0;
   if (request.isSwitch) {
     // The running instance opens mode 1 whatever the switch was.
@@ -263,8 +260,7 @@ LRESULT Master::WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_TASKTRAY_CALLBACK:
       return OnTrayCallback(window, wParam, lParam);
     case WM_TRACKER_CLOSE:
-      if (m_pTrackerDlg != nullptr) m_pTrackerDlg->m_bLaunched = false;
-      SendMessageW(g_hMainWnd, WM_CLOSE, 0, 0);
+      RequestClose();
       return 0;
     case WM_TRACKER_LAUNCH:
       LaunchTrackerDlg(static_cast<int>(wParam));
@@ -335,18 +331,15 @@ void Master::LaunchTrackerDlg(int mode) {
   ShowWindow(m_pTrackerDlg->m_hDlg, SW_SHOW);
   SetForegroundWindow(m_pTrackerDlg->m_hDlg);
   m_pTrackerDlg->CheckConnection();
-  HWND tabs = m_pTrackerDlg->m_hTabCtrl;
   if (mode == 0) {
-    if (TabBase* page = m_pTrackerDlg->PageAtIndex(static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)))) {
-      page->ShowTab();
-    }
+    if (TabBase* page = m_pTrackerDlg->CurrentPage()) page->ShowTab();
     return;
   }
   TabBase* wanted = m_pTrackerDlg->PageOfMode(mode);
   if (wanted == nullptr) return;
   for (int index = 0; TabBase* page = m_pTrackerDlg->PageAtIndex(index); ++index) {
     if (page != wanted) continue;
-    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(m_pTrackerDlg->m_hTabCtrl, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     m_pTrackerDlg->SelectTab(index);
     return;
   }

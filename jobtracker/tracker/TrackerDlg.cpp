@@ -145,9 +145,7 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
     case WM_SIZE:
       if (m_bPagesCreated) {
         ResizeTabControl();
-        if (TabBase* page = PageAtIndex(static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)))) {
-          page->LayoutControls();
-        }
+        if (TabBase* page = CurrentPage()) page->LayoutControls();
       }
       return FALSE;
     case WM_GETMINMAXINFO: {

@@ -70,6 +70,8 @@ class TrackerDlg {
   // The page registered under a tracker mode, or null.
   TabBase* PageOfMode(int mode) const;
   TabBase* PageAtIndex(int index) const;
+  // The page of the selected tab, or null.
+  TabBase* CurrentPage() const;
   // The device address as the status page gets it (IPv6 normalised).
   const CQString& ShownDeviceAddress() const { return m_strShownAddress; }
 
@@ -88,7 +90,6 @@ class TrackerDlg {
   void CreatePages();
   void ShowFileMenu();
   void OnTrackerKey(WPARAM key);
-  TabBase* CurrentPage() const;
   bool NoticeIsUp() const { return false; }
 
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesByIndex;

@@ -53,7 +53,6 @@ class User {
   // none when the key does not exist.
   std::vector<CQString> EnumUserKeyNames(const CQString& key) const;
 
-  // The user's login name, as devices report job owners.
   // Makes every read and write of values fail as an unreachable store does
   // (the exception when fThrowOnFailure is true, else the default or false),
   // with ExceptionUserFailure or ExceptionRegistryRequest, until it is set
@@ -61,6 +60,7 @@ class User {
   enum class InjectedFailure { UserFailure, RegistryRequest };
   static void InjectFailureForTesting(std::optional<InjectedFailure> failure);
 
+  // The user's login name, as devices report job owners.
   static CQString GetUserNameW();
   static CQString GetCurrentUserName();
   // The user's domain: for the local accounts of this machine, the

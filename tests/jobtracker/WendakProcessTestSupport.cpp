@@ -2,27 +2,18 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "jobtracker/startup/TrackerCommandLine.h"
 #include "platform/MachineDirectory.h"
 #include "platform/TextConversion.h"
 #include "platform/ui/Window.h"
 #include "tests/support/SampleMachine.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TextLibraries.h"
 #include "tests/support/WaitUntil.h"
 
 namespace jobtrackertest {
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 int Count(const std::string& text, const std::string& part) {
   int count = 0;
@@ -52,7 +43,7 @@ std::optional<std::string> WendakProcessTest::TrayTip(pid_t process) const {
   const std::filesystem::path record =
       m_machine.Root() / "users" / std::to_string(::geteuid()) / "shell" / "tray" / (std::to_string(process) + "-501");
   if (!std::filesystem::exists(record)) return std::nullopt;
-  return ReadAll(record);
+  return testsupport::ReadWholeFile(record);
 }
 
 bool WendakProcessTest::WaitUntilRunning(testsupport::ChildProcess& process) const {
@@ -63,7 +54,7 @@ bool WendakProcessTest::WaitUntilRunning(testsupport::ChildProcess& process) con
   }) && process.Running();
 }
 
-std::string WendakProcessTest::Trace() const { return ReadAll(m_traceFile); }
+std::string WendakProcessTest::Trace() const { return testsupport::ReadWholeFile(m_traceFile); }
 
 bool WendakProcessTest::WaitForJob(const std::string& tag) const {
   return testsupport::WaitUntil([&] { return JobsTraced(tag) > 0; });

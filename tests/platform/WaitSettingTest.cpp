@@ -1,5 +1,5 @@
 // A wait read from the environment: only a whole number in range replaces
-// the caller's default.
+// the caller's default; the kernel wait made of it always ends.
 #include "platform/WaitSetting.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,17 @@ TEST(WaitSettingTest, OnlyAWholeNumberInRangeReplacesTheDefault) {
     std::chrono::milliseconds wait{5000};
     platform::ReadWaitSetting("PLATFORM_TEST_WAIT_MS", c.least, wait);
     EXPECT_EQ(wait.count(), c.expected);
+  }
+}
+
+TEST(WaitSettingTest, KernelWaitIsNeverNegativeNorInfinite) {
+  const struct {
+    long long milliseconds;
+    DWORD expected;
+  } cases[] = {{-1, 0}, {0, 0}, {5000, 5000}, {0xFFFFFFFELL, 0xFFFFFFFEu}, {0xFFFFFFFFLL, 0xFFFFFFFEu}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.milliseconds);
+    EXPECT_EQ(platform::WaitSettingMilliseconds(std::chrono::milliseconds(c.milliseconds)), c.expected);
   }
 }
 

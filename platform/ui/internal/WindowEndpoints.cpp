@@ -29,9 +29,6 @@ namespace {
 
 // How long the owner waits for a connected peer's request.
 constexpr int kRequestWaitMilliseconds = 5000;
-constexpr UINT kMsgFilterReset = 0;
-constexpr UINT kMsgFilterAllow = 1;
-constexpr UINT kMsgFilterDisallow = 2;
 
 class Descriptor {
  public:
@@ -291,21 +288,21 @@ bool SetOutsideMessageFilter(HWND window, UINT message, DWORD action) {
     std::lock_guard<std::mutex> guard(table.lock);
     auto found = table.published.find(window);
     if (found != table.published.end()) endpoint = found->second;
-    if (endpoint && action == kMsgFilterAllow) {
+    if (endpoint && action == MSGFLT_ALLOW) {
       endpoint->allowed.insert(message);
       return true;
     }
-    if (endpoint && action == kMsgFilterDisallow) {
+    if (endpoint && action == MSGFLT_DISALLOW) {
       endpoint->allowed.erase(message);
       return true;
     }
-    if (action == kMsgFilterReset) {
+    if (action == MSGFLT_RESET) {
       if (endpoint) table.published.erase(window);
-    } else if (action != kMsgFilterAllow) {
+    } else if (action != MSGFLT_ALLOW) {
       return true;
     }
   }
-  if (action == kMsgFilterReset) {
+  if (action == MSGFLT_RESET) {
     if (endpoint) Withdraw(endpoint);
     return true;
   }
@@ -340,24 +337,20 @@ HWND FindPublishedWindow(std::u16string_view className) {
   if (!folder) return nullptr;
   const std::filesystem::path path = *folder / EndpointFileName(className);
   EndpointTable& table = Table();
-  {
-    // A window of this process is not found through its own endpoint.
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& [handle, endpoint] : table.published) {
-      if (endpoint->path == path) return nullptr;
-    }
-  }
-  RemoteWindow remote{std::u16string(className), path};
   HWND handle = nullptr;
   {
     std::lock_guard<std::mutex> guard(table.lock);
+    // A window of this process is not found through its own endpoint.
+    for (const auto& [published, endpoint] : table.published) {
+      if (endpoint->path == path) return nullptr;
+    }
     auto known = table.remoteByPath.find(path);
     if (known != table.remoteByPath.end() && EqualNoCase(table.remote[known->second].className, className)) {
       handle = known->second;
     } else {
       handle = reinterpret_cast<HWND>(table.nextRemote);
       table.nextRemote += 4;
-      table.remote[handle] = remote;
+      table.remote[handle] = RemoteWindow{std::u16string(className), path};
       table.remoteByPath[path] = handle;
     }
   }
