@@ -237,6 +237,14 @@ void AttributeBytesFormat::AppendEntry(ByteBuffer& list, AttributeBytesFeatureId
   PutDword(list.getLpbyte() + 8, count + 1);
 }
 
+void AttributeBytesFormat::AppendRawEntry(ByteBuffer& list, AttributeBytesFeatureId feature, BYTE type, BYTE flags,
+                                          const BYTE* payload, DWORD size) {
+  AppendEntry(list, feature, static_cast<AttributeBytesValueType>(type), false, payload, size);
+  // AppendEntry writes only the specified flag; keep every flag bit as read.
+  const DWORD flagsAt = list.size() - size - ENTRY_HEADER_SIZE + 5;
+  list.getLpbyte()[flagsAt] = flags;
+}
+
 void AttributeBytesFormat::AppendOption(ByteBuffer& list, AttributeBytesFeatureId feature, LONG valueId,
                                         const CQString& newIdText, bool fSpecified) {
   std::vector<BYTE> payload(OPTION_VALUE_SIZE);

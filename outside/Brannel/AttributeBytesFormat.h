@@ -142,6 +142,11 @@ class AttributeBytesFormat {
                               const Dimension& length, bool fSpecified);
   static void AppendBytes(ByteBuffer& list, AttributeBytesFeatureId feature, const ByteBuffer& value,
                           bool fSpecified);
+  // Appends an entry as another list holds it (type and flags as read), so
+  // that a list can be rewritten with the entries it does not change kept
+  // byte for byte.
+  static void AppendRawEntry(ByteBuffer& list, AttributeBytesFeatureId feature, BYTE type, BYTE flags,
+                             const BYTE* payload, DWORD size);
 
   // Writer of a store. Throws std::length_error for more lists or bigger
   // lists than the store's fields hold.

@@ -9,6 +9,8 @@ namespace {
 // Below this difference two lengths in the same unit are the same length.
 constexpr double kEqualTolerance = 1e-9;
 
+static_assert(914400 % Dimension::DEVICE_MARGIN_UNITS_PER_INCH == 0, "the margin unit is a whole number of base units");
+
 }  // namespace
 
 double Dimension::BaseUnitsPer(int unit) {
@@ -26,7 +28,7 @@ double Dimension::BaseUnitsPer(int unit) {
     case UNITS_TENTHS_OF_POINT:
       return 1270;
     case UNITS_DEVICE_MARGIN:
-      return 127;
+      return 914400 / DEVICE_MARGIN_UNITS_PER_INCH;
     default:
       throw std::invalid_argument("Dimension: unknown unit code " + std::to_string(unit));
   }

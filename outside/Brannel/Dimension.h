@@ -47,6 +47,10 @@ class Dimension {
   friend bool operator<(const Dimension& a, const Dimension& b);
   friend bool operator>(const Dimension& a, const Dimension& b) { return b < a; }
 
+  // The device margin unit (code 11) is 1/7200 inch: a margin of 1152 units
+  // is 0.16 inch, the default PCL margin of the models that allow it.
+  static constexpr int DEVICE_MARGIN_UNITS_PER_INCH = 7200;
+
   // Units of 1/914400 inch in one unit of the code; throws for an unknown code.
   static double BaseUnitsPer(int unit);
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,9 +68,12 @@ CQString Number::GetStringValue(int decimals, double rounding, bool fGroupThousa
   if (decimals > kMostDecimals) decimals = kMostDecimals;
   double rounded = RoundToDecimals(m_value, decimals, rounding);
   if (rounded == 0) rounded = 0;  // no "-0"
+  // std::to_chars ignores the C locale, so the text has "." whatever
+  // locale the process runs under (printf would write "," under some).
   char buffer[512];
-  std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, std::fabs(rounded));
-  std::string text = buffer;
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(rounded), std::chars_format::fixed, decimals);
+  std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
   std::string integral = text.substr(0, text.find('.'));
   std::string fraction = text.find('.') == std::string::npos ? std::string() : text.substr(text.find('.') + 1);
   if (!fKeepTrailingZeros) {

@@ -19,6 +19,8 @@ class Number {
   explicit Number(double value) : m_value(value) {}
   // Text: optional white space, sign, digits, a "." and an exponent; what
   // follows the number is ignored. Text that starts with no number is 0.
+  // Reading and writing never depend on the process's locale: the decimal
+  // point is always ".".
   explicit Number(const CQString& text);
 
   double GetDoubleValue() const { return m_value; }

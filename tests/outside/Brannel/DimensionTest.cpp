@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <stdexcept>
+#include <string>
 
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/Number.h"
@@ -41,6 +43,43 @@ TEST(Number, ReadsTextAndWritesIt) {
   EXPECT_EQ(Number(1234567.0).GetStringValue(0, kHalfDown, true, false, true), u"1,234,567");
   EXPECT_EQ(Number(-0.2).GetStringValue(0, kHalfDown, false, false, true), u"0");
   EXPECT_EQ(Number(3.0).GetStringValue(0, kHalfDown, false, true, true), u"+3");
+}
+
+// Sets the C locale for the scope of a test and puts the old one back.
+class ScopedCLocale {
+ public:
+  explicit ScopedCLocale(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)) {
+    m_set = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+  bool IsSet() const { return m_set; }
+
+ private:
+  std::string m_old;
+  bool m_set = false;
+};
+
+TEST(Number, ReadsAndWritesAlikeUnderEveryLocale) {
+  for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    ScopedCLocale locale(name);
+    if (!locale.IsSet()) continue;  // the locale is not installed here
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Number(CQString(u"3.8")).GetDoubleValue(), 3.8);
+    EXPECT_EQ(Number(CQString(u"1,5")).GetDoubleValue(), 1.0) << "the comma ends the number";
+    EXPECT_EQ(Number(8.5).GetStringValue(2, kHalfDown, false, false, true), u"8.50");
+    EXPECT_EQ(Number(1234.25).GetStringValue(1, kHalfDown, true, false, true), u"1,234.2");
+    EXPECT_EQ(Dimension(2159, Dimension::UNITS_TENTHS_OF_MILLIMETER)
+                  .GetStringValue(Dimension::UNITS_INCHES, 2, kHalfDown, false, true),
+              u"8.50");
+  }
+}
+
+TEST(Dimension, TheDeviceMarginUnitIsA7200thOfAnInch) {
+  const Dimension pclMargin(1152, Dimension::UNITS_DEVICE_MARGIN);
+  EXPECT_DOUBLE_EQ(pclMargin.GetValue(Dimension::UNITS_INCHES).GetDoubleValue(), 0.16);
+  EXPECT_EQ(pclMargin.GetStringValue(Dimension::UNITS_INCHES, 2, kHalfDown, false, true), u"0.16");
+  EXPECT_EQ(pclMargin.GetValue(Dimension::UNITS_TENTHS_OF_POINT).GetIntValue(kHalfDown), 115);
+  EXPECT_EQ(Dimension(72, Dimension::UNITS_POINTS).GetValue(Dimension::UNITS_DEVICE_MARGIN).GetIntValue(0), 7200);
 }
 
 TEST(Dimension, ConvertsBetweenUnitsAndRoundsExactly) {

@@ -44,7 +44,8 @@ constexpr std::string_view PRODUCT = R"json({
       { "name": "halvern-jobpatch-cmd", "pdl": 3, "command": "<< /JobPatch true >> setpagedevice\n" },
       { "name": "OutputBin", "option": "Top", "pdl": 3, "context": "booklet-job-body", "command": "booklet top" },
       { "name": "OutputBin", "option": "Top", "pdl": 3, "command": "plain top" },
-      { "name": "OutputBin", "option": "Top", "pdl": 0, "command": "@PJL SET OUTBIN=UPPER" }
+      { "name": "OutputBin", "option": "Top", "pdl": 0, "command": "@PJL SET OUTBIN=UPPER" },
+      { "name": "OutputBin", "pdl": 3, "command": "any bin" }
     ],
     "strings": { "1311": "Custom (%s)" },
     "valueNames": { "6430": "US Letter" }
@@ -122,6 +123,9 @@ TEST(ProductDataTest, PdlCommandsAreFoundByNameOptionTypeAndContext) {
       {u"OutputBin", u"Top", 3, u"non-booklet-job-body", nullptr},
       {u"OutputBin", u"Top", 0, u"", "@PJL SET OUTBIN=UPPER"},
       {u"OutputBin", u"Bottom", 3, u"", nullptr},
+      {u"OutputBin", u"", 3, u"", "any bin"},
+      {u"OutputBin", u"", 0, u"", nullptr},
+      {u"OutputBin", u"", 3, u"booklet-job-body", nullptr},
       {u"lumbra-jobpatch-cmd", u"", 3, u"", nullptr},
   };
   for (const Case& test : cases) {
