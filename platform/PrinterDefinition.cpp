@@ -167,6 +167,8 @@ DWORD ReadPrinterDefinition(const std::filesystem::path& file, PrinterDefinition
       parsed.datatype = *textValue;
     } else if (key == "PrintProcessor") {
       parsed.printProcessor = *textValue;
+    } else if (key == "SeparatorFile") {
+      parsed.separatorFile = *textValue;
     } else if (key == "Priority") {
       auto priority = ParseTextNumber(entry.value, 99);
       if (!priority || *priority < 1) return InvalidTextFile(message, file, entry.line, "priority must be 1 to 99");
@@ -234,6 +236,7 @@ DWORD WritePrinterDefinition(const PrinterDefinition& definition) {
   printer.Add("Datatype", QuoteText(definition.datatype));
   if (!definition.printProcessor.empty()) printer.Add("PrintProcessor", QuoteText(definition.printProcessor));
   printer.Add("Priority", std::to_string(definition.priority));
+  if (!definition.separatorFile.empty()) printer.Add("SeparatorFile", QuoteText(definition.separatorFile));
   AddDataSections(text, definition.printerData, u"");
   AddFailures(text, definition.failures);
   std::filesystem::path folder;

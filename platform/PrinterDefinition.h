@@ -13,6 +13,8 @@
 //   Attributes = LOCAL | DEFAULT         PRINTER_ATTRIBUTE_ names or a number
 //   ShareName, Comment, Location, Datatype (default RAW), PrintProcessor,
 //   Priority (1 to 99)                   optional
+//   SeparatorFile = C:\sep\page.sep      optional: the separator page the
+//                                        spooler puts before each job
 //
 //   [PrinterData PrinterDriverData]      one section per key of printer data
 //   qUPDCurrentModel = REG_SZ "Qelvo Colour Office 4500"
@@ -51,6 +53,7 @@ struct PrinterDefinition {
   std::u16string datatype = u"RAW";
   std::u16string printProcessor;
   DWORD priority = 1;
+  std::u16string separatorFile;
   registry::RegistryKeyNode printerData;  // the first contents of the printer data
   SpoolerFailureSettings failures;
 };

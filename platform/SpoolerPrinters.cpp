@@ -97,7 +97,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
             info.pComment = packer.String(printer.comment);
             info.pLocation = packer.String(printer.location);
             info.pDevMode = nullptr;
-            info.pSepFile = packer.String(u"");
+            info.pSepFile = packer.String(printer.separatorFile);
             info.pPrintProcessor = packer.String(printer.printProcessor);
             info.pDatatype = packer.String(printer.datatype);
             info.pParameters = packer.String(u"");

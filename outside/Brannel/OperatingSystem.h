@@ -16,6 +16,10 @@ class OperatingSystem {
   static bool IsMetricCountry();
   // Whether the system is Windows Vista or later: always, here.
   static bool IsOsVersionVistaOrLater();
+  // The system's name, release and machine for reports and job comments
+  // ("Linux 6.1.0-18-amd64 x86_64"), as the kernel states them; "Unknown"
+  // when it states nothing.
+  static CQString GetDisplayableOsVersion();
 
   // Tests: fixes the two answers above (English paper sizes; metric
   // measurement) for the process, or, with nothing, lets the locale decide

@@ -45,6 +45,40 @@ ULONGLONG PrintDriver::GetDriverCapability(HANDLE hPrinter, ULONGLONG mask) {
   return description.capabilities & mask;
 }
 
+CQString PrintDriver::GetDriverName(HANDLE hPrinter) {
+  platform::PrinterDriverDescription description;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetDriverName")) return CQString();
+  return CQString(description.name);
+}
+
+CQString PrintDriver::GetDriverLanguageString(HANDLE hPrinter) {
+  platform::PrinterDriverDescription description;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetDriverLanguageString")) return CQString();
+  static constexpr struct {
+    ULONGLONG bit;
+    const WCHAR* name;
+  } kLanguages[] = {
+      {platform::kDriverPdlPostScript, u"PostScript"}, {platform::kDriverPdlPcl6, u"PCL6"},
+      {platform::kDriverPdlPcl5, u"PCL5"},             {platform::kDriverPdlXps, u"XPS"},
+      {platform::kDriverPdlPdf, u"PDF"},
+  };
+  for (const auto& language : kLanguages) {
+    if ((description.capabilities & language.bit) != 0) return CQString(language.name);
+  }
+  return CQString();
+}
+
+CQString PrintDriver::GetDisplayableDriverVersion(HANDLE hPrinter) {
+  platform::PrinterDriverDescription description;
+  if (!ReadDescription(hPrinter, description, "PrintDriver::GetDisplayableDriverVersion")) return CQString();
+  const ULONGLONG version = description.driverVersion;
+  CQString text;
+  text.Format(u"%u.%u.%u.%u", static_cast<unsigned>((version >> 48) & 0xFFFF),
+              static_cast<unsigned>((version >> 32) & 0xFFFF), static_cast<unsigned>((version >> 16) & 0xFFFF),
+              static_cast<unsigned>(version & 0xFFFF));
+  return text;
+}
+
 DWORD PrintDriver::GetInstallationStateFromHandle(HANDLE hPrinter) {
   platform::PrinterDriverDescription description;
   if (!ReadDescription(hPrinter, description, "PrintDriver::GetInstallationStateFromHandle")) return 0;

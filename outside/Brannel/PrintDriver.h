@@ -20,6 +20,17 @@ class PrintDriver {
   // printer, or a driver without a description, answers 0 (and traces why).
   static ULONGLONG GetDriverCapability(HANDLE hPrinter, ULONGLONG mask);
 
+  // The name of the printer's driver ("Qelvo Universal PS"); empty when the
+  // handle names no printer or the driver has no description (traced).
+  static CQString GetDriverName(HANDLE hPrinter);
+  // The page description language the driver speaks, from its capability
+  // bits: "PostScript", "PCL6", "PCL5", "XPS" or "PDF", the first that the
+  // bits hold in that order; empty for none or an unreadable description.
+  static CQString GetDriverLanguageString(HANDLE hPrinter);
+  // The driver's version as its description states it, in four dotted
+  // parts ("3.0.0.0"); empty when the description cannot be read.
+  static CQString GetDisplayableDriverVersion(HANDLE hPrinter);
+
   // How far the installation of the printer's driver has come, as its
   // installed description states it: 0 nothing done, 1 files copied, 2
   // driver registered, 3 printer created, 4 and above complete. A handle

@@ -62,6 +62,13 @@ CQString Printer::GetPortName() const {
   return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
 }
 
+bool Printer::IsMSSeparatorPageSelected() const {
+  const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
+  if (info.empty()) return false;
+  const LPWSTR separator = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pSepFile;
+  return separator != nullptr && separator[0] != 0;
+}
+
 bool Printer::TestPrinterHandle(HANDLE hPrinter) {
   if (hPrinter == nullptr || hPrinter == INVALID_HANDLE_VALUE) return false;
   DWORD needed = 0;

@@ -31,6 +31,10 @@ class Printer {
   // A text value of the printer data under a key ("PrinterDriverData");
   // empty when it is missing or not text.
   CQString GetPrinterDataString(const CQString& keyName, const CQString& valueName) const;
+  // Whether the spooler puts a separator page before the printer's jobs
+  // (PRINTER_INFO_2 names a separator file); false when the handle names no
+  // printer.
+  bool IsMSSeparatorPageSelected() const;
   // Whether the handle is one of an open printer.
   static bool TestPrinterHandle(HANDLE hPrinter);
 

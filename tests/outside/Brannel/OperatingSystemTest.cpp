@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/utsname.h>
 
 #include <string>
 
@@ -12,6 +13,13 @@
 #include "tests/support/ScopedEnvironment.h"
 
 namespace {
+
+TEST(OperatingSystem, TheDisplayableVersionNamesTheSystemAndItsRelease) {
+  struct utsname name {};
+  ASSERT_EQ(uname(&name), 0);
+  const std::string version = OperatingSystem::GetDisplayableOsVersion().ToUtf8();
+  EXPECT_EQ(version, std::string(name.sysname) + " " + name.release + " " + name.machine);
+}
 
 TEST(OperatingSystem, ThemesFollowTheVisualStylesSwitch) {
   EXPECT_FALSE(OperatingSystem::IsUiThemeEnabled()) << "off until turned on";

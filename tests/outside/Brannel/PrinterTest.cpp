@@ -48,6 +48,18 @@ TEST_F(PrinterTest, ReadKeepsTheValuesTypeAndBytes) {
   EXPECT_EQ(printer.GetPrinterDataSize(), 0u);
 }
 
+TEST_F(PrinterTest, ASeparatorPageIsSelectedWhenThePrinterNamesAFile) {
+  EXPECT_FALSE(Printer(m_hUseOnly).IsMSSeparatorPageSelected());
+  platform::PrinterDefinition separated = testsupport::TestPrinterDefinition(u"Separated Printer");
+  separated.separatorFile = u"C:\\Windows\\System32\\pcl.sep";
+  testsupport::AddPrinter(separated);
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Separated Printer", &handle, nullptr));
+  EXPECT_TRUE(Printer(handle).IsMSSeparatorPageSelected());
+  ClosePrinter(handle);
+  EXPECT_FALSE(Printer(nullptr).IsMSSeparatorPageSelected());
+}
+
 TEST_F(PrinterTest, WritingNeedsAnAllAccessHandle) {
   const DWORD value = 3;
   const BYTE* bytes = reinterpret_cast<const BYTE*>(&value);
