@@ -1,0 +1,314 @@
+// The PJL job header in both forms: its lines in order, hostile names that
+// lose just the characters that could end a value or a line, the passcode
+// from each of its sources, and passcodes that refuse the whole job.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "complugins/devmode/MsFeatureManager.h"
+#include "complugins/devmode/QDevmode.h"
+#include "complugins/insertion/QPdlInsertionData.h"
+#include "complugins/passcode/PasscodeRefusal.h"
+#include "complugins/renps/insertion/QPSInsertionCode.h"
+#include "complugins/renps/pdev/QOemPdevPs.h"
+#include "outside/Brannel/AttributeBytesRawList.h"
+#include "outside/Brannel/CodePageConversion.h"
+#include "outside/Brannel/GlobalCaches.h"
+#include "outside/Brannel/ProductData.h"
+#include "outside/Coldra/FeatureId.h"
+#include "outside/Coldra/ValueId.h"
+#include "outside/WorkflowLibrary/WorkflowBase.h"
+#include "tests/complugins/devmode/DevmodeFixture.h"
+#include "tests/complugins/devmode/JobSettings.h"
+#include "tests/complugins/insertion/InsertionListDriver.h"
+#include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
+
+namespace {
+
+using devmodetest::CoreLayout;
+using devmodetest::TestDevmode;
+using devmodetest::TestPrinter;
+
+// A workflow library object that answers only its product data.
+class ProductOnlyWorkflow : public WorkflowBase {
+ public:
+  explicit ProductOnlyWorkflow(ProductData& product) : m_product(product) {}
+  HRESULT EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
+                     DEVINFO*, DRVENABLEDATA*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore*, IPrintOemDriverPS*, PDWORD) override {
+    return E_NOTIMPL;
+  }
+  void SetPrinterHandle(HANDLE) override {}
+  DWORD GetWorkFlowType() override { return WFT_TESMAR; }
+  ProductStringLoader* GetProductStringLoader() override { return nullptr; }
+  ProductData* GetProductDataObj() override { return &m_product; }
+  bool IsCoverPageAttributeHandledByWorkflow(HANDLE, bool, bool*) override { return false; }
+  DWORD QueryWorkflowValue(HANDLE, DWORD, CQString&, bool*) override { return VALUE_UNSPECIFIED; }
+  HRESULT UpdatePublicAndPrivateDevmodeWithDataModelData(HANDLE, PDEVMODEW) override { return E_NOTIMPL; }
+  HRESULT CacheDeviceSettingWithDatamodelData(HANDLE) override { return E_NOTIMPL; }
+  HRESULT UpdateRegistryWithDataModelData(HANDLE) override { return E_NOTIMPL; }
+  HRESULT ProcessRedirectedJobFile(HANDLE, PdevItemStore*, ProductData*, CQString*) override { return E_NOTIMPL; }
+  HRESULT GetJobDevmode(PdevItemStore*, ByteBuffer&) override { return E_NOTIMPL; }
+  bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int) override { return false; }
+  CQString GetHelpLocation(FeatureServices*) override { return CQString(); }
+
+ private:
+  ProductData& m_product;
+};
+
+std::string Name(int feature) { return FeatureId(feature).GetAsVrskString().ToUtf8(); }
+std::string ValueName(int value) { return ValueId(value).GetAsVrskString().ToUtf8(); }
+
+// A product of the family with the given switches and PDL commands (JSON
+// array members); a colour device unless told otherwise.
+std::string ProductText(int family, const char* code, bool zavovar, const std::string& commands,
+                        bool colour = true) {
+  return std::string(R"({ "format": "qelvo-model", "formatVersion": 1, "productData": { "modelName": "Header Test",)") +
+         " \"productCode\": \"" + code + "\", \"controllerFamily\": " + std::to_string(family) +
+         ", \"infoNumbers\": { \"14\": \"" + (colour ? "Color" : "Mono") + "\" }" +
+         ", \"flags\": { \"usesZavovarApi\": " + (zavovar ? "true" : "false") + " }, \"pdlCommands\": [" + commands +
+         "] } }";
+}
+
+class JobHeader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GlobalCaches::ClearQDevmodeCaches();
+    m_devmode.Get()->dmFields |= DM_COPIES;
+    m_devmode.Get()->dmCopies = 1;
+  }
+
+  void SetSettings(const AttributeBytesRawList& settings) { devmodetest::StoreJobSettings(m_devmode, settings); }
+
+  // Initialize and GeneratePJLJobHeader of a product; the header's lines.
+  std::vector<std::string> Header(const std::string& product, const CQString& userName,
+                                  HRESULT* pResult = nullptr) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(product, u"header.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    list.StartUpdate();
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, userName, nullptr, false);
+    const HRESULT result = code.GeneratePJLJobHeader(m_printer.Handle(), m_pdev, job, *mapper, list);
+    if (pResult != nullptr) *pResult = result;
+    m_eJobTypeAfter = code.m_eJobType;
+    list.UpdateDone();
+    return insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINSTREAM, 1);
+  }
+
+  // The colour fields of the snapshot and the background fill.
+  struct Colour {
+    bool fColorDevice;
+    DWORD eMsColorMode;
+    DWORD eColorMode;
+    DWORD eColorCorrection;
+    bool fAdvanced;
+    std::string fill;
+  };
+  Colour ColourOf(const std::string& product) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(product, u"colour.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), nullptr, false);
+    Colour colour{code.m_fColorDevice, code.m_eMsColorMode, code.m_eColorMode, code.m_eColorCorrection,
+                  code.m_fAdvancedColorCorrection, {}};
+    QPSInsertionCode(&workflow).GetBackgroundFillForHighlightColor(colour.fill, job);
+    return colour;
+  }
+
+  TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
+  TestDevmode m_devmode{CoreLayout::PostScript};
+  QOemPdevPs m_pdev;
+  DWORD m_eJobTypeAfter = 0;
+  testsupport::ScopedEnvironment m_ansi{brannel::ANSI_CODE_PAGE_VARIABLE, "1252"};
+};
+
+TEST_F(JobHeader, TheZavovarFormInOrderWithHostileNames) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7890);
+  settings.AddStringValue(1015, CQString(u"Plan\"\r\n@PJL SET X=1"));
+  settings.AddOptionValue(150, 7060);
+  settings.AddOptionValue(52, 5471);
+  settings.AddOptionValue(706, 9587);
+  SetSettings(settings);
+  const std::vector<std::string> lines =
+      Header(ProductText(8434, "M160", true, ""), CQString(u"ann\x1b%-12345X@PJL EOJ"));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "@PJL COMMENT USERNAME= \"ann%-12345X@PJL EOJ\"\n",
+                       "@PJL SET USERNAME= \"ann%-12345X@PJL EOJ\"\n",
+                       "@PJL COMMENT JOBNAME= \"Plan@PJL SET X=1\"\n",
+                       "@PJL COMMENT DOCNAME= \"Plan@PJL SET X=1\"\n",
+                       "@PJL SET ECONOMODE = ON\n",
+                       "@PJL SET RET = NORMAL\n",
+                       "@PJL SET BANNERSHEET = ON\n",
+                       "@PJL COMMENT NORMAL PRINT\n@PJL SET HOLD=OFF\n",
+                   }));
+}
+
+TEST_F(JobHeader, TheProductsJobNameCommandIsATemplateOfOneValue) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7899);
+  settings.AddStringValue(1015, CQString(u"%s%n%x"));
+  SetSettings(settings);
+  const std::string commands = "{ \"name\": \"" + Name(78) +
+                               "\", \"pdl\": 0, \"command\": \"@PJL SET JOBNAME=\\\"%s\\\" 100%% %s %d\\n\" }";
+  const std::vector<std::string> lines = Header(ProductText(8434, "M160", true, commands), CQString(u"ann"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "@PJL SET JOBNAME=\"%s%n%x\" 100% %s %d\n");
+  EXPECT_EQ(lines.back(), "@PJL COMMENT PROOF PRINT\n@PJL SET HOLD=PROOF\n@PJL SET QTY= 1\n");
+}
+
+TEST_F(JobHeader, ASecureJobSendsItsScrambledPasscode) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7890);
+  settings.AddStringValue(960, CQString(u"1234"));
+  SetSettings(settings);
+  const std::vector<std::string> lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"));
+  EXPECT_EQ(m_eJobTypeAfter, 7891u) << "a passcode makes the job a secure-print job";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().starts_with("@PJL COMMENT PRIVATE PRINT\n@PJL SET HOLD=ON\n@PJL SET HOLDTYPE=PRIVATE\n"
+                                       "@PJL SET HOLDKEY= \""));
+  EXPECT_EQ(lines.back().find("1234"), std::string::npos);
+  EXPECT_FALSE(passcode::IsJobRefused(m_pdev));
+}
+
+TEST_F(JobHeader, PasscodesComeFromTheItemStoreAndTheSecureFeature) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7891);
+  settings.AddStringValue(965, CQString(u"5555"));
+  SetSettings(settings);
+  const std::string command =
+      "{ \"name\": \"" + Name(36) + "\", \"option\": \"" + ValueName(7891) + "\", \"pdl\": 3, \"command\": \"@PJL SET HOLD=ON\\n\" }";
+  std::vector<std::string> lines = Header(ProductText(8434, "M160", true, command), CQString(u"ann"));
+  EXPECT_EQ(lines.back(), "@PJL SET HOLD=ON\n@PJL SET HOLDKEY= \"5555\"\n");
+  m_pdev.SetItem(QOEMPDEV_ITEM_SECURE_PRINT_PASSCODE, CQString(u"7777"));
+  lines = Header(ProductText(8434, "M160", true, command), CQString(u"ann"));
+  EXPECT_EQ(lines.back(), "@PJL SET HOLD=ON\n@PJL SET HOLDKEY= \"7777\"\n") << "item 30 before feature 965";
+}
+
+TEST_F(JobHeader, APasscodeThatCannotBeSentRefusesTheJob) {
+  const std::string command =
+      "{ \"name\": \"" + Name(36) + "\", \"option\": \"" + ValueName(7891) + "\", \"pdl\": 3, \"command\": \"@PJL SET HOLD=ON\\n\" }";
+  struct Case {
+    const char* name;
+    std::u16string passcode;
+    std::string commands;
+  } cases[] = {
+      {"a quote in the clear key", u"12\"34", command},
+      {"a line break in the clear key", u"12\r\n@PJL", command},
+      {"too long to scramble", u"123456789012", ""},
+      {"a line break in the scrambled key", u"l234", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttributeBytesRawList settings;
+    settings.AddOptionValue(36, 7891);
+    settings.AddStringValue(960, CQString(c.passcode));
+    SetSettings(settings);
+    testsupport::ReportRecorder reports;
+    m_pdev.ClearItems();
+    HRESULT result = S_OK;
+    const std::vector<std::string> lines = Header(ProductText(8434, "M160", true, c.commands), CQString(u"ann"), &result);
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_TRUE(passcode::IsJobRefused(m_pdev));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("HOLD"), std::string::npos) << line;
+    for (const ReportRecord& report : reports.Records()) {
+      EXPECT_EQ(report.message.Find(CQString(c.passcode)), -1);
+    }
+  }
+}
+
+TEST_F(JobHeader, TheAttributeFormOfTheSecondFamily) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7899);
+  settings.AddOptionValue(800, 9790);
+  settings.AddStringValue(1015, CQString(u"Report"));
+  SetSettings(settings);
+  std::vector<std::string> lines = Header(ProductText(8431, "M147", false, ""), CQString(u"a\"nn"));
+  EXPECT_EQ(m_eJobTypeAfter, 7890u) << "a single-copy proof is a normal print";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "@PJL COMMENT OID_ATT_JOB_OWNER \"ann\"\n",
+                       "@PJL COMMENT OID_ATT_JOB_NAME \"Report\"\n",
+                       "@PJL COMMENT OID_ATT_JOB_TYPE OID_VAL_JOB_TYPE_PRINT;\n",
+                       "@PJL COMMENT OID_ATT_START_SHEET OID_VAL_JOB_SHEET_NONE;\n",
+                   }));
+
+  AttributeBytesRawList element;
+  element.AddOptionValueWithNewId(66, 5001, CQString(u"Box\"7\r\n"));
+  AttributeBytesRawList elements;
+  elements.AddCollection(1, element);
+  AttributeBytesRawList savedJob;
+  savedJob.AddOptionValue(63, 5531);
+  savedJob.AddCollection(203, elements);
+  AttributeBytesRawList saved;
+  saved.AddOptionValue(36, 7900);
+  saved.AddStringValue(1015, CQString(u"Report"));
+  saved.AddCollection(202, savedJob);
+  saved.AddOptionValue(706, 5001);
+  SetSettings(saved);
+  lines = Header(ProductText(8431, "M148", false, ""), CQString(u"ann"));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "@PJL COMMENT OID_ATT_JOB_OWNER \"ann\"\n",
+                       "@PJL COMMENT OID_ATT_JOB_NAME \"Report\"\n",
+                       "@PJL COMMENT OID_ATT_SAVE_DISPOSITION OID_VAL_SAVE_DISPOSITION_SAVE_ONLY;\n"
+                       "@PJL COMMENT OID_ATT_SAVE_LOCATION \"Box7\";\n"
+                       "@PJL COMMENT OID_ATT_SAVE_NAME \"Report\";\n",
+                   }));
+}
+
+TEST_F(JobHeader, ColourSettingsOfDeviceAndJob) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(115, 5970);
+  settings.AddOptionValue(673, 6001);
+  SetSettings(settings);
+  Colour mono = ColourOf(ProductText(8434, "M160", false, "", false));
+  EXPECT_FALSE(mono.fColorDevice);
+  EXPECT_EQ(mono.eMsColorMode, 5971u);
+  EXPECT_EQ(mono.eColorMode, 5971u) << "a monochrome device whatever the job asks";
+  EXPECT_EQ(mono.eColorCorrection, 6001u);
+  EXPECT_FALSE(mono.fAdvanced);
+
+  m_devmode.Get()->dmFields |= DM_COLOR;
+  m_devmode.Get()->dmColor = DMCOLOR_COLOR;
+  Colour colour = ColourOf(ProductText(8434, "M160", false, ""));
+  EXPECT_TRUE(colour.fColorDevice);
+  EXPECT_NE(colour.eMsColorMode, 5971u);
+  EXPECT_EQ(colour.eColorMode, 5970u);
+  m_devmode.Get()->dmColor = DMCOLOR_MONOCHROME;
+  colour = ColourOf(ProductText(8434, "M160", false, ""));
+  EXPECT_EQ(colour.eMsColorMode, 5971u);
+  EXPECT_EQ(colour.eColorMode, 5971u) << "the devmode's monochrome forces the job's mode";
+
+  AttributeBytesRawList advanced;
+  advanced.AddOptionValue(673, 6087);
+  advanced.AddOptionValue(143, 11304);
+  advanced.AddOptionValue(1172, 11320);
+  SetSettings(advanced);
+  colour = ColourOf(ProductText(8434, "M137", false, ""));
+  EXPECT_TRUE(colour.fAdvanced);
+  EXPECT_EQ(colour.eColorCorrection, 11304u);
+  EXPECT_EQ(colour.fill,
+            "\r\n%Qlv Background Fill begin\r\n0 0 moveto\r\n0 1500 rlineto\r\n1500 0 rlineto\r\n0 -1500 rlineto\r\n"
+            "closepath\r\n0 0 0 0 setcmykcolor\r\nfill\r\n%Qlv Background Fill end\r\n\r\n");
+  EXPECT_TRUE(ColourOf(ProductText(8434, "M138", false, "")).fill.empty()) << "only the highlight-colour model";
+  AttributeBytesRawList plain;
+  plain.AddOptionValue(673, 6087);
+  plain.AddOptionValue(143, 6017);
+  plain.AddOptionValue(1172, 11320);
+  SetSettings(plain);
+  EXPECT_TRUE(ColourOf(ProductText(8434, "M137", false, "")).fill.empty());
+}
+
+}  // namespace
