@@ -125,4 +125,10 @@ void MappedDevmode::Populate(DataModelManager& model) {
                                                FeatureChangeId(MsFeatureManager::FEATURE_CHANGE_VALUE_KIND));
 }
 
+std::unique_ptr<DataModelManager> MappedDevmode::MakePopulatedModel(const MappingModelOptions& options) {
+  auto model = MakeMappingModel(options);
+  Populate(*model);
+  return model;
+}
+
 }  // namespace devmodetest

@@ -72,6 +72,8 @@ class MappedDevmode {
   // Lets the manager take part in the model as the data model drives it,
   // and spends its one tray notification.
   void Populate(DataModelManager& model);
+  // A mapping model that the manager has taken part in.
+  std::unique_ptr<DataModelManager> MakePopulatedModel(const MappingModelOptions& options = {});
 
   TestPrinter printer;
   TestDevmode devmode;

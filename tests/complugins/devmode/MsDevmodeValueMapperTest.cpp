@@ -81,8 +81,7 @@ TEST_F(ValueMapper, EachModeWritesItsFeatures) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "driver " << std::hex << row.driver << std::dec << " mode " << row.mode);
     MappedDevmode mapped(row.driver);
-    auto model = devmodetest::MakeMappingModel();
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel();
     FeatureServices& features = model->GetFeatureServices();
     // The data model's paper is Letter; the devmode holds A4.
     features.GetOptionFeature(SettingIdentifier(478, 210, 168)).SetValue(ValueId(devmodetest::VAL_LETTER));
@@ -96,8 +95,7 @@ TEST_F(ValueMapper, EachModeWritesItsFeatures) {
 
 TEST_F(ValueMapper, WritesTheDataModelsValues) {
   MappedDevmode mapped(devmodetest::PCL5_COLOR_GPD);
-  auto model = devmodetest::MakeMappingModel();
-  mapped.Populate(*model);
+  auto model = mapped.MakePopulatedModel();
   FeatureServices& features = model->GetFeatureServices();
   features.GetOptionFeature(SettingIdentifier(3)).SetValue(ValueId(5011));
   features.GetIntegerFeature(SettingIdentifier(5)).SetValue(7);
@@ -124,8 +122,7 @@ TEST_F(ValueMapper, WritesTheDataModelsValues) {
 
 TEST_F(ValueMapper, UnspecifiedOrientationWithDefaultsIsPortrait) {
   MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
-  auto model = devmodetest::MakeMappingModel();
-  mapped.Populate(*model);
+  auto model = mapped.MakePopulatedModel();
   FeatureServices& features = model->GetFeatureServices();
   mapped.Dm()->dmOrientation = DMORIENT_LANDSCAPE;
   OptionFeatureRef orientation = features.GetOptionFeature(SettingIdentifier(3));
@@ -158,8 +155,7 @@ TEST_F(ValueMapper, InputTrayIntoTheDevmode) {
     MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
     MappingModelOptions options;
     options.fWithFeature201 = row.fWith201;
-    auto model = devmodetest::MakeMappingModel(options);
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel(options);
     FeatureServices& features = model->GetFeatureServices();
     OptionFeatureRef tray = features.GetOptionFeature(SettingIdentifier(210, 193));
     if (row.tray != 0)
@@ -184,8 +180,7 @@ TEST_F(ValueMapper, CurrentSettingsByMode) {
   for (const Row& row : {Row{0, true}, Row{1, false}, Row{3, true}}) {
     SCOPED_TRACE(row.mode);
     MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
-    auto model = devmodetest::MakeMappingModel();
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel();
     FeatureServices& features = model->GetFeatureServices();
 
     DEVMODEW& dm = *mapped.Dm();
@@ -234,8 +229,7 @@ TEST_F(ValueMapper, SidesFromTheDevmode) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.duplex << (row.fSidesSpecified ? " specified" : " unspecified"));
     MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
-    auto model = devmodetest::MakeMappingModel();
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel();
     FeatureServices& features = model->GetFeatureServices();
     OptionFeatureRef sides = features.GetOptionFeature(SettingIdentifier(46));
     sides.SetValue(ValueId(5420));
@@ -258,8 +252,7 @@ TEST_F(ValueMapper, InputTrayFromTheDevmode) {
                          Row{15, devmodetest::VAL_AUTO_TRAY}}) {
     SCOPED_TRACE(row.bin);
     MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
-    auto model = devmodetest::MakeMappingModel();
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel();
     FeatureServices& features = model->GetFeatureServices();
     mapped.Dm()->dmDefaultSource = row.bin;
     mapped.manager.SetInputTrayFromMsDefaultSource(features);
@@ -419,8 +412,7 @@ TEST_F(ValueMapper, DefaultsOfTheExportedFeatures) {
     MappedDevmode mapped(devmodetest::PS_COLOR_PPD);
     MappingModelOptions options;
     options.colorDefault = row.colorDefault;
-    auto model = devmodetest::MakeMappingModel(options);
-    mapped.Populate(*model);
+    auto model = mapped.MakePopulatedModel(options);
     FeatureServices& features = model->GetFeatureServices();
     int scale = 0, copies = 0;
     EXPECT_TRUE(features.GetIntegerFeature(SettingIdentifier(4)).GetDefaultValue(scale));

@@ -54,9 +54,7 @@ const SettingIdentifier CUSTOM_LENGTH(478, 210, 164, 173);
 // A manager taking part in the mapping model, on a PostScript driver.
 class PaperMapping : public ::testing::Test {
  protected:
-  PaperMapping() : mapped(devmodetest::PS_COLOR_PPD), model(devmodetest::MakeMappingModel()) {
-    mapped.Populate(*model);
-  }
+  PaperMapping() : mapped(devmodetest::PS_COLOR_PPD), model(mapped.MakePopulatedModel()) {}
   FeatureServices& Features() { return model->GetFeatureServices(); }
   ListOfFeaturesRef Current() { return Features().GetFeatures(); }
   void Apply() { mapped.manager.ApplyPaperSettings(Current(), model->GetMediaHandler()); }
@@ -322,8 +320,7 @@ TEST_F(PaperMapping, DefaultsTakeTheDevmodesPaper) {
   // the manager.
   MappedDevmode letter(devmodetest::PS_COLOR_PPD);
   SetPaper(*letter.Dm(), DM_PAPERSIZE | DM_FORMNAME, DMPAPER_LETTER, 0, 0, u"Letter");
-  auto letterModel = devmodetest::MakeMappingModel();
-  letter.Populate(*letterModel);
+  auto letterModel = letter.MakePopulatedModel();
   EXPECT_EQ(letterModel->GetFeatureServices().GetOptionFeature(PAGE_SIZE).GetDefaultValue(),
             ValueId(devmodetest::VAL_LETTER));
 }
