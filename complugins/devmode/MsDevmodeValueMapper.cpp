@@ -363,7 +363,11 @@ void MsDevmodeValueMapper::GetCurrentSettingsFromSavedSettingsAttributeBytesAndW
         continue;
       }
       if (IsIntegerRow(row)) {
-        SetMsIntegerFeatureValue(row.dwFeature, static_cast<DWORD>(saved.GetIntegerValue(feature)));
+        // Only a number the saved settings hold: an absent copies or scale
+        // would otherwise reach the devmode as 0.
+        bool fSaved = false;
+        const LONG value = saved.GetIntegerValue(feature, &fSaved);
+        if (fSaved) SetMsIntegerFeatureValue(row.dwFeature, static_cast<DWORD>(value));
       } else {
         const LONG value = saved.GetOptionValue(feature);
         if (value != VAL_UNSPECIFIED_VALUE && m_rMsDevmode.IsMsFeatureSupported(row.dwFeature))

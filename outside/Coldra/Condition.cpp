@@ -63,3 +63,23 @@ Condition Condition::operator&(const Condition& other) const {
   node->right = other.m_node;
   return Condition(std::move(node));
 }
+
+namespace {
+
+bool IsTest(const std::shared_ptr<const ConditionNode>& node) {
+  return node != nullptr && node->kind == ConditionNode::Kind::Test;
+}
+
+}  // namespace
+
+SettingIdentifier Condition::GetSetting() const { return IsTest(m_node) ? m_node->setting : SettingIdentifier(); }
+
+int Condition::GetComparison() const { return IsTest(m_node) ? m_node->comparison : 0; }
+
+std::vector<int> Condition::GetValues() const {
+  if (!IsTest(m_node)) return {};
+  if (m_node->operand == ConditionNode::Operand::Boolean) return {m_node->boolean ? 1 : 0};
+  return m_node->NamedValues();
+}
+
+bool Condition::IsBooleanTest() const { return IsTest(m_node) && m_node->operand == ConditionNode::Operand::Boolean; }

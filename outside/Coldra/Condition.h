@@ -55,6 +55,15 @@ class COLDRA_API Condition {
 
   const std::shared_ptr<const coldra::detail::ConditionNode>& GetNode() const { return m_node; }
 
+  // What a single test compares, for inspection: its setting, the
+  // comparison and the value (option values and integers as numbers, a
+  // boolean as 0 or 1, a set as its values). A joined condition answers an
+  // empty setting, comparison 0 and no values.
+  SettingIdentifier GetSetting() const;
+  int GetComparison() const;
+  std::vector<int> GetValues() const;
+  bool IsBooleanTest() const;
+
  private:
   explicit Condition(std::shared_ptr<const coldra::detail::ConditionNode> node);
   std::shared_ptr<const coldra::detail::ConditionNode> m_node;

@@ -8,8 +8,13 @@
 // range: integer). Every change is announced to the observers of the
 // capabilities instance (23004): 22007 when a setting comes or goes, 22003
 // when what it offers changes.
+//
+// Every call of its operations is also kept, in order, with what it was
+// given and what it answered, so that a data source's dealings with the
+// model can be inspected afterwards (GetCalls).
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "outside/Coldra/ColdraApi.h"
@@ -45,6 +50,34 @@ class COLDRA_API ICapabilitiesIntegrator {
   // offered). fNotify tells the capability observers.
   void SetSupportedValues(const SettingIdentifier& setting, const std::vector<ValueId>& values, bool fNotify = true);
 
+  // One call of the operations above as it came.
+  enum class Operation {
+    GetIntegerRange,
+    AddSupportedFeatures,
+    AddSelectableFeatures,
+    SetIntegerRange,
+    IsSettingPresent,
+    SetSupportedValues,
+  };
+  struct Call {
+    Operation operation = Operation::GetIntegerRange;
+    SettingIdentifier setting;  // as given
+    std::vector<int> numbers;   // the features or values handed over
+    bool flag = false;          // the first bool argument
+    bool secondFlag = false;    // the second one (IsSettingPresent)
+    int lower = 0;              // the range given, or answered
+    int upper = 0;
+    bool answer = false;        // what a query answered
+  };
+  // The calls so far, in order; the calls of one operation.
+  std::vector<Call> GetCalls() const;
+  std::vector<Call> GetCalls(Operation operation) const;
+  void ClearCalls();
+
  private:
+  void Record(Call call) const;
+
   coldra::detail::ModelState* m_pModel;
+  mutable std::mutex m_callsLock;
+  mutable std::vector<Call> m_calls;
 };

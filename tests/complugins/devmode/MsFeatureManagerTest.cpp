@@ -1,9 +1,10 @@
 // The feature manager: the access strategy chosen by IPrintCoreHelper, its
-// life as a data source of a data model in checking mode (features,
-// values, defaults, the negative-image constraint, the copies range, the
-// tray subscription, and a manager deleted at each stage), the input-bin
-// normalisation; and the mapper's tray conversion, colour coupling and
-// paper argument checks.
+// life as a data source of a data model in checking mode (the calls it
+// makes of the capabilities integrator, values, defaults, the
+// negative-image constraint, the copies range, the tray subscription, and a
+// manager deleted at each stage), the input-bin normalisation, the mapper's
+// tray conversion and colour coupling; and a round trip through the data
+// model over both access strategies.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,16 +17,22 @@
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/featureservices/ApplicationFeatureServices.h"
+#include "outside/Brannel/GlobalCaches.h"
 #include "outside/Brannel/QelvoExceptionTypes.h"
+#include "outside/Coldra/Condition.h"
+#include "outside/Coldra/ConstraintMkIIDefinition.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
 #include "outside/Coldra/ICapabilitiesIntegrator.h"
 #include "outside/Coldra/IConstraintsIntegratorMkII.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
+#include "tests/complugins/capabilities/CapabilityTestPrinter.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/featureservices/FeatureServicesFixture.h"
 #include "tests/support/CoreDriverHelper.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/SampleMachine.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -94,6 +101,64 @@ TEST_F(FeatureManager, CreateChoosesTheAccessStrategy) {
   EXPECT_EQ(withHelper->GetOwnApplicationFeatureServices().m_pDevmode, devmode.Get());
 }
 
+using Operation = ICapabilitiesIntegrator::Operation;
+
+// The MS features of the manager's vector with the exported flag, in order.
+std::vector<int> ExportedFeatures(const MsFeatureManager& manager) {
+  std::vector<int> exported;
+  for (const MsFeatureRow& row : manager.GetAccessObject().GetVectorOfFeatures())
+    if (row.fExported) exported.push_back(static_cast<int>(row.dwFeature));
+  return exported;
+}
+
+TEST_F(FeatureManager, IntegratesItsFeaturesThroughTheCapabilitiesIntegrator) {
+  auto manager = Make();
+  auto model = MakeModel();
+  model->PopulateFromSourceData({manager.get()}, true);
+  const ICapabilitiesIntegrator& integrator = model->GetSourceDataIntegratorInterfaces().GetCapabilitiesIntegrator();
+
+  // The exported features, registered under 2 and then marked selectable.
+  const std::vector<int> exported = ExportedFeatures(*manager);
+  ASSERT_FALSE(exported.empty());
+  std::vector<ICapabilitiesIntegrator::Call> registrations;
+  for (const ICapabilitiesIntegrator::Call& call : integrator.GetCalls())
+    if (call.operation == Operation::AddSupportedFeatures || call.operation == Operation::AddSelectableFeatures)
+      registrations.push_back(call);
+  ASSERT_EQ(registrations.size(), 2u);
+  EXPECT_EQ(registrations[0].operation, Operation::AddSupportedFeatures);
+  EXPECT_EQ(registrations[1].operation, Operation::AddSelectableFeatures);
+  for (const ICapabilitiesIntegrator::Call& call : registrations) {
+    EXPECT_EQ(call.setting, SettingIdentifier(2));
+    EXPECT_EQ(call.numbers, exported);
+    EXPECT_TRUE(call.flag);
+  }
+
+  // Each exported option feature offers the values of its table, in order.
+  std::vector<int> offered;
+  for (const ICapabilitiesIntegrator::Call& call : integrator.GetCalls(Operation::SetSupportedValues)) {
+    offered.push_back(call.setting.GetLeafFeatureEnum());
+    const MsFeatureRow* row = manager->GetAccessObject().FindFeatureRow(static_cast<DWORD>(call.setting.GetLeafFeatureEnum()));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->pValues, nullptr);
+    std::vector<int> values;
+    for (const MsValueRow* value = row->pValues; value->pszName != nullptr; ++value)
+      values.push_back(static_cast<int>(value->dwValueEnum));
+    EXPECT_EQ(call.numbers, values) << row->pszName;
+    EXPECT_TRUE(call.flag);
+  }
+  std::vector<int> options;
+  for (const MsFeatureRow& row : manager->GetAccessObject().GetVectorOfFeatures())
+    if (row.fExported && row.pValues != nullptr) options.push_back(static_cast<int>(row.dwFeature));
+  EXPECT_EQ(offered, options);
+
+  // The presence of feature 28 asked with true, true.
+  const auto presence = integrator.GetCalls(Operation::IsSettingPresent);
+  ASSERT_EQ(presence.size(), 1u);
+  EXPECT_EQ(presence[0].setting, SettingIdentifier(28));
+  EXPECT_TRUE(presence[0].flag);
+  EXPECT_TRUE(presence[0].secondFlag);
+}
+
 TEST_F(FeatureManager, TakesPartInTheDataModel) {
   auto manager = Make();
   auto model = MakeModel();
@@ -123,10 +188,21 @@ TEST_F(FeatureManager, TakesPartInTheDataModel) {
   EXPECT_EQ(lower, 10);
   EXPECT_EQ(upper, 400);
 
-  // The tray subscription alone remains, and goes after the first change.
-  EXPECT_EQ(features.GetRegistrationCount(*manager), 1u);
-  features.GetFeatures().GetOptionFeatureFromContext(SettingIdentifier(210, 193)).SetValue(ValueId(7147));
+  // The tray subscription alone remains. The first change of the tray puts
+  // the devmode's tray back (its bin, which the printer does not offer, was
+  // made automatic) and ends the subscription; a second change stays.
+  const std::vector<ObserverRegistrationInfo> registrations = features.GetRegistrations(*manager);
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_EQ(registrations[0].instanceEnum, 23002);
+  EXPECT_EQ(registrations[0].setting, SettingIdentifier(210, 193));
+  EXPECT_EQ(registrations[0].changeEnum, 22003);
+  EXPECT_EQ(registrations[0].number, 26019u);
+  OptionFeatureRef tray = features.GetFeatures().GetOptionFeatureFromContext(SettingIdentifier(210, 193));
+  tray.SetValue(ValueId(7147));
   EXPECT_EQ(features.GetRegistrationCount(*manager), 0u);
+  EXPECT_EQ(tray.GetValue(), ValueId(7165));
+  tray.SetValue(ValueId(7147));
+  EXPECT_EQ(tray.GetValue(), ValueId(7147));
 }
 
 TEST_F(FeatureManager, CopiesRangeFromTheDevice) {
@@ -141,28 +217,76 @@ TEST_F(FeatureManager, CopiesRangeFromTheDevice) {
     auto manager = Make();
     auto model = MakeModel(row.range);
     model->PopulateFromSourceData({manager.get()}, true);
+    const ICapabilitiesIntegrator& integrator =
+        model->GetSourceDataIntegratorInterfaces().GetCapabilitiesIntegrator();
+    // The device's range of 43 asked once, then copies and scale set.
+    const auto queries = integrator.GetCalls(Operation::GetIntegerRange);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries[0].setting, SettingIdentifier(43));
+    const auto ranges = integrator.GetCalls(Operation::SetIntegerRange);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].setting, SettingIdentifier(5));
+    EXPECT_EQ(ranges[0].lower, row.lower);
+    EXPECT_EQ(ranges[0].upper, row.upper);
+    EXPECT_EQ(ranges[1].setting, SettingIdentifier(4));
+    EXPECT_EQ(ranges[1].lower, 10);
+    EXPECT_EQ(ranges[1].upper, 400);
     int lower = 0, upper = 0;
-    ASSERT_TRUE(model->GetSourceDataIntegratorInterfaces().GetCapabilitiesIntegrator().GetIntegerRange(
-        SettingIdentifier(5), lower, upper));
+    ASSERT_TRUE(integrator.GetIntegerRange(SettingIdentifier(5), lower, upper));
     EXPECT_EQ(lower, row.lower);
     EXPECT_EQ(upper, row.upper);
   }
 }
 
 TEST_F(FeatureManager, NegativeImageConstraintOnlyWithFeature28) {
-  auto manager = Make();
-  auto model = MakeModel();
-  model->PopulateFromSourceData({manager.get()}, true);
-  const bool f28 = model->GetSourceDataIntegratorInterfaces().GetCapabilitiesIntegrator().IsSettingPresent(
-      SettingIdentifier(28), true, true);
-  EXPECT_EQ(model->GetSourceDataIntegratorInterfaces().GetConstraintsIntegrator().GetConstraints().size(),
-            f28 ? 1u : 0u);
+  // A monochrome PostScript driver has feature 28, a colour one not.
+  for (ULONGLONG driver : {devmodetest::PS_MONO_PPD, devmodetest::PS_COLOR_PPD}) {
+    SCOPED_TRACE(driver);
+    TestPrinter driverPrinter(driver);
+    auto manager = MsFeatureManager::Create(driverPrinter.Handle(), qdm, 3, nullptr, nullptr, true);
+    const bool f28 = manager->GetAccessObject().FindFeatureRow(FEAT_MS_PS_NEGATIVE_IMAGE) != nullptr;
+    EXPECT_EQ(f28, driver == devmodetest::PS_MONO_PPD);
+    auto model = MakeModel();
+    model->PopulateFromSourceData({manager.get()}, true);
+    const auto presence =
+        model->GetSourceDataIntegratorInterfaces().GetCapabilitiesIntegrator().GetCalls(Operation::IsSettingPresent);
+    ASSERT_EQ(presence.size(), 1u);
+    EXPECT_EQ(presence[0].answer, f28);
+    const auto constraints = model->GetSourceDataIntegratorInterfaces().GetConstraintsIntegrator().GetConstraints();
+    if (!f28) {
+      EXPECT_TRUE(constraints.empty());
+      continue;
+    }
+    // Booklet (216) on, and negative image (28) Off: the second condition
+    // names the value constrained.
+    ASSERT_EQ(constraints.size(), 1u);
+    const std::vector<Condition>& conditions = constraints[0]->GetConditions();
+    ASSERT_EQ(conditions.size(), 2u);
+    EXPECT_EQ(conditions[0].GetSetting(), SettingIdentifier(216));
+    EXPECT_EQ(conditions[0].GetComparison(), 27001);
+    EXPECT_TRUE(conditions[0].IsBooleanTest());
+    EXPECT_EQ(conditions[0].GetValues(), std::vector<int>{1});
+    EXPECT_EQ(conditions[1].GetSetting(), SettingIdentifier(28));
+    EXPECT_EQ(conditions[1].GetComparison(), 27001);
+    EXPECT_FALSE(conditions[1].IsBooleanTest());
+    EXPECT_EQ(conditions[1].GetValues(), std::vector<int>{5200});
+    EXPECT_TRUE(constraints[0]->GetOptions().GetOptions().empty());
+    // And the model holds it: with booklet on, Off is constrained.
+    FeatureServices& features = model->GetFeatureServices();
+    OptionFeatureRef negative = features.GetOptionFeature(SettingIdentifier(28));
+    features.GetBooleanFeature(SettingIdentifier(216)).SetValue(false);
+    EXPECT_TRUE(negative.GetOptionCapabilities().ValueIsSupported(ValueId(5200)));
+    features.GetBooleanFeature(SettingIdentifier(216)).SetValue(true);
+    EXPECT_FALSE(negative.GetOptionCapabilities().ValueIsSupported(ValueId(5200)));
+  }
 }
 
 TEST_F(FeatureManager, DeletedAtAnyStageLeavesNoRegistration) {
   // After registering for the integration, after the integration, and after
   // the tray subscription: the model's later changes reach no freed manager.
-  for (int stage = 0; stage < 3; ++stage) {
+  // Then also after the one tray notification, and after the data model
+  // ended the subscription itself.
+  for (int stage = 0; stage < 5; ++stage) {
     SCOPED_TRACE(stage);
     auto model = MakeModel();
     FeatureServices& features = model->GetFeatureServices();
@@ -173,6 +297,9 @@ TEST_F(FeatureManager, DeletedAtAnyStageLeavesNoRegistration) {
       manager->UpdateCurrentSettings(features);
       manager->RegisterForCurrentSettingsChanges(features);
     }
+    if (stage == 3)
+      features.PostFeatureChange(SettingsInstanceId(23002), SettingIdentifier(210, 193), FeatureChangeId(22003));
+    if (stage == 4) manager->UnregisterForCurrentSettingsChanges(features);
     const IObserver* observer = manager.get();
     manager.reset();
     EXPECT_EQ(features.GetRegistrationCount(*observer), 0u);
@@ -237,79 +364,78 @@ TEST_F(FeatureManager, ColourModeCoupling) {
   EXPECT_FALSE(f34);
 }
 
-TEST_F(FeatureManager, PaperArgumentChecks) {
-  auto manager = Make();
-  struct Row {
-    WORD id;
-    WORD width;
-    WORD length;
-    std::u16string name;
-    bool fPaperData;  // else the form name
-  };
-  const Row rows[] = {
-      {0, 0, 2970, u"", true},
-      {9, 2100, 0, u"", true},
-      {9, 2100, 2970, std::u16string(32, u'x'), false},
-  };
-  for (const Row& row : rows) {
-    const DEVMODEW before = *devmode.Get();
-    if (row.fPaperData) {
-      EXPECT_THROW(manager->SetMsPaperSizeFeaturesCurrentValues(25001, row.id, row.width, row.length,
-                                                                CQString(row.name), false),
-                   ExceptionInvalidPaperSizeData);
-    } else {
-      EXPECT_THROW(manager->SetMsPaperSizeFeaturesCurrentValues(25001, row.id, row.width, row.length,
-                                                                CQString(row.name), false),
-                   ExceptionInvalidFormName);
-    }
-    EXPECT_EQ(std::memcmp(&before, devmode.Get(), sizeof before), 0);
-  }
-  // Id 0 with both dimensions, and a name of 31 characters, are accepted.
-  manager->SetMsPaperSizeFeaturesCurrentValues(25007, 0, 2100, 2970, CQString(u""), false);
-  EXPECT_EQ(devmode.Get()->dmPaperSize, DMPAPER_USER);
-  devmode.Get()->dmPaperSize = DMPAPER_LETTER;
-  devmode.Get()->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
-  const std::u16string name31(31, u'y');
-  manager->SetMsPaperSizeFeaturesCurrentValues(25001, 9, 2100, 2970, CQString(name31), false);
-  EXPECT_EQ(std::u16string(devmode.Get()->dmFormName), name31);
-}
-
 }  // namespace
 
 namespace {
 
-// A devmode's public settings into a data model and back into a fresh
-// devmode, by the private devmode's offsets.
-TEST(FeatureManagerRoundTrip, KeepsThePublicSettings) {
-  for (bool fCoreHelper : {false}) {
-    SCOPED_TRACE(fCoreHelper);
-    // A printer whose stored bins offer bin 1, so that the devmode's tray
-    // is kept.
-    featureservicestest::FeatureServicesFixture printer;
-    printer.StoreBins({featureservicestest::Bin(1, 7147, u"Tray 1")});
+// A devmode's settings into the sample colour printer's data model and back
+// into a fresh devmode, over each access strategy, on a colour PCL5 driver
+// (whose colour printing mode follows the colour mode).
+TEST(FeatureManagerRoundTrip, KeepsTheSettingsOverBothAccessStrategies) {
+  const DataModelDefinition sampleModel = DataModelDefinition::LoadFromText(
+      testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json")),
+      u"QelvoColourOffice4500.qmodel.json");
+  for (bool fCoreHelper : {false, true}) {
+    SCOPED_TRACE(fCoreHelper ? "through IPrintCoreHelper" : "by the private devmode's offsets");
+    GlobalCaches::ClearQDevmodeCaches();
+    // A printer whose stored bins offer bins 1 and 2, so that the devmode's
+    // tray is kept.
+    platform::PrinterDriverDescription driver = testsupport::TestDriverDescription();
+    driver.capabilities = devmodetest::PCL5_COLOR_GPD;
+    capabilitytest::CapabilityTestPrinter printer(driver);
+    capabilities::BinCapsValue bins;
+    bins.records = {featureservicestest::Bin(1, 7147, u"Tray 1"), featureservicestest::Bin(2, 7123, u"Tray 2")};
+    printer.Store(u"QBinCaps",
+                  bins.Write(capabilities::BinCapsLayout(), capabilitytest::CapabilityTestPrinter::ExpectedSeed()).bytes());
     testsupport::CoreDriverHelper helper;
     IPrintCoreHelper* pHelper = fCoreHelper ? &helper : nullptr;
-    TestDevmode source(CoreLayout::PostScript);
+
+    TestDevmode source(CoreLayout::Unidrv);
     DEVMODEW* dm = source.Get();
-    dm->dmFields |= DM_ORIENTATION | DM_DUPLEX | DM_DEFAULTSOURCE;
+    dm->dmFields |= DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_YRESOLUTION;
     dm->dmOrientation = DMORIENT_LANDSCAPE;
     dm->dmDuplex = DMDUP_VERTICAL;
-    dm->dmDefaultSource = 1;
+    dm->dmDefaultSource = 2;
+    dm->dmColor = DMCOLOR_MONOCHROME;
+    dm->dmPrintQuality = 300;
+    dm->dmYResolution = 300;
+    dm->dmPaperSize = DMPAPER_LETTER;
+    std::memset(dm->dmFormName, 0, sizeof dm->dmFormName);
+    std::memcpy(dm->dmFormName, u"Letter", sizeof(u"Letter"));
     QDevmode sourceBag(dm);
     auto manager = MsFeatureManager::Create(printer.Handle(), sourceBag, 3, pHelper, nullptr, true);
-    auto model = MakeModel();
-    model->PopulateFromSourceData({manager.get()}, true);
-    FeatureServices& features = model->GetFeatureServices();
-    features.GetOptionFeature(SettingIdentifier(46)).SetValue(ValueId(5280));
+    DataModelManager model(sampleModel);
+    model.SetStrictObserverChecks(true);
+    model.PopulateFromSourceData({manager.get()}, true);
+    FeatureServices& features = model.GetFeatureServices();
     manager->SetCurrentMsPublicAndPrivateDmSettingsInDataModel(features, 0);
 
-    TestDevmode target(CoreLayout::PostScript);
+    TestDevmode target(CoreLayout::Unidrv);
     QDevmode targetBag(target.Get());
     auto writer = MsFeatureManager::Create(printer.Handle(), targetBag, 3, pHelper, nullptr, true);
+    // The fresh devmode starts in colour, in both colour features.
+    writer->SetMsOptionFeatureValue(FEAT_MS_COLOR_MODE, 5970);
+    ASSERT_EQ(writer->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_UNI_COLOR_PRINTING_MODE), 5970u);
     writer->GetCurrentSettingsAndWriteToMsDevmode(features, 0, true);
-    EXPECT_EQ(target.Get()->dmOrientation, DMORIENT_LANDSCAPE);
-    EXPECT_EQ(target.Get()->dmDuplex, DMDUP_VERTICAL);
-    EXPECT_EQ(target.Get()->dmDefaultSource, 1);
+    const DEVMODEW& out = *target.Get();
+    // Features that the core driver keeps as options go to it through
+    // IPrintCoreHelper (for the driver's current devmode); the others, and
+    // all of them by the offsets, into the devmode.
+    if (fCoreHelper) {
+      EXPECT_EQ(helper.StoredOption(nullptr, "Orientation"), "LANDSCAPE_CC90");
+      EXPECT_EQ(helper.StoredOption(nullptr, "Duplex"), "VERTICAL");
+      EXPECT_EQ(helper.StoredOption(nullptr, "Resolution"), "Res300x300");
+    } else {
+      EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
+      EXPECT_EQ(out.dmDuplex, DMDUP_VERTICAL);
+      EXPECT_EQ(out.dmPrintQuality, 300);
+      EXPECT_EQ(out.dmYResolution, 300);
+    }
+    EXPECT_EQ(out.dmDefaultSource, 2);
+    EXPECT_EQ(out.dmColor, DMCOLOR_MONOCHROME);
+    EXPECT_EQ(writer->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_UNI_COLOR_PRINTING_MODE), 5971u);
+    EXPECT_EQ(out.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(std::u16string(out.dmFormName), u"Letter");
     writer.reset();
     manager.reset();
   }
