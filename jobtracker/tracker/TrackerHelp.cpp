@@ -7,7 +7,6 @@
 #include "jobtracker/tracker/TrackerAbout.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/QelvoAssert.h"
-#include "outside/Brannel/QelvoException.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
