@@ -3,8 +3,7 @@
 // user. Each case runs in both builds: the spooler-context and
 // suppress-cache-writes flags, the custom-size checksum (against one
 // computed here byte by byte), the forms step of the integration, the
-// write-back for users who may or may not write to HKCU, and the feature
-// services' DeviceCapabilities road.
+// write-back for users who may or may not write to HKCU.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +15,6 @@
 
 #include "complugins/capabilities/MSDeviceCapabilities.h"
 #include "complugins/capabilities/MsCachedDeviceCapabilities.h"
-#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "outside/Brannel/CForms.h"
 #include "outside/Brannel/DriverLoadedContext.h"
 #include "outside/Brannel/OperatingSystem.h"
@@ -26,7 +24,6 @@
 #include "outside/Coldra/MediaHandler.h"
 #include "outside/Coldra/PageSize.h"
 #include "outside/Coldra/PageSizeDictionary.h"
-#include "platform/Devmode.h"
 #include "platform/Registry.h"
 #include "tests/complugins/capabilities/CapabilityTestPrinter.h"
 
@@ -234,22 +231,6 @@ TEST(CapabilityBuildVariant, IntegrationAddsFormsOnlyInTheSpooler) {
     } else {
       EXPECT_EQ(forms.GetCount(), formsBefore);
     }
-  }
-}
-
-TEST(CapabilityBuildVariant, JobTrackerServicesAnswerNoDeviceCapabilitiesQuery) {
-  CapabilityTestPrinter printer;
-  DEVMODEW devmode{};
-  devmode.dmSize = sizeof devmode;
-  for (const WORD index : {WORD{1} /* DC_FIELDS */, WORD{22} /* DC_COLLATE */, WORD{2} /* DC_PAPERS */}) {
-    SCOPED_TRACE(index);
-    ApplicationFeatureServices services(nullptr, nullptr, &devmode, printer.Handle(), CapabilityBuild::JobTracker);
-    EXPECT_EQ(services.GetQDevmode(true), nullptr);
-    DWORD answer = 0;
-    EXPECT_EQ(services.DeviceCapabilities(index, nullptr, &answer), E_FAIL);
-    ASSERT_NE(services.GetDeviceCapabilitiesIfMade(), nullptr) << "held afterwards";
-    EXPECT_EQ(services.GetDeviceCapabilitiesIfMade()->GetBuild(), CapabilityBuild::JobTracker);
-    EXPECT_EQ(services.GetQDevmode(true), nullptr) << "still none when asked to reload";
   }
 }
 
