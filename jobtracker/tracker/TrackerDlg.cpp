@@ -51,8 +51,7 @@ TrackerDlg::~TrackerDlg() {
   }
   m_bVisible = false;
   if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
-  delete m_pDataModel;
-  m_pDataModel = nullptr;
+  m_pDataModel.reset();
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);

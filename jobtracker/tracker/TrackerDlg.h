@@ -102,12 +102,14 @@ class TrackerDlg {
   HWND m_hTabCtrl = nullptr;
   void* m_pActivityIndicator = nullptr;
   HMENU m_hMenuBar = nullptr;
-  // The printer's data model (owned), its workflow library holder, product
-  // data and strings; set when the printer interface is opened.
-  DataModelManager* m_pDataModel = nullptr;
+  // The printer's workflow library holder, product strings and data, and
+  // its data model (owned); set when the printer interface is opened.
+  // Declared in this order so that the data model goes before the library
+  // whose strings it was made with.
   WorkflowObject m_WorkflowObject;
-  ProductData m_ProductData;
   ProductStringLoader* m_pProductStringLoader = nullptr;
+  ProductData m_ProductData;
+  std::unique_ptr<DataModelManager> m_pDataModel;
 
  private:
   void InitializeDialog();

@@ -111,8 +111,8 @@ class TrackerHelpTest : public jobtrackertest::RunningInstanceTest {
       tracker.m_ProductData.CopyFromAnother(*workflow->GetProductDataObj(), false, false);
     }
     if (tracker.m_pDataModel == nullptr) {
-      tracker.m_pDataModel = new DataModelManager(1, tracker.m_ProductData.GetDataFilePath(),
-                                                  workflow->GetProductStringLoader(), nullptr, false, false);
+      tracker.m_pDataModel = std::make_unique<DataModelManager>(
+          1, tracker.m_ProductData.GetDataFilePath(), workflow->GetProductStringLoader(), nullptr, false, false);
     }
   }
 
