@@ -1,5 +1,6 @@
 #include "jobtracker/Main.h"
 
+#include "complugins/tracing/ModuleTiming.h"
 #include "jobtracker/startup/Localize.h"
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/ProgramResources.h"
@@ -11,6 +12,8 @@
 int wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
   (void)previous;
   (void)show;
+  // The tracker's timings go straight to the utility library's record set.
+  TakeUtilityPerformanceScopesDirectly(true);
   InitCommonControls();
   g_hInstance = instance;
   jobtracker::RegisterProgramResources(instance);

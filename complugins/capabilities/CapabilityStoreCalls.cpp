@@ -25,7 +25,10 @@ std::unique_ptr<DataCache> CapabilityStoreCalls::MakeStore(HANDLE hPrinter, WORD
 
 DWORD CapabilityStoreCalls::GetStoreCrc(const DataCache& store) { return store.GetCurrentCRC(); }
 
-void CapabilityStoreCalls::MakeDriverLoadedContext() { DriverLoadedContext context; }
+bool CapabilityStoreCalls::MakeDriverLoadedContext() {
+  DriverLoadedContext context;
+  return DriverLoadedContext::IsSpoolerContext();
+}
 
 DWORD CapabilityStoreCalls::GetInstallationState(HANDLE hPrinter) {
   return PrintDriver::GetInstallationStateFromHandle(hPrinter);

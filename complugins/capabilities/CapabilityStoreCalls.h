@@ -33,7 +33,9 @@ class CapabilityStoreCalls {
   virtual std::unique_ptr<DataCache> MakeStore(HANDLE hPrinter, WORD wHive, DWORD dwSeed);
   virtual DWORD GetStoreCrc(const DataCache& store);
 
-  virtual void MakeDriverLoadedContext();
+  // Makes a DriverLoadedContext; answers whether the process is the
+  // spooler's (DriverLoadedContext::IsSpoolerContext).
+  virtual bool MakeDriverLoadedContext();
 
   // PrintDriver and LowRightsStorage.
   virtual DWORD GetInstallationState(HANDLE hPrinter);

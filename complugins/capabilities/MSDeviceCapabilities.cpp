@@ -57,10 +57,16 @@ constexpr int CONTEXT_KIND_NO_RESOLUTION_WRITES = 2;
 
 }  // namespace
 
-MSDeviceCapabilities::MSDeviceCapabilities() : MSDeviceCapabilities(std::make_unique<CapabilityStoreCalls>()) {}
+MSDeviceCapabilities::MSDeviceCapabilities(CapabilityBuild build)
+    : MSDeviceCapabilities(std::make_unique<CapabilityStoreCalls>(), build) {}
 
-MSDeviceCapabilities::MSDeviceCapabilities(std::unique_ptr<CapabilityStoreCalls> pCalls)
+MSDeviceCapabilities::MSDeviceCapabilities(std::unique_ptr<CapabilityStoreCalls> pCalls, CapabilityBuild build)
     : m_pCalls(pCalls ? std::move(pCalls) : std::make_unique<CapabilityStoreCalls>()) {
+  m_build = build;
+  if (build == CapabilityBuild::JobTracker) {
+    m_bReady = false;
+    m_bSuppressCacheWrites = false;
+  }
   ResetCapabilityRecords();
 }
 

@@ -28,6 +28,17 @@
 // when it is destroyed, since short-lived objects die while the data model
 // lives on.
 //
+// Two programs build on this class, told apart at construction
+// (CapabilityBuild): the rendering plug-in, which runs in the spooler and
+// assumes so, and the job tracker, an ordinary program of the user. In the
+// job tracker the spooler-context flag (the ready flag) starts false and is
+// the answer of DriverLoadedContext::IsSpoolerContext from the first
+// driver-loaded-context step on; Initialize leaves it. Cache writes start
+// allowed and Initialize suppresses them only for a user who may not write
+// to HKCU. Without the spooler context the custom-size CRC covers the
+// user's custom paper sizes and IntegrateSourceData adds no forms to the
+// spooler's forms database.
+//
 // No lock: every operation runs on its caller's thread.
 #pragma once
 
@@ -62,6 +73,9 @@ class SourceDataIntegratorInterfaces;
 namespace capabilities {
 struct CapabilityValueLayout;
 }
+
+// The program an object serves (see above).
+enum class CapabilityBuild { Plugin, JobTracker };
 
 class MSDeviceCapabilities : public IObserver, public DataSource {
  public:
@@ -131,10 +145,11 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
     DWORD dwStored = 0;
   };
 
-  MSDeviceCapabilities();
+  explicit MSDeviceCapabilities(CapabilityBuild build = CapabilityBuild::Plugin);
   // With the outside calls that FinalizeInitialization makes (tests, and
   // builds that reach the spooler another way).
-  explicit MSDeviceCapabilities(std::unique_ptr<CapabilityStoreCalls> pCalls);
+  explicit MSDeviceCapabilities(std::unique_ptr<CapabilityStoreCalls> pCalls,
+                                CapabilityBuild build = CapabilityBuild::Plugin);
   ~MSDeviceCapabilities() override;
   MSDeviceCapabilities(const MSDeviceCapabilities&) = delete;
   MSDeviceCapabilities& operator=(const MSDeviceCapabilities&) = delete;
@@ -170,6 +185,10 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
 
   // --- The store
   // Binds the printer; ExceptionInvalidPrinterHandle for 0 or all ones.
+  // The plug-in's build sets the spooler-context (ready) flag and the
+  // suppress-cache-writes flag; the job tracker's suppresses cache writes
+  // only when the user may not write to HKCU and keeps both flags
+  // otherwise.
   void Initialize(HANDLE hPrinter, DWORD initializationMode);
   // Does the steps of binding that are not done yet; true when all are
   // done, or when fAcceptIncomplete.
@@ -267,6 +286,9 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   ULONGLONG GetDriverCapabilityBits() const { return m_uiPDL; }
   WORD GetRegistryHive() const { return m_wRegistryHive; }
   bool IsReady() const { return m_bReady; }
+  bool IsSpoolerContext() const { return m_bReady; }
+  bool IsSuppressingCacheWrites() const { return m_bSuppressCacheWrites; }
+  CapabilityBuild GetBuild() const { return m_build; }
   bool AreFormsChanged() const { return m_bFormsChanged; }
   bool IsMediaReadyCurrent() const { return m_bMediaReadyCurrent; }
   DWORD GetSettingsUpdateMask() const { return m_uiSettingsUpdateMask; }
@@ -294,6 +316,9 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   CQString OccurrenceKey(const CQString& valueName) const;
   // The steps of FinalizeInitialization that need the printer and driver.
   void FinalizeInitializationSteps();
+  // The driver-loaded-context step (state bit 0x20), while it is not done;
+  // in the job tracker it decides the spooler-context flag.
+  void RunDriverLoadedContextStep();
   // Writes the record of the slot when its bit is changed and its CRC
   // differs, or deletes it when it is absent; true when the store changed.
   bool WriteChangedRecord(RecordSlot slot, bool fWritesAllowed);
@@ -358,6 +383,7 @@ class MSDeviceCapabilities : public IObserver, public DataSource {
   // The finisher option list of the three finishing builders.
   std::unique_ptr<ByteBuffer> BuildFinishingOptions(RecordSlot slot, std::vector<int> values);
 
+  CapabilityBuild m_build = CapabilityBuild::Plugin;
   bool m_bSuppressCacheWrites = true;
   bool m_bReloadFormsRequested = false;
   HANDLE m_hPrinter = INVALID_HANDLE_VALUE;

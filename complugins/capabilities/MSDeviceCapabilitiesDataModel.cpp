@@ -140,11 +140,14 @@ void MSDeviceCapabilities::IntegrateSourceData(SourceDataIntegratorInterfaces& i
       fFormsPresent = true;
     }
   }
-  if (!(m_uiInitializationState & INIT_DRIVER_LOADED_CONTEXT)) {
-    m_pCalls->MakeDriverLoadedContext();
-    m_uiInitializationState |= INIT_DRIVER_LOADED_CONTEXT;
+  RunDriverLoadedContextStep();
+  // Outside the spooler the forms database is the spooler's business: the
+  // step counts as done without adding anything.
+  if (!m_bReady) {
+    m_uiInitializationState |= INIT_NAMED_PAPERS_ADDED;
+  } else if (!fFormsPresent) {
+    AddQelvoNamedPapersToFormsDatabase();
   }
-  if (!fFormsPresent) AddQelvoNamedPapersToFormsDatabase();
 
   ValidateCachesForMostCommonCapabilities(VALIDATE_LOAD_VERIFY_AND_KEEP, false, true);
   PopulateDataModelWithFormsDatabase(settingsServices);

@@ -37,8 +37,12 @@ void MSDeviceCapabilities::Initialize(HANDLE hPrinter, DWORD initializationMode)
     Q_THROW(ExceptionInvalidPrinterHandle, u"MSDeviceCapabilities::Initialize(): Printer handle is invalid!");
   }
   m_uiInitializationMode = initializationMode;
-  m_bSuppressCacheWrites = true;
-  m_bReady = true;
+  if (m_build == CapabilityBuild::Plugin) {
+    m_bSuppressCacheWrites = true;
+    m_bReady = true;
+  } else if (!OperatingSystem::IsOkToWriteToHkcu()) {
+    m_bSuppressCacheWrites = true;
+  }
   if (hPrinter != m_hPrinter) {
     m_PrinterName.Empty();
     m_PortName.Empty();
@@ -94,10 +98,7 @@ void MSDeviceCapabilities::FinalizeInitializationSteps() {
       m_uiInitializationState |= INIT_STORE_CRC;
     }
   }
-  if (!(m_uiInitializationState & INIT_DRIVER_LOADED_CONTEXT)) {
-    m_pCalls->MakeDriverLoadedContext();
-    m_uiInitializationState |= INIT_DRIVER_LOADED_CONTEXT;
-  }
+  RunDriverLoadedContextStep();
   if (!fValidHandle) return;
   if (!(m_uiInitializationState & INIT_INSTALLATION_COMPLETE) &&
       m_pCalls->GetInstallationState(m_hPrinter) >= INSTALLATION_COMPLETE) {
@@ -114,6 +115,13 @@ void MSDeviceCapabilities::FinalizeInitializationSteps() {
     }
     m_uiInitializationState |= INIT_LOW_RIGHTS_STORAGE;
   }
+}
+
+void MSDeviceCapabilities::RunDriverLoadedContextStep() {
+  if (m_uiInitializationState & INIT_DRIVER_LOADED_CONTEXT) return;
+  const bool fSpoolerContext = m_pCalls->MakeDriverLoadedContext();
+  if (m_build == CapabilityBuild::JobTracker) m_bReady = fSpoolerContext;
+  m_uiInitializationState |= INIT_DRIVER_LOADED_CONTEXT;
 }
 
 std::unique_ptr<ByteBuffer> MSDeviceCapabilities::GetCache(const CQString& valueName, bool fOption) {

@@ -5,8 +5,8 @@
 
 using namespace capabilities;
 
-MsCachedDeviceCapabilities::MsCachedDeviceCapabilities(QDevmode* pQDevmode, DWORD cachedMode)
-    : m_pCapabilities(std::make_unique<MSDeviceCapabilities>()), m_pQDevmode(pQDevmode) {
+MsCachedDeviceCapabilities::MsCachedDeviceCapabilities(QDevmode* pQDevmode, DWORD cachedMode, CapabilityBuild build)
+    : m_pCapabilities(std::make_unique<MSDeviceCapabilities>(build)), m_pQDevmode(pQDevmode) {
   m_pCapabilities->SetCachedMode(cachedMode);
 }
 

@@ -18,7 +18,7 @@ class MsCachedDeviceCapabilities {
  public:
   // Keeps the devmode (not owned, not used by the getters) and gives the
   // capability object the caller's cached mode.
-  MsCachedDeviceCapabilities(QDevmode* pQDevmode, DWORD cachedMode);
+  MsCachedDeviceCapabilities(QDevmode* pQDevmode, DWORD cachedMode, CapabilityBuild build = CapabilityBuild::Plugin);
   virtual ~MsCachedDeviceCapabilities();
   MsCachedDeviceCapabilities(const MsCachedDeviceCapabilities&) = delete;
   MsCachedDeviceCapabilities& operator=(const MsCachedDeviceCapabilities&) = delete;

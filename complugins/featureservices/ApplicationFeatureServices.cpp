@@ -18,11 +18,13 @@ constexpr const WCHAR* CONSTRUCTOR_METHOD = u"ApplicationFeatureServices::Applic
 }  // namespace
 
 ApplicationFeatureServices::ApplicationFeatureServices(ProductData* pProductData, ProductStringLoader* pStringLoader,
-                                                       DEVMODEW* pDevmode, HANDLE hPrinter) {
+                                                       DEVMODEW* pDevmode, HANDLE hPrinter, CapabilityBuild build) {
   RecordTimingMark(CONSTRUCTOR_METHOD, __LINE__, u"Set Devmode");
+  m_build = build;
   m_pProductData = pProductData;
   m_pProductStringLoader = pStringLoader;
-  m_pDevmode = pDevmode;
+  // The job tracker answers no DeviceCapabilities query: it keeps no devmode.
+  m_pDevmode = build == CapabilityBuild::JobTracker ? nullptr : pDevmode;
   m_hPrinter = hPrinter;
   m_bQDevmodePending = true;
   if (m_pDevmode != nullptr) {
@@ -50,7 +52,7 @@ bool ApplicationFeatureServices::IsPrinterHandleValid() const {
 }
 
 MSDeviceCapabilities& ApplicationFeatureServices::GetDeviceCapabilities() {
-  if (!m_pMSDeviceCapabilities) m_pMSDeviceCapabilities = std::make_unique<MSDeviceCapabilities>();
+  if (!m_pMSDeviceCapabilities) m_pMSDeviceCapabilities = std::make_unique<MSDeviceCapabilities>(m_build);
   return *m_pMSDeviceCapabilities;
 }
 

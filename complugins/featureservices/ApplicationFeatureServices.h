@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "complugins/capabilities/CapabilityRecords.h"
+#include "complugins/capabilities/MSDeviceCapabilities.h"
 #include "outside/Coldra/ApplicationFeatureServicesBase.h"
 
 class CForms;
-class MSDeviceCapabilities;
 
 class ApplicationFeatureServices : public ApplicationFeatureServicesBase {
  public:
@@ -40,9 +40,12 @@ class ApplicationFeatureServices : public ApplicationFeatureServicesBase {
   static constexpr UINT IDS_CUSTOM_SIZE_FORMAT = 1311;
 
   // Bound to the workflow library's product data and strings, a devmode
-  // (may be null; a QDevmode of its own is built on it) and a printer.
+  // (may be null; a QDevmode of its own is built on it) and a printer. The
+  // job tracker's build takes no devmode: its services have no QDevmode,
+  // so every DeviceCapabilities query through them answers E_FAIL, and
+  // their capability object is of the job tracker's build.
   ApplicationFeatureServices(ProductData* pProductData, ProductStringLoader* pStringLoader, DEVMODEW* pDevmode,
-                             HANDLE hPrinter);
+                             HANDLE hPrinter, CapabilityBuild build = CapabilityBuild::Plugin);
   // Bound to a printer and the caller's QDevmode, which must outlive the
   // object (the devmode mapping's own services).
   ApplicationFeatureServices(HANDLE hPrinter, QDevmode* pQDevmode);
@@ -132,6 +135,8 @@ class ApplicationFeatureServices : public ApplicationFeatureServicesBase {
   DWORD GetFormsLookups() const { return m_dwFormsLookups; }
   const std::vector<capabilities::PaperCapsRecord>& GetPaperRecords() const { return m_PaperRecords; }
   bool ArePageSizesPopulated() const { return m_bPageSizesPopulated; }
+  // The capability object, when one was made.
+  MSDeviceCapabilities* GetDeviceCapabilitiesIfMade() const { return m_pMSDeviceCapabilities.get(); }
 
  private:
   bool IsPrinterHandleValid() const;
@@ -141,6 +146,7 @@ class ApplicationFeatureServices : public ApplicationFeatureServicesBase {
   // The tray handler that has built its trays (null after an assertion).
   TrayHandler* GetBuiltTrayHandler();
 
+  CapabilityBuild m_build = CapabilityBuild::Plugin;
   std::vector<capabilities::PaperCapsRecord> m_PaperRecords;
   std::vector<capabilities::ResolutionRecord> m_ResolutionRecords;
   std::unique_ptr<MSDeviceCapabilities> m_pMSDeviceCapabilities;

@@ -115,7 +115,16 @@ bool IsPerformanceMeasurementConfigured() {
   }
 }
 
+namespace {
+
+std::atomic<bool> g_takeUtilityScopesDirectly{false};
+
+}  // namespace
+
+void TakeUtilityPerformanceScopesDirectly(bool fDirect) { g_takeUtilityScopesDirectly.store(fDirect); }
+
 PerformanceScopes& GetPerformanceScopes() {
+  if (g_takeUtilityScopesDirectly.load()) return GetUtilsDllPerformanceScopes();
   PerformanceScopes& moduleScopes = ModuleTiming().scopes;
   if (!moduleScopes.m_fHandedOver) PerformanceReporter::ProcessFirstAvailabilityOfUtilitiesDll(moduleScopes);
   return GetUtilsDllPerformanceScopes();

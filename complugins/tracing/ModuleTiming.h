@@ -40,8 +40,13 @@ struct ModuleTimingScope {
 };
 
 // The record set that timings go to (the utility library's). Its first call
-// hands the module's own set to the library.
+// hands the module's own set to the library, unless the program takes the
+// library's set directly.
 PerformanceScopes& GetPerformanceScopes();
+// The job tracker's build: its timings go straight to the utility library's
+// set, and the module's own set (with the time the module was loaded) is
+// never handed over. Set once, at the start of the program.
+void TakeUtilityPerformanceScopesDirectly(bool fDirect);
 
 // The performance counter: the high-resolution counter when the machine has
 // one, else the tick count in milliseconds; chosen once.

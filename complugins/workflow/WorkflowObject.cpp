@@ -10,14 +10,24 @@
 
 WorkflowObject::~WorkflowObject() { UninitializeWorkflow(); }
 
-WorkflowBase& WorkflowObject::RequireWorkflowObject(const char* file, int line, const char* function) const {
+namespace {
+
+constexpr const WCHAR* NOT_INITIALIZED_MESSAGE =
+    u"Attempted to us a WorkflowObject that has not been successfully initialized.";
+// The job tracker's own operation has always said it this way.
+constexpr const WCHAR* NOT_INITIALIZED_MESSAGE_OF_TRACKER =
+    u"Attempted to use a WorkflowObject that has not bee successfully initialized.";
+constexpr int COMMONLY_USED_DEVICE_FEATURE = 1043;
+
+}  // namespace
+
+WorkflowBase& WorkflowObject::RequireWorkflowObject(const char* file, int line, const char* function,
+                                                    const WCHAR* message) const {
   if (m_pWorkflowObj == nullptr) {
+    const WCHAR* text = message != nullptr ? message : NOT_INITIALIZED_MESSAGE;
     QelvoReports::TraceAndThrow<ExceptionWorkflowObjectNotInitialized>(
         "ExceptionWorkflowObjectNotInitialized", QELVO_MODULE_CATEGORY | DebugMessageCategory::EXCEPTION,
-        QelvoReportSite{file, line, function}, []() {
-          return QelvoReports::BuildMessage(
-              u"Attempted to us a WorkflowObject that has not been successfully initialized.");
-        });
+        QelvoReportSite{file, line, function}, [text]() { return QelvoReports::BuildMessage(brannel::FormatText::Trusted(text)); });
   }
   return *m_pWorkflowObj;
 }
@@ -77,4 +87,9 @@ void WorkflowObject::SetDataSourceProviderPtr(DataSourceProvider* pDataSourcePro
   WorkflowBase& workflow = REQUIRE_WORKFLOW_OBJECT();
   Q_ASSERT(pDataSourceProvider);
   workflow.m_pDataSourceProvider = pDataSourceProvider;
+}
+
+bool WorkflowObject::LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile() {
+  return RequireWorkflowObject(__FILE__, __LINE__, __PRETTY_FUNCTION__, NOT_INITIALIZED_MESSAGE_OF_TRACKER)
+      .LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(COMMONLY_USED_DEVICE_FEATURE);
 }

@@ -43,11 +43,17 @@ class WorkflowObject {
   // Stored in the library object; a null pointer is reported and stored.
   void SetApplicationFeatureServicesBase(ApplicationFeatureServicesBase* pApplicationFeatureServicesBase);
   void SetDataSourceProviderPtr(DataSourceProvider* pDataSourceProvider);
+  // The job tracker's question whether the workflow's configuration names
+  // the commonly used device feature (1043): the library object's slot 91.
+  // Without an object it throws ExceptionWorkflowObjectNotInitialized with
+  // a message of its own wording.
+  bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile();
 
  private:
   // The library object; throws (reporting the site, which names the
   // operation) when there is none.
-  WorkflowBase& RequireWorkflowObject(const char* file, int line, const char* function) const;
+  WorkflowBase& RequireWorkflowObject(const char* file, int line, const char* function,
+                                      const WCHAR* message = nullptr) const;
 
   bool m_fInitialized = false;
   HANDLE m_hPrinter = nullptr;

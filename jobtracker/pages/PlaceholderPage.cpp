@@ -16,7 +16,20 @@ UINT TitleText(int pageId) {
   }
 }
 
+const WCHAR* HelpTopic(int pageId) {
+  switch (pageId) {
+    case jobtracker::kActiveJobsPageId:
+      return u"db_active_jobs";
+    case jobtracker::kCompletedJobsPageId:
+      return u"db_completed_jobs";
+    default:
+      return u"db_status_device";
+  }
+}
+
 }  // namespace
+
+CQString PlaceholderPage::GetHelpTopic() { return CQString(HelpTopic(m_nPageId)); }
 
 PlaceholderPage::PlaceholderPage(int pageId, HWND tabCtrl, const ProductData* productData, const CQString& printerName)
     : TabBase(tabCtrl, productData, printerName), m_nPageId(pageId) {

@@ -1,6 +1,7 @@
 // A tab page that stands in for the status, active-jobs and completed-jobs
-// pages until they are built: it has its page id and its title (texts 1263,
-// 1253 and 1505) and places no window of its own.
+// pages until they are built: it has its page id, its title (texts 1263,
+// 1253 and 1505) and its help topic ("db_status_device", "db_active_jobs",
+// "db_completed_jobs") and places no window of its own.
 #pragma once
 
 #include "jobtracker/pages/TabBase.h"
@@ -14,7 +15,7 @@ class PlaceholderPage : public TabBase {
   void ShowTab() override { m_bShown = true; }
   const CQString& GetTabTitle() override { return m_strTitle; }
   void LayoutControls() override {}
-  CQString GetHelpTopic() override { return CQString(); }
+  CQString GetHelpTopic() override;
 
   int PageId() const { return m_nPageId; }
   bool IsShown() const { return m_bShown; }

@@ -14,6 +14,14 @@ constexpr UINT WM_TRACKER_LAUNCH = WM_APP + 3;
 // To the tracker window: a key the thread's keyboard hook took (wParam the
 // virtual key).
 constexpr UINT WM_TRACKER_KEY = WM_APP + 4;
+// To the tracker window: the notice ended; the device connection, status,
+// job list or connection state changed; the idle check of the connection.
+constexpr UINT WM_TRACKER_POPUP_DONE = WM_APP + 2;
+constexpr UINT WM_TRACKER_CHECK_CONNECTION = WM_APP + 0x202;
+constexpr UINT WM_TRACKER_STATUS_CHANGED = WM_APP + 0x203;
+constexpr UINT WM_TRACKER_JOBS_CHANGED = WM_APP + 0x204;
+constexpr UINT WM_TRACKER_IDLE_CHECK = WM_APP + 0x205;
+constexpr UINT WM_TRACKER_DEVICE_STATE_CHANGED = WM_APP + 0x206;
 
 constexpr UINT IDM_EXIT = 0x020A;
 constexpr UINT IDM_RESTORE_WINDOW = 0x8003;

@@ -13,6 +13,7 @@
 #include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "outside/Coldra/DataModelManager.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/Threads.h"
 #include "platform/ui/Input.h"
@@ -50,6 +51,7 @@ TrackerDlg::~TrackerDlg() {
   }
   m_bVisible = false;
   if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
+  m_pDataModel.reset();
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
@@ -116,9 +118,9 @@ void TrackerDlg::OnTrackerKey(WPARAM key) {
   if (key == VK_TAB && m_bPagesCreated && page != nullptr) {
     page->OnCommand(jobtracker::WM_TRACKER_KEY, VK_TAB, reinterpret_cast<LPARAM>(m_hTabCtrl));
   }
-  // F1 opens the page's help topic and F5 refreshes the device: both need
-  // the workflow library's help location and the device interface, which
-  // the tracker does not have yet.
+  if (key == VK_F1 && page != nullptr) OpenUrl(page->GetHelpTopic());
+  // F5 refreshes the device through the device interface, which the
+  // tracker does not have yet.
 }
 
 INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +131,15 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
       g_hTrackerWnd = m_hDlg = window;
       InitializeDialog();
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kTimerIdleCheck) OnIdleTimer();
+      return FALSE;
+    case jobtracker::WM_TRACKER_IDLE_CHECK:
+      OnIdleCheck();
+      return TRUE;
+    case jobtracker::WM_TRACKER_DEVICE_STATE_CHANGED:
+      OnDeviceStateChanged();
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -164,6 +175,9 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
           return TRUE;
         case kMenuFile:
           ShowFileMenu();
+          return FALSE;
+        case kMenuHelp:
+          HandleHelpMenu();
           return FALSE;
         default:
           return FALSE;
@@ -278,8 +292,13 @@ void TrackerDlg::ShowFileMenu() {
   AppendMenuW(menu, MF_STRING, kCommandRefresh, Text(1883));
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCommandClose, Text(20));
+  const UINT chosen = TrackMenuBarPopup(menu, 0);
+  if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
+}
+
+UINT TrackerDlg::TrackMenuBarPopup(HMENU menu, int position) {
   RECT item{};
-  GetMenuItemRect(m_hDlg, m_hMenuBar, 0, &item);
+  GetMenuItemRect(m_hDlg, m_hMenuBar, static_cast<UINT>(position), &item);
   RECT window{};
   GetWindowRect(m_hDlg, &window);
   const int y = window.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENUSIZE) +
@@ -287,5 +306,5 @@ void TrackerDlg::ShowFileMenu() {
   SetForegroundWindow(m_hDlg);
   const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, item.left, y, m_hDlg, nullptr));
   DestroyMenu(menu);
-  if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
+  return chosen;
 }

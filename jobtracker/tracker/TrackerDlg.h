@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "complugins/workflow/WorkflowObject.h"
 #include "jobtracker/pages/TabBase.h"
 #include "outside/Brannel/CQString.h"
+#include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/User.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -27,6 +29,12 @@ struct TrackedJob {
 extern HWND g_hTrackerWnd;
 // The thread keyboard hook the tracker object installs.
 extern HHOOK g_hKeyboardHook;
+// The tick count at which the device connection last went idle or lost.
+extern DWORD g_dwIdleCheckStart;
+
+class DataModelManager;
+class FeatureServices;
+class ProductStringLoader;
 
 class TrackerDlg {
  public:
@@ -39,6 +47,10 @@ class TrackerDlg {
   static constexpr UINT kMenuHelp = 5464;
   static constexpr UINT kCommandRefresh = 5475;
   static constexpr UINT kCommandClose = 5476;
+  static constexpr UINT kCommandAbout = 5471;
+  static constexpr UINT kCommandDeviceWebPage = 5472;
+  static constexpr UINT kCommandSupport = 5473;
+  static constexpr UINT_PTR kTimerIdleCheck = 0x8205;
 
   TrackerDlg();
   ~TrackerDlg();
@@ -56,6 +68,13 @@ class TrackerDlg {
   void SelectTab(int index);
   void ResizeTabControl();
   void HideAndSavePosition();
+  // The help and support pop-up of the menu bar and what it opens
+  // (TrackerHelp.cpp).
+  void HandleHelpMenu();
+  // Opens a help topic at the workflow library's help location; nothing
+  // for a blank topic or without a data model. An exception on the way
+  // ends the program (WM_TRACKER_CLOSE to the main window).
+  void OpenUrl(const CQString& topic);
 
   static INT_PTR CALLBACK StaticDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Tab, F1 and F5 never reach a window of the thread: the hook swallows
@@ -83,12 +102,33 @@ class TrackerDlg {
   HWND m_hTabCtrl = nullptr;
   void* m_pActivityIndicator = nullptr;
   HMENU m_hMenuBar = nullptr;
+  // The printer's workflow library holder, product strings and data, and
+  // its data model (owned); set when the printer interface is opened.
+  // Declared in this order so that the data model goes before the library
+  // whose strings it was made with.
+  WorkflowObject m_WorkflowObject;
+  ProductStringLoader* m_pProductStringLoader = nullptr;
+  ProductData m_ProductData;
+  std::unique_ptr<DataModelManager> m_pDataModel;
 
  private:
   void InitializeDialog();
   void RestoreSavedPosition();
   void CreatePages();
   void ShowFileMenu();
+  // Shows a pop-up below the menu-bar item at the position and answers the
+  // command chosen (0 for none); the menu is destroyed.
+  UINT TrackMenuBarPopup(HMENU menu, int position);
+  // The data model's feature services, or null without a data model.
+  FeatureServices* DataModelFeatureServices() const;
+  // The workflow library's help location for the data model; empty
+  // without one.
+  CQString HelpLocation();
+  // The device connection state (feature 421); 0 without a data model.
+  int ReadConnectionState() const;
+  void OnDeviceStateChanged();
+  void OnIdleCheck();
+  void OnIdleTimer();
   void OnTrackerKey(WPARAM key);
   bool NoticeIsUp() const { return false; }
 

@@ -33,7 +33,7 @@ CQString ProductData::GetPrinterProductUniqueId() const { return m_content ? m_c
 
 CQString ProductData::GetModelName() const { return m_content ? m_content->modelName : CQString(); }
 
-CQString ProductData::GetCompanyName() const { return m_content ? m_content->companyName : CQString(); }
+int ProductData::GetCompanyName() const { return m_content ? m_content->companyName : 5001; }
 
 double ProductData::GetPlatformVersion() const { return m_content ? m_content->platformVersion : 0; }
 

@@ -55,7 +55,9 @@ class ProductData {
   int GetControllerFamily(bool fReserved = true) const;
   CQString GetPrinterProductUniqueId() const;
   CQString GetModelName() const;
-  CQString GetCompanyName() const;
+  // The brand the model is sold under, a value number (8725 to 8728); 5001
+  // when the model names none.
+  int GetCompanyName() const;
   double GetPlatformVersion() const;
   // The information text of a key ("QCPT_SUPPORT", "KVDVERSION",
   // "QBDS_SUPPORT"); empty when absent.

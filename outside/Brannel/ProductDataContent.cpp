@@ -154,7 +154,7 @@ std::shared_ptr<const ProductDataContent> ProductDataContent::Read(const JsonDat
   if (content->modelName.IsEmpty()) product.Member("modelName").Fail("a model needs a name");
   if (auto names = product.OptionalMember("deviceModelNames"))
     for (std::size_t i = 0; i < names->Size(); ++i) content->deviceModelNames.push_back(names->Element(i).AsText());
-  content->companyName = CQString(product.TextOr("companyName", std::u16string()));
+  content->companyName = product.IntOr("companyName", 5001);
   content->productCode = CQString(product.Member("productCode").AsText());
   if (content->productCode.GetLength() != 4) product.Member("productCode").Fail("a product code has four characters");
   content->controllerFamily = product.Member("controllerFamily").AsInt();

@@ -37,7 +37,7 @@ struct ProductDataContent {
   CQString dataFilePath;  // Windows form; empty for text
   CQString modelName;
   std::vector<std::u16string> deviceModelNames;  // the device's own model names (device id "MDL:")
-  CQString companyName;
+  int companyName = 5001;  // the brand, a value number (8725 ... 8728)
   CQString productCode;
   int controllerFamily = 5001;
   double platformVersion = 0;

@@ -1,6 +1,7 @@
 #include "outside/WorkflowLibrary/PrinterWorkflow.h"
 
 #include "outside/Brannel/ByteBuffer.h"
+#include "outside/Brannel/Printer.h"
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoException.h"
 #include "outside/Brannel/QelvoTrace.h"
@@ -95,10 +96,12 @@ bool PrinterWorkflow::LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int) {
 }
 
 CQString PrinterWorkflow::GetHelpLocation(FeatureServices*) {
+  // A location the printer's settings name wins over the model's help
+  // pages; either is handed over as it is: every "%" in it stays, only its
+  // first "%s" is the topic's place.
+  const CQString named = Printer(m_hPrinter).GetPrinterDataString(WorkflowSettings::PRINTER_SETTINGS_KEY, u"HelpLocation");
+  if (!named.IsEmpty()) return named;
   CQString folder;
   if (!m_oProductData.GetPath(ProductData::PATH_HELP_PAGES, folder) || folder.IsEmpty()) return CQString();
-  // The location is a format with the topic as its one argument: a "%" of
-  // the path itself must stay a "%".
-  folder.Replace(u"%", u"%%");
   return folder + u"\\%s";
 }

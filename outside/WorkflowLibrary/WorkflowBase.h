@@ -88,11 +88,12 @@ class WorkflowBase {
   // S_OK: devmode holds the bytes that replace the job's devmode for this
   // call; any other result leaves the job's devmode as it is.
   virtual HRESULT GetJobDevmode(PdevItemStore* pPdev, ByteBuffer& devmode) = 0;
-  // Whether the workflow's configuration names where the commonly used
-  // device feature (1043) is read from.
+  // Slot 91 of the library's object: whether the workflow's configuration
+  // names where the commonly used device feature (1043) is read from.
   virtual bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int feature) = 0;
-  // Where the printer's help lies for the data model: a format with one
-  // "%s" for the topic, or empty when there is no help.
+  // Where the printer's help lies for the data model: a location (a web
+  // address or a path) whose first "%s" is the topic's place, or empty when
+  // there is no help. It is not a format: any other "%" is part of it.
   virtual CQString GetHelpLocation(FeatureServices* pFeatureServices) = 0;
 
   // Written by the caller.

@@ -22,6 +22,12 @@
 //   LoadsCommonlyUsedDeviceFeatures   non-zero: the configuration names
 //                             the commonly used device feature (default 0)
 //
+// and one text value (REG_SZ):
+//
+//   HelpLocation              where the printer's help lies, a location with
+//                             one "%s" for the topic (default: the model's
+//                             help pages folder followed by "\%s")
+//
 // and, under "PrinterDriverData\WorkflowLibrary\Values", one REG_DWORD per
 // value code ("8", "11") that QueryWorkflowValue answers. The items the
 // object writes into and copies within the per-PDEV item store are under

@@ -50,9 +50,9 @@ DWORD CountingStoreCalls::GetStoreCrc(const DataCache& store) {
   return CapabilityStoreCalls::GetStoreCrc(store);
 }
 
-void CountingStoreCalls::MakeDriverLoadedContext() {
+bool CountingStoreCalls::MakeDriverLoadedContext() {
   Count(m_counts->driverLoadedContext, "driverLoadedContext");
-  CapabilityStoreCalls::MakeDriverLoadedContext();
+  return CapabilityStoreCalls::MakeDriverLoadedContext();
 }
 
 DWORD CountingStoreCalls::GetInstallationState(HANDLE) {
@@ -110,10 +110,10 @@ bool CapabilityTestPrinter::IsStored(const char16_t* valueName) const {
   return OpenStore()->DoesCacheExist(valueName, false);
 }
 
-std::unique_ptr<MSDeviceCapabilities> CapabilityTestPrinter::MakeBoundObject(
-    std::shared_ptr<StoreCallCounts> counts) const {
+std::unique_ptr<MSDeviceCapabilities> CapabilityTestPrinter::MakeBoundObject(std::shared_ptr<StoreCallCounts> counts,
+                                                                            CapabilityBuild build) const {
   if (!counts) counts = std::make_shared<StoreCallCounts>();
-  auto object = std::make_unique<MSDeviceCapabilities>(std::make_unique<CountingStoreCalls>(counts));
+  auto object = std::make_unique<MSDeviceCapabilities>(std::make_unique<CountingStoreCalls>(counts), build);
   object->Initialize(m_hPrinter, 2);
   return object;
 }

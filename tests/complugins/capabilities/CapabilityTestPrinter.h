@@ -54,7 +54,7 @@ class CountingStoreCalls : public CapabilityStoreCalls {
   CQString GetCurrentModel(HANDLE hPrinter) override;
   std::unique_ptr<DataCache> MakeStore(HANDLE hPrinter, WORD wHive, DWORD dwSeed) override;
   DWORD GetStoreCrc(const DataCache& store) override;
-  void MakeDriverLoadedContext() override;
+  bool MakeDriverLoadedContext() override;
   DWORD GetInstallationState(HANDLE hPrinter) override;
   ULONGLONG GetDriverCapability(HANDLE hPrinter, ULONGLONG mask) override;
   void CopyLowRightsStorage(HANDLE hPrinter) override;
@@ -84,8 +84,10 @@ class CapabilityTestPrinter {
   std::vector<BYTE> Stored(const char16_t* valueName) const;
   bool IsStored(const char16_t* valueName) const;
 
-  // A capability object bound to the printer, with counted outside calls.
-  std::unique_ptr<MSDeviceCapabilities> MakeBoundObject(std::shared_ptr<StoreCallCounts> counts = nullptr) const;
+  // A capability object of a build bound to the printer, with counted
+  // outside calls.
+  std::unique_ptr<MSDeviceCapabilities> MakeBoundObject(std::shared_ptr<StoreCallCounts> counts = nullptr,
+                                                        CapabilityBuild build = CapabilityBuild::Plugin) const;
 
  private:
   testsupport::TempMachineDirectory m_machine;

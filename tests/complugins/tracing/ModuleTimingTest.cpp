@@ -86,6 +86,18 @@ TEST(ElapsedTime, IsExactForSmallCountsAndDoesNotOverflowForHugeOnes) {
   EXPECT_GT(ElapsedMicroseconds(9223372036854LL, 1), 9.2e18);
 }
 
+TEST(ElapsedTime, SwitchesToDividingFirstAt0x8637BD05AF6Ticks) {
+  // Frequencies at which the two ways round to different values: 13 just
+  // below the switch, 19 at it.
+  constexpr LONGLONG kSwitch = 0x8637BD05AF6;
+  const double multiplyFirst = static_cast<double>((kSwitch - 1) * 1000000LL) / 13.0;
+  ASSERT_NE(multiplyFirst, static_cast<double>(kSwitch - 1) / 13.0 * 1000000.0);
+  EXPECT_EQ(ElapsedMicroseconds(kSwitch - 1, 13), multiplyFirst);
+  const double divideFirst = static_cast<double>(kSwitch) / 19.0 * 1000000.0;
+  ASSERT_NE(divideFirst, static_cast<double>(kSwitch * 1000000LL) / 19.0);
+  EXPECT_EQ(ElapsedMicroseconds(kSwitch, 19), divideFirst);
+}
+
 TEST(PerformanceCounter, RunsForwardAtItsFrequency) {
   const LONGLONG first = GetPerformanceCounterValue();
   LONGLONG second = 0;
@@ -97,6 +109,10 @@ TEST(PerformanceCounter, RunsForwardAtItsFrequency) {
 
 TEST(PerformanceScopesOfThePlugin, AreTheUtilityLibrarysSet) {
   EXPECT_EQ(&GetPerformanceScopes(), &GetUtilsDllPerformanceScopes());
+  // Also in the job tracker's build, which takes them directly.
+  TakeUtilityPerformanceScopesDirectly(true);
+  EXPECT_EQ(&GetPerformanceScopes(), &GetUtilsDllPerformanceScopes());
+  TakeUtilityPerformanceScopesDirectly(false);
 }
 
 TEST(PerformanceConfiguration, LogFileAndCategoriesDecide) {

@@ -39,6 +39,8 @@ const HolderOperation kOperationsNeedingTheObject[] = {
      [](WorkflowObject& holder) { holder.SetApplicationFeatureServicesBase(nullptr); }},
     {"WorkflowObject::SetDataSourceProviderPtr",
      [](WorkflowObject& holder) { holder.SetDataSourceProviderPtr(nullptr); }},
+    {"WorkflowObject::LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile",
+     [](WorkflowObject& holder) { holder.LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(); }},
 };
 
 TEST(WorkflowObject, UseBeforeInitialisationThrowsAfterItsTrace) {
@@ -114,6 +116,34 @@ TEST(WorkflowObject, ForwardsToTheLibraryObject) {
   EXPECT_EQ(holder.GetWorkflowPtr()->m_pApplicationFeatureServicesBase, nullptr);
   EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetDataSourceProviderPtr").size(), 1u);
   EXPECT_EQ(machine.Reports().AssertionsFrom("WorkflowObject::SetApplicationFeatureServicesBase").size(), 1u);
+}
+
+TEST(WorkflowObject, CommonlyUsedDeviceFeaturesQuestionHasItsOwnWording) {
+  WorkflowObject holder;
+  CQString tracker;
+  CQString other;
+  try {
+    holder.LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile();
+  } catch (const ExceptionWorkflowObjectNotInitialized& exception) {
+    tracker = exception.GetExceptionMesage();
+  }
+  try {
+    holder.GetWorkflowPtr();
+  } catch (const ExceptionWorkflowObjectNotInitialized& exception) {
+    other = exception.GetExceptionMesage();
+  }
+  EXPECT_NE(tracker.Find(u"has not bee successfully"), -1) << tracker.ToUtf8();
+  EXPECT_NE(other.Find(u"Attempted to us a"), -1) << other.ToUtf8();
+}
+
+TEST(WorkflowObject, CommonlyUsedDeviceFeaturesAnswerIsTheLibrarys) {
+  WorkflowTestMachine machine;
+  HANDLE printer = machine.AddPrinter(kPrinter, StoredType(1));
+  WorkflowObject holder;
+  ASSERT_TRUE(holder.InitializeWorkflowIfNotAlreadyInitialized(printer));
+  EXPECT_FALSE(holder.LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile());
+  machine.SetPrinterDword(kPrinter, u"PrinterDriverData\\WorkflowLibrary", u"LoadsCommonlyUsedDeviceFeatures", 1);
+  EXPECT_TRUE(holder.LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile());
 }
 
 TEST(WorkflowObject, FailedInitialisationIsTriedAgain) {

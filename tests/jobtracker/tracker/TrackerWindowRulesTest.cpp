@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellExecute.h"
 #include "platform/ui/testing/ModalScript.h"
+#include "tests/support/OpenedTargets.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace jobtracker {
@@ -22,14 +23,7 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
-// Keeps what reaches the opener, in order.
-struct OpenedTargets {
-  std::vector<std::string> targets;
-  platform::ui::ScopedShellOpener opener{[this](const std::u16string& target) {
-    targets.push_back(Narrow(target));
-    return true;
-  }};
-};
+using testsupport::OpenedTargets;
 
 TEST(SavedPositionTest, CornerOfClosedWindowIsPacked) {
   EXPECT_EQ(PackCorner(100, 50), 6553650);

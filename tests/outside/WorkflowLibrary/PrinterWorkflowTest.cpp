@@ -241,15 +241,21 @@ TEST_F(PrinterWorkflowTest, ProductDataAndStringsComeFromThePrintersModel) {
   EXPECT_TRUE(m_workflow->GetHelpLocation(nullptr).IsEmpty());
 }
 
-TEST_F(PrinterWorkflowTest, HelpLocationIsAFormatForTheTopic) {
-  InstallModel(R"( "paths": { "9": "help\\100%pages" },)");
+TEST_F(PrinterWorkflowTest, HelpLocationKeepsEveryPercentAndOneTopicPlace) {
+  InstallModel(R"( "paths": { "9": "help\\100%20pages" },)");
   WorkflowBase* workflow = m_library.Create(m_hPrinter);
   ASSERT_NE(workflow, nullptr);
-  const CQString location = workflow->GetHelpLocation(nullptr);
+  const CQString fromModel = workflow->GetHelpLocation(nullptr);
+  EXPECT_NE(fromModel.View().find(u"help\\100%20pages\\%s"), std::u16string_view::npos) << fromModel.ToUtf8();
+  EXPECT_EQ(fromModel.View().find(u"%%"), std::u16string_view::npos) << fromModel.ToUtf8();
+
+  // A location the printer's settings name wins, as given.
+  const std::u16string named = u"http://help.example/a%20b/%s.htm";
+  SetData(kSettingsKey, u"HelpLocation", REG_SZ,
+          std::vector<BYTE>(reinterpret_cast<const BYTE*>(named.c_str()),
+                            reinterpret_cast<const BYTE*>(named.c_str() + named.size() + 1)));
+  EXPECT_EQ(workflow->GetHelpLocation(nullptr), CQString(named));
   m_library.Release(workflow);
-  CQString page;
-  ASSERT_TRUE(page.Format(brannel::FormatText::Trusted(location), u"index.htm")) << location.ToUtf8();
-  EXPECT_NE(page.View().find(u"help\\100%pages\\index.htm"), std::u16string_view::npos) << page.ToUtf8();
 }
 
 TEST_F(PrinterWorkflowTest, UnreadableModelLeavesTheProductDataEmpty) {
