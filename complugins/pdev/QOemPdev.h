@@ -65,6 +65,8 @@ class QOemPdev : public PdevItemStore {
   void SetItem(LONG id, const CQString& value) override;
   void SetItem(LONG id, const ByteBuffer& value) override;
   void ClearItems() override;
+  // ResetPDEV: the two states exchange their item stores.
+  void SwapItems(QOemPdev& other) { m_mapItems.swap(other.m_mapItems); }
   void ReservedOperation() override;
 
   // The four private escapes (QOemPdevEscapeCodes.h): store an item, ask

@@ -59,6 +59,11 @@ class RenPs : public IPrintOemPS2, public RenBase {
   HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdjustType, PVOID pBuf, DWORD cbBuffer,
                                               BOOL* pbAdjustmentDone) override;
 
+  // The first-buffer decisions of each job (bypass of the body encryption
+  // for a watermark side job, redirection of a booklet job), then the
+  // job's output road.
+  HRESULT HandleWritePrinterForPs(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten, bool fEndOfJob);
+
   // RenBase
   void InitializeDataSourceProvider() override;
   HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev* pQOemPdev,
