@@ -4,6 +4,7 @@
 
 #include "platform/TextConversion.h"
 #include "tools/DriverHost/CapabilityQuery.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/DocumentBuffers.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/ModuleInstallation.h"
@@ -37,6 +38,9 @@ PrintJobRequest MakeJobRequest(const HostOptions& options, size_t documentSize) 
   request.cuts = options.randomCutsSeed ? RandomCuts(documentSize, *options.randomCutsSeed)
                                         : FixedCuts(documentSize, options.dwBufferSize);
   request.resetAfterBuffer = options.resetAfterBuffer;
+  for (const std::string& name : options.omittedCoreFunctions) {
+    if (!DdiFunctionIndex(name)) throw HostError("no core driver function \"" + name + "\" to leave out");
+  }
   request.omittedCoreFunctions = options.omittedCoreFunctions;
   return request;
 }
