@@ -1,44 +1,40 @@
-// The body encryption is not part of the road yet: every byte passes in the
-// clear, straight to the target.
+// The road's calls on the PDEV's PDL-encryption state (PdlEncryption.h),
+// which the per-PDEV state makes on first request.
 #include "complugins/output/OutputRoadSink.h"
 
+#include "complugins/output/PdlEncryption.h"
 #include "complugins/pdev/QOemPdev.h"
-#include "platform/Files.h"
-#include "platform/Spooler.h"
 
 namespace outputroad {
 
-namespace {
-
-HRESULT WriteAll(HANDLE hTarget, const BYTE* pBuffer, DWORD dwLength, bool fToFile) {
-  DWORD done = 0;
-  while (done < dwLength) {
-    DWORD written = 0;
-    const BOOL ok = fToFile ? WriteFile(hTarget, pBuffer + done, dwLength - done, &written, nullptr)
-                            : WritePrinter(hTarget, const_cast<BYTE*>(pBuffer + done), dwLength - done, &written);
-    if (!ok || written == 0) return E_FAIL;
-    done += written;
-  }
-  return S_OK;
-}
-
-}  // namespace
-
-HRESULT WriteThroughEncryption(QOemPdev&, HANDLE hTarget, const BYTE* pBuffer, DWORD dwLength, DWORD* pdwWritten,
+HRESULT WriteThroughEncryption(QOemPdev& pdev, HANDLE hTarget, const BYTE* pBuffer, DWORD dwLength, DWORD* pdwWritten,
                                bool fToFile) {
-  const HRESULT hr = WriteAll(hTarget, pBuffer, dwLength, fToFile);
-  if (SUCCEEDED(hr) && pdwWritten != nullptr) *pdwWritten = dwLength;
+  // The state's sinks add to the count they are given: the road hands a
+  // zeroed count of its own and sets the caller's only on success.
+  DWORD written = 0;
+  const HRESULT hr = pdev.GetPdlEncryptionState()->HandleWritePrinter(hTarget, pBuffer, dwLength, &written, fToFile);
+  if (SUCCEEDED(hr) && pdwWritten != nullptr) *pdwWritten = written;
   return hr;
 }
 
-HRESULT FinishJobThroughEncryption(QOemPdev&, HANDLE, bool) { return S_OK; }
+HRESULT FinishJobThroughEncryption(QOemPdev& pdev, HANDLE hTarget, bool fToFile) {
+  return pdev.GetPdlEncryptionState()->FinishJob(hTarget, fToFile);
+}
 
-void SerialiseOnPrinter(QOemPdev&, const CQString&) {}
+void SerialiseOnPrinter(QOemPdev& pdev, const CQString& printerName) {
+  if (!printerName.IsEmpty()) pdev.GetPdlEncryptionState()->SetPrinterName(printerName);
+}
 
-void EnableEncryption(QOemPdev&, const CQString&) {}
+void EnableEncryption(QOemPdev& pdev, const CQString& password) {
+  PDLEncryption* pState = pdev.GetPdlEncryptionState();
+  pState->SetPassword(password);
+  pState->SetEnabled(true);
+}
 
-void SetEncryptionBypass(QOemPdev&, bool) {}
+void SetEncryptionBypass(QOemPdev& pdev, bool fBypass) { pdev.GetPdlEncryptionState()->SetBypass(fBypass); }
 
-void CarryEncryptionState(QOemPdev&, QOemPdev&) {}
+void CarryEncryptionState(QOemPdev& oldPdev, QOemPdev& newPdev) {
+  newPdev.GetPdlEncryptionState()->CarryStateFrom(*oldPdev.GetPdlEncryptionState());
+}
 
 }  // namespace outputroad

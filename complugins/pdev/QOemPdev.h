@@ -138,6 +138,11 @@ class QOemPdev : public PdevItemStore {
   DWORD m_adwWalkUpValues[3] = {PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED};
   BYTE m_fWalkUpDecided = 0;
 
+  // The PDL encryption state, made with its initial values on the first
+  // call; the same state afterwards. Throws std::bad_alloc when it cannot
+  // be made.
+  PDLEncryption* GetPdlEncryptionState();
+
   // The PDL encryption state; empty until first asked for.
   PdevOwnedPtr<PDLEncryption> m_pPdlEncryption = EmptyPdevOwned<PDLEncryption>();
 

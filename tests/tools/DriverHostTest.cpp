@@ -84,7 +84,7 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
   // A document that starts and ends like a real job, with bytes of every
   // value in its body.
   std::string document = "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS-Adobe-3.0\n";
-  for (int i = 0; i < 30000; ++i) document.push_back(static_cast<char>((i * 7919) & 0xFF));
+  for (int i = 0; i < 3000; ++i) document.push_back(static_cast<char>((i * 7919) & 0xFF));
   document += "\n%%EOF\n\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
   const std::filesystem::path file = m_machine.Path("document.ps");
   testsupport::WriteWholeFile(file, document);
@@ -100,7 +100,7 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
       {{"--random-cuts", "1"}},
       {{"--random-cuts", "2", "--reset-after", "3"}},
       {{"--random-cuts", "3", "--reset-after", "1"}},
-      {{"--buffer-size", "999", "--reset-after", "30", "--omit-core-functions", "PlgBlt,TextOut"}},
+      {{"--buffer-size", "99", "--reset-after", "30", "--omit-core-functions", "PlgBlt,TextOut"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string()};

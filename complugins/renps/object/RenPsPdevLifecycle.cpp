@@ -7,6 +7,9 @@
 #include "complugins/devmode/MsDevmodeFeatureAndValueTables.h"
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/features/FinishingVerticalFeature.h"
+#include "complugins/features/LanFaxVerticalFeature.h"
+#include "complugins/features/WatermarkVerticalFeature.h"
 #include "complugins/output/OutputRoadSink.h"
 #include "complugins/pdev/PdevState.h"
 #include "complugins/renps/entry/ModuleState.h"
@@ -117,6 +120,9 @@ HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName,
 
     auto apoQOemPdevPs = std::make_unique<QOemPdevPs>();
     QOemPdevPs& state = *apoQOemPdevPs;
+    state.m_pFinishing = MakePdevOwned<FinishingVerticalFeature>();
+    if (!state.m_pWatermark) state.m_pWatermark = MakePdevOwned<WatermarkVerticalFeature>();
+    if (!state.m_pLanFax) state.m_pLanFax = MakePdevOwned<LanFaxVerticalFeature>();
     QDevmode devmode(pdevobj->pPublicDM);
     std::unique_ptr<MsFeatureManager> apoMapping =
         MsFeatureManager::Create(hPrinter, devmode, MAPPING_ACCESS_MODE, m_pPrintCoreHelper, nullptr, true);
@@ -183,6 +189,14 @@ HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName,
     InitializeTexts(hPrinter, pPrinterName);
     state.m_pOemDriverPS = m_pOEMHelp;
     state.m_fResetDC = 0;
+    if (state.m_pWatermark) {
+      state.m_pWatermark->EnablePDEVHandler(pdevobj, devmode, &devInfo, m_pOEMHelp, state.m_uiDriverCapabilities);
+    }
+    if (state.m_pLanFax) {
+      state.m_pLanFax->EnablePDEVHandler(pdevobj, devmode, &devInfo, m_pOEMHelp, state.m_uiDriverCapabilities,
+                                         state.m_eControllerFamily);
+    }
+    if (state.m_pFinishing) state.m_pFinishing->SetPrinterHandle(hPrinter);
 
     // May the engine journal the job as EMF?
     const LONG pagesPerSheet = devmode.GetOptionValueFromAttributeBytes(FEAT_PAGES_PER_SHEET);
@@ -299,6 +313,8 @@ HRESULT STDMETHODCALLTYPE RenPs::ResetPDEV(PDEVOBJ pdevobjOld, PDEVOBJ pdevobjNe
         }
       }
     }
+    if (newState.m_pWatermark && oldState.m_pWatermark) newState.m_pWatermark->TakeDataFrom(*oldState.m_pWatermark);
+    if (newState.m_pLanFax && oldState.m_pLanFax) newState.m_pLanFax->TakeDataFrom(*oldState.m_pLanFax);
     newState.SetItem(QOEMPDEV_ITEM_JOB_DEVMODE, newDevmodeBytes);
     hr = S_OK;
   });
@@ -312,6 +328,8 @@ HRESULT STDMETHODCALLTYPE RenPs::DisablePDEV(PDEVOBJ pdevobj) {
     ScopedModuleTiming timing(u"RenPs::DisablePDEV", __LINE__);
     hr = S_OK;
     if (pState == nullptr) return;
+    if (pState->m_pWatermark) pState->m_pWatermark->ReleaseData();
+    if (pState->m_pLanFax) pState->m_pLanFax->ReleaseData();
     // Nothing held is lost: at the latest here the cipher stream ends and
     // what the encryption state holds goes to the printer.
     hr = outputroad::FinishJobThroughEncryption(*pState, pdevobj->hPrinter, false);
