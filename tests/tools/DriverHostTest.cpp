@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,44 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
     const bool fReset = std::find(c.cuts.begin(), c.cuts.end(), "--reset-after") != c.cuts.end();
     EXPECT_EQ(m_output.find("[ ok ] ResetPDEV") != std::string::npos, fReset) << m_output;
   }
+}
+
+TEST_F(DriverHostTest, TwoHostsPrintingToOnePrinterNeverWriteAtTheSameTime) {
+  // Each spooler write takes 5 ms and is logged from its start to its end.
+  const std::string definition = "printers/Qelvo Office Colour/printer.def";
+  m_machine.WriteFile(definition, m_machine.ReadFile(definition) + "\n[Failures]\nWritePrinter = slow-logged 20\n");
+  std::string document = "\x1b%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT\n%!PS\n";
+  document += std::string(3000, 'x') + "\n\x1b%-12345X";
+  const std::filesystem::path file = m_machine.Path("document.ps");
+  testsupport::WriteWholeFile(file, document);
+  const std::string bin = testsupport::BuildBinDirectory().string();
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin}), 0) << m_output << m_errors;
+
+  const std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(),
+                                           "--buffer-size", "100"};
+  testsupport::ChildProcess first(Host(), arguments);
+  testsupport::ChildProcess second(Host(), arguments);
+  ASSERT_EQ(first.Wait(), 0) << first.Output() << first.Errors();
+  ASSERT_EQ(second.Wait(), 0) << second.Output() << second.Errors();
+
+  // Every write's start is followed by its own end before any other start.
+  std::istringstream log(m_machine.ReadFile("spool/writes.log"));
+  std::string event, pid, openPid;
+  std::set<std::string> writers;
+  int writes = 0;
+  while (log >> event >> pid) {
+    if (event == "start") {
+      ASSERT_TRUE(openPid.empty()) << "a write of " << pid << " began inside a write of " << openPid;
+      openPid = pid;
+      writers.insert(pid);
+      ++writes;
+    } else {
+      ASSERT_EQ(pid, openPid) << "an end without its start";
+      openPid.clear();
+    }
+  }
+  EXPECT_EQ(writers.size(), 2u);
+  EXPECT_GE(writes, 2 * 31);
 }
 
 TEST_F(DriverHostTest, JobSettingsAndJobOptionsThatCannotBeUsedAreNamed) {
