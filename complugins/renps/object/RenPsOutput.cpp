@@ -2,6 +2,7 @@
 // the driver writes, the job's first-buffer decisions, the adjustments of a
 // device context, and the post-processing of a redirected job.
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "complugins/output/OutputRoadSink.h"
 #include "complugins/pdev/PdevState.h"
 #include "complugins/renps/object/PrinterHandleCheck.h"
@@ -134,4 +135,17 @@ HRESULT RenPs::ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, Q
   // file stays as the driver wrote it. Without a workflow it could not run
   // either, and the file then goes on unchanged.
   return S_OK;
+}
+
+ApplicationFeatureServicesBase* RenPs::GetApplicationFeatureServices(HANDLE hPrinter, DEVMODEW* pDevmode) {
+  ProductData* pProductData = nullptr;
+  ProductStringLoader* poProductStringLoader = nullptr;
+  if (m_oWorkflowWrapper.InitializeWorkflowIfNotAlreadyInitialized(hPrinter)) {
+    if (WorkflowBase* pWorkflow = m_oWorkflowWrapper.GetWorkflowPtr()) {
+      pProductData = pWorkflow->GetProductDataObj();
+      poProductStringLoader = pWorkflow->GetProductStringLoader();
+    }
+  }
+  Q_ASSERT(poProductStringLoader != 0);
+  return m_oFeatureServices.Get(pProductData, poProductStringLoader, pDevmode, hPrinter, m_dwOwnerThreadId);
 }
