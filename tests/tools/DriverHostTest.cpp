@@ -16,6 +16,7 @@
 #include "platform/PrinterDriverDescription.h"
 #include "platform/TextConversion.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OpensslDecrypt.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -115,6 +116,38 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
     EXPECT_TRUE(testsupport::ReadWholeFile(jobFile) == document) << name;
     const bool fReset = std::find(c.cuts.begin(), c.cuts.end(), "--reset-after") != c.cuts.end();
     EXPECT_EQ(m_output.find("[ ok ] ResetPDEV") != std::string::npos, fReset) << m_output;
+  }
+}
+
+TEST_F(DriverHostTest, ASecureJobKeepsItsHeaderAndTrailerClearAndItsBodyDecryptsHoweverItIsCut) {
+  const std::string header = "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n";
+  std::string body = "%!PS-Adobe-3.0\n";
+  for (int i = 0; i < 3000; ++i) body.push_back(static_cast<char>((i * 131) & 0xFF));
+  // No UEL inside the body: its bytes never hold ESC followed by "%-12345X".
+  body += "\n%%EOF\n";
+  const std::string trailer = "\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
+  const std::filesystem::path file = m_machine.Path("document.ps");
+  testsupport::WriteWholeFile(file, header + body + trailer);
+  const std::filesystem::path settings = m_machine.Path("secure.job");
+  testsupport::WriteWholeFile(settings, "secure-print = yes\npasscode = 2468-road\n");
+  const std::string bin = testsupport::BuildBinDirectory().string();
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin}), 0) << m_output << m_errors;
+
+  for (const std::vector<std::string>& cuts : std::vector<std::vector<std::string>>{
+           {"--buffer-size", "7"}, {"--random-cuts", "4"}, {"--random-cuts", "5", "--reset-after", "2"}}) {
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--job",
+                                       settings.string()};
+    arguments.insert(arguments.end(), cuts.begin(), cuts.end());
+    const std::string name = testing::PrintToString(cuts);
+    ASSERT_EQ(Run(arguments), 0) << name << "\n" << m_output << m_errors;
+    const std::string job = testsupport::ReadWholeFile(SpooledJobFile(m_output));
+    ASSERT_GT(job.size(), header.size() + trailer.size()) << name;
+    EXPECT_EQ(job.substr(0, header.size()), header) << name;
+    EXPECT_EQ(job.substr(job.size() - trailer.size()), trailer) << name;
+    const std::string cipher = job.substr(header.size(), job.size() - header.size() - trailer.size());
+    const auto clear = testsupport::OpensslDecrypt(std::vector<BYTE>(cipher.begin(), cipher.end()), "2468-road");
+    ASSERT_TRUE(clear.has_value()) << name;
+    EXPECT_TRUE(std::string(clear->begin(), clear->end()) == body) << name;
   }
 }
 
