@@ -90,6 +90,8 @@ std::filesystem::path CurrentUserObjectsFolder() { return PrivateFolder(CurrentU
 
 std::filesystem::path CurrentUserTempFolder() { return PrivateFolder(CurrentUserFolder() / "temp"); }
 
+std::filesystem::path CurrentUserRedirectFolder() { return PrivateFolder(CurrentUserFolder() / "redirect"); }
+
 namespace {
 
 bool IsPlainNameByte(unsigned char c) {

@@ -47,6 +47,9 @@ std::filesystem::path MachineObjectsFolder();
 std::filesystem::path CurrentUserFolder();
 std::filesystem::path CurrentUserObjectsFolder();
 std::filesystem::path CurrentUserTempFolder();
+// users/<uid>/redirect: where the rendering plug-in keeps the job files it
+// redirects; private like the others.
+std::filesystem::path CurrentUserRedirectFolder();
 
 // Creates a folder (and its parents) with the given mode for the last
 // component when missing.

@@ -365,10 +365,25 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
   return TRUE;
 }
 
+namespace {
+
+std::mutex g_programFileNameLock;
+std::u16string g_programFileName;
+
+std::u16string ProgramFileNameOverride() {
+  std::lock_guard<std::mutex> guard(g_programFileNameLock);
+  return g_programFileName;
+}
+
+}  // namespace
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-  ModuleRecord record;
-  if (!CopyRecord(module, record)) return 0;
-  const std::u16string text = platform::WindowsPath(record.path);
+  std::u16string text = module == nullptr ? ProgramFileNameOverride() : std::u16string();
+  if (text.empty()) {
+    ModuleRecord record;
+    if (!CopyRecord(module, record)) return 0;
+    text = platform::WindowsPath(record.path);
+  }
   if (!fileName || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -386,6 +401,11 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
 }
 
 namespace platform {
+
+void SetProgramFileName(const std::u16string& windowsPath) {
+  std::lock_guard<std::mutex> guard(g_programFileNameLock);
+  g_programFileName = windowsPath;
+}
 
 std::string LastModuleLoadError() { return t_lastLoadError; }
 

@@ -91,6 +91,12 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 namespace platform {
 
+// Makes GetModuleFileNameW(null) answer this Windows path instead of the
+// program's own file: a host that stands in for an application's process
+// (the driver host printing "from" an application) names that application
+// here. An empty path gives the program's own file again.
+void SetProgramFileName(const std::u16string& windowsPath);
+
 // The loader's own text for the calling thread's last failed LoadLibrary,
 // for messages that should say why.
 std::string LastModuleLoadError();

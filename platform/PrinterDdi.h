@@ -103,3 +103,7 @@ struct DEVINFO {
   FLONG flGraphicsCaps2;
 };
 using PDEVINFO = DEVINFO*;
+
+// A bit of flGraphicsCaps: the engine may not journal the job as EMF; it
+// renders the job directly, so the escapes stay in the job.
+constexpr FLONG GCAPS_DONTJOURNAL = 0x00002000;

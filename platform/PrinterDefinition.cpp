@@ -92,6 +92,10 @@ bool ParseFailure(std::string_view key, std::string_view value, SpoolerFailureSe
     failures.shortWriteLimit = static_cast<DWORD>(*bytes);
     return true;
   }
+  if (kind == "slow-logged") {
+    failures.slowWriteMilliseconds = static_cast<DWORD>(*bytes);
+    return true;
+  }
   return false;
 }
 
@@ -106,6 +110,9 @@ void AddFailures(TextFile& file, const SpoolerFailureSettings& failures) {
     section.Add("WritePrinter", "write-fault-after " + std::to_string(*failures.writeFaultAfterBytes));
   }
   if (failures.shortWriteLimit) section.Add("WritePrinter", "short-write " + std::to_string(*failures.shortWriteLimit));
+  if (failures.slowWriteMilliseconds) {
+    section.Add("WritePrinter", "slow-logged " + std::to_string(*failures.slowWriteMilliseconds));
+  }
 }
 
 // Adds the sections of one key of printer data and of its subkeys.

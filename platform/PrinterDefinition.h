@@ -25,6 +25,7 @@
 //   SetPrinterData = access-denied
 //   StartDocPrinter = access-denied
 //   WritePrinter = write-fault | write-fault-after <bytes> | short-write <bytes>
+//                | slow-logged <milliseconds>  (see SpoolerFailures.h)
 //
 // The printer data sections give the printer data's first contents: the
 // first change of printer data writes the printer's data hive, which from

@@ -107,6 +107,19 @@ constexpr DWORD PSINJECT_ENDPAGECOMMENTS = 107;
 constexpr DWORD PSINJECT_VMSAVE = 200;
 constexpr DWORD PSINJECT_VMRESTORE = 201;
 
+// GetPDEVAdjustment: what the driver asks its plug-in to adjust, and the
+// buffers of the two kinds it defines.
+constexpr DWORD PDEV_ADJUST_PAPER_MARGIN_TYPE = 1;
+constexpr DWORD PDEV_HOSTFONT_ENABLED_TYPE = 2;
+constexpr DWORD PDEV_USE_TRUE_COLOR_TYPE = 3;
+
+struct PDEV_ADJUST_PAPER_MARGIN {
+  RECTL rcImageableArea;  // left, top, right, bottom
+};
+struct PDEV_USE_TRUE_COLOR {
+  BOOL bUseTrueColor;
+};
+
 // The service interface that the core PostScript driver publishes to its
 // plug-ins.
 struct IPrintOemDriverPS : IUnknown {

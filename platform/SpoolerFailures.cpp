@@ -36,6 +36,7 @@ SpoolerFailureSettings CombineFailures(const SpoolerFailureSettings& a, const Sp
   both.writeFault = a.writeFault || b.writeFault;
   both.writeFaultAfterBytes = Smaller(a.writeFaultAfterBytes, b.writeFaultAfterBytes);
   both.shortWriteLimit = Smaller(a.shortWriteLimit, b.shortWriteLimit);
+  both.slowWriteMilliseconds = a.slowWriteMilliseconds ? a.slowWriteMilliseconds : b.slowWriteMilliseconds;
   return both;
 }
 

@@ -24,10 +24,15 @@ struct SpoolerFailureSettings {
   // WritePrinter takes at most this many bytes per call and reports the
   // smaller count as written (a short write, still a success).
   std::optional<DWORD> shortWriteLimit;
+  // Each WritePrinter takes this many milliseconds and appends a line
+  // "start <pid>" before its bytes and "end <pid>" after them to the
+  // machine directory's spool/writes.log, so that tests can see whether the
+  // writes of several processes overlapped.
+  std::optional<DWORD> slowWriteMilliseconds;
 
   bool Any() const {
     return denyOpenPrinter || denySetPrinterData || denyStartDocPrinter || writeFault || writeFaultAfterBytes ||
-           shortWriteLimit;
+           shortWriteLimit || slowWriteMilliseconds;
   }
 };
 

@@ -1,11 +1,15 @@
 // Documents and print jobs.
 #include "platform/SpoolerJobs.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "platform/MachineDirectory.h"
 #include "platform/PrinterBufferPacker.h"
@@ -21,6 +25,17 @@ using platform::PrinterHandleObject;
 using platform::SpoolerJobRecord;
 
 namespace {
+
+// One line of the slowed spooler's write log, appended in one call so that
+// the lines of several processes never mix.
+void AppendWriteLog(const char* event) {
+  const std::string line = std::string(event) + " " + std::to_string(::getpid()) + "\n";
+  const std::filesystem::path log = platform::MachinePath("spool") / "writes.log";
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
+  ::close(fd);
+}
 
 ULONGLONG Now() {
   FILETIME now{};
@@ -228,9 +243,15 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
     }
     DWORD take = cbBuf;
     if (failures.shortWriteLimit) take = std::min(take, *failures.shortWriteLimit);
-    if (!platform::WriteAllBytes(document.fd, std::span<const BYTE>(static_cast<const BYTE*>(pBuf), take))) {
-      return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+    if (failures.slowWriteMilliseconds) {
+      AppendWriteLog("start");
+      std::this_thread::sleep_for(std::chrono::milliseconds(*failures.slowWriteMilliseconds));
     }
+    const bool stored =
+        platform::WriteAllBytes(document.fd, std::span<const BYTE>(static_cast<const BYTE*>(pBuf), take));
+    const int error = errno;
+    if (failures.slowWriteMilliseconds) AppendWriteLog("end");
+    if (!stored) return Fail(error == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
     document.written += take;
     *pcWritten = take;
     return true;

@@ -97,3 +97,40 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
   SetLastError(ERROR_FILE_EXISTS);
   return 0;
 }
+
+namespace platform {
+
+std::u16string CreateUnpredictableFile(const std::u16string& folder, std::u16string_view prefix,
+                                       std::u16string_view extension) {
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  std::u16string base = folder;
+  if (base.empty() || (base.back() != u'\\' && base.back() != u'/')) base.push_back(u'\\');
+  base += prefix;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    unsigned char random[16] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      SetLastError(ERROR_CANTWRITE);
+      return {};
+    }
+    std::u16string name = base;
+    for (unsigned char byte : random) {
+      name.push_back(kDigits[byte >> 4]);
+      name.push_back(kDigits[byte & 0xF]);
+    }
+    name += extension;
+    const std::filesystem::path native = NativePath(name);
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) {
+      SetLastErrorForPath(errno, native);
+      return {};
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return {};
+}
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 // directory (mode 0700), handed out in Windows form with a trailing "\".
 #pragma once
 
+#include <string>
+
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
@@ -19,3 +21,15 @@ DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 // 0 with ERROR_BUFFER_OVERFLOW when the name does not fit, ERROR_DIRECTORY
 // when the folder is missing, ERROR_FILE_EXISTS when every number is taken.
 UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName);
+
+namespace platform {
+
+// Creates a new empty file in folder under a name no other process can
+// guess (prefix, 32 random hexadecimal digits, extension), exclusively
+// (never over an existing file or through a link) and private to the user
+// (mode 0600). Answers its path in Windows form; empty with the last error
+// when the folder is missing or not writable or no random name can be had.
+std::u16string CreateUnpredictableFile(const std::u16string& folder, std::u16string_view prefix,
+                                       std::u16string_view extension);
+
+}  // namespace platform

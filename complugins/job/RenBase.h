@@ -42,6 +42,15 @@ class RenBase : public DataSourceProvider {
   // The printer's feature services; none here.
   virtual ApplicationFeatureServicesBase* GetApplicationFeatureServices();
 
+  // The output road of one buffer of the job (RenBaseOutputRoad.cpp): to
+  // the spooler through the PDEV's PDL-encryption state, or, for a job
+  // redirected for post-processing (item 5), into a redirect file that the
+  // end of the job (fEndOfJob) post-processes, re-encrypts for the walk-up
+  // workflow or streams back to the spooler, and offers to the workflow
+  // library. The first failed write or cipher call is the result; the
+  // written count is set only on success.
+  HRESULT HandleWritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten, bool fEndOfJob);
+
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
   QDevmode m_oDevmode;
@@ -55,4 +64,17 @@ class RenBase : public DataSourceProvider {
   WorkflowWrapperWithRenderingDataModel* m_apWorkflowWrapperWithRenderingDataModel = nullptr;  // owned
   HMODULE m_hQelvoUI = nullptr;  // owned
   ByteBuffer m_MergedDevmodeState;
+  // The current job was to be redirected but no redirect file could be
+  // made: it takes the normal road (reported once). Cleared at its end.
+  bool m_fRedirectUnavailable = false;
+
+ private:
+  // The road's steps (RenBaseOutputRoad.cpp).
+  void DecidePdlEncryption(PDEVOBJ pdevobj, QOemPdev& pdev);
+  void OpenRedirectFile(QOemPdev& pdev);
+  HRESULT WriteToRedirectFile(const BYTE* pBuffer, DWORD cbBuffer, PDWORD pcbWritten, bool fEndOfJob);
+  HRESULT EndRedirectedJob(PDEVOBJ pdevobj, QOemPdev& pdev, DWORD cbBuffer, PDWORD pcbWritten, HRESULT hr);
+  // Whether the printer's workflow is the walk-up workflow; false when no
+  // workflow library is loaded.
+  bool IsWalkUpWorkflow();
 };

@@ -2,6 +2,7 @@
 // class; the destructor takes the owned parts down in their fixed order.
 #include "complugins/pdev/QOemPdev.h"
 
+#include "complugins/output/PdlEncryption.h"
 #include "complugins/tracing/ModuleTiming.h"
 
 QOemPdev::QOemPdev() = default;
@@ -12,4 +13,9 @@ QOemPdev::~QOemPdev() {
   // before both then go in reverse order of declaration.
   m_pPdlEncryption.reset();
   m_mapItems.clear();
+}
+
+PDLEncryption* QOemPdev::GetPdlEncryptionState() {
+  if (!m_pPdlEncryption) m_pPdlEncryption = MakePdevOwned<PDLEncryption>();
+  return m_pPdlEncryption.get();
 }

@@ -65,6 +65,8 @@ class QOemPdev : public PdevItemStore {
   void SetItem(LONG id, const CQString& value) override;
   void SetItem(LONG id, const ByteBuffer& value) override;
   void ClearItems() override;
+  // ResetPDEV: the two states exchange their item stores.
+  void SwapItems(QOemPdev& other) { m_mapItems.swap(other.m_mapItems); }
   void ReservedOperation() override;
 
   // The four private escapes (QOemPdevEscapeCodes.h): store an item, ask
@@ -135,6 +137,11 @@ class QOemPdev : public PdevItemStore {
   BYTE m_fWalkUp = 0;
   DWORD m_adwWalkUpValues[3] = {PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED};
   BYTE m_fWalkUpDecided = 0;
+
+  // The PDL encryption state, made with its initial values on the first
+  // call; the same state afterwards. Throws std::bad_alloc when it cannot
+  // be made.
+  PDLEncryption* GetPdlEncryptionState();
 
   // The PDL encryption state; empty until first asked for.
   PdevOwnedPtr<PDLEncryption> m_pPdlEncryption = EmptyPdevOwned<PDLEncryption>();

@@ -19,6 +19,13 @@ std::filesystem::path SampleDriverFile(const std::string& fileName) {
 void CopySampleMachine(const TempMachineDirectory& machine) {
   std::filesystem::copy(SourceDirectory() / "samples" / "machine", machine.Root(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // The pass phrase setting is taken only when no one but its owner may
+  // read it; a checkout leaves it readable by all.
+  const std::filesystem::path phrase = machine.Path("settings/PdlEncryptionPassPhrase");
+  if (std::filesystem::exists(phrase)) {
+    std::filesystem::permissions(phrase, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+  }
 }
 
 }  // namespace testsupport

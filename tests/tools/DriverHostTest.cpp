@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/PrinterDriverDescription.h"
 #include "platform/TextConversion.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OpensslDecrypt.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -68,6 +72,148 @@ TEST_F(DriverHostTest, RunsThePluginsStartAndEndOnTheSamplePrinter) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << m_output;
     position = found;
   }
+}
+
+// The job file the host names in its report ("spooled to <file>").
+std::string SpooledJobFile(const std::string& report) {
+  const std::string marker = " spooled to ";
+  const size_t at = report.rfind(marker);
+  if (at == std::string::npos) return {};
+  const size_t end = report.find('\n', at);
+  return report.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
+}
+
+TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
+  // A document that starts and ends like a real job, with bytes of every
+  // value in its body.
+  std::string document = "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS-Adobe-3.0\n";
+  for (int i = 0; i < 3000; ++i) document.push_back(static_cast<char>((i * 7919) & 0xFF));
+  document += "\n%%EOF\n\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
+  const std::filesystem::path file = m_machine.Path("document.ps");
+  testsupport::WriteWholeFile(file, document);
+  const std::string bin = testsupport::BuildBinDirectory().string();
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin, "--document", file.string()}), 0) << m_output;
+
+  struct Case {
+    std::vector<std::string> cuts;
+  };
+  const Case cases[] = {
+      {{"--buffer-size", "1"}},
+      {{"--buffer-size", "4096"}},
+      {{"--random-cuts", "1"}},
+      {{"--random-cuts", "2", "--reset-after", "3"}},
+      {{"--random-cuts", "3", "--reset-after", "1"}},
+      {{"--buffer-size", "99", "--reset-after", "30", "--omit-core-functions", "PlgBlt,TextOut"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string()};
+    arguments.insert(arguments.end(), c.cuts.begin(), c.cuts.end());
+    const std::string name = testing::PrintToString(c.cuts);
+    ASSERT_EQ(Run(arguments), 0) << name << "\n" << m_output << m_errors;
+    EXPECT_FALSE(AnyStepFailed()) << m_output;
+    const std::string jobFile = SpooledJobFile(m_output);
+    ASSERT_FALSE(jobFile.empty()) << m_output;
+    EXPECT_TRUE(testsupport::ReadWholeFile(jobFile) == document) << name;
+    const bool fReset = std::find(c.cuts.begin(), c.cuts.end(), "--reset-after") != c.cuts.end();
+    EXPECT_EQ(m_output.find("[ ok ] ResetPDEV") != std::string::npos, fReset) << m_output;
+  }
+}
+
+TEST_F(DriverHostTest, ASecureJobKeepsItsHeaderAndTrailerClearAndItsBodyDecryptsHoweverItIsCut) {
+  const std::string header = "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n";
+  std::string body = "%!PS-Adobe-3.0\n";
+  for (int i = 0; i < 3000; ++i) body.push_back(static_cast<char>((i * 131) & 0xFF));
+  // No UEL inside the body: its bytes never hold ESC followed by "%-12345X".
+  body += "\n%%EOF\n";
+  const std::string trailer = "\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
+  const std::filesystem::path file = m_machine.Path("document.ps");
+  testsupport::WriteWholeFile(file, header + body + trailer);
+  const std::filesystem::path settings = m_machine.Path("secure.job");
+  testsupport::WriteWholeFile(settings, "secure-print = yes\npasscode = 2468-road\n");
+  const std::string bin = testsupport::BuildBinDirectory().string();
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin}), 0) << m_output << m_errors;
+
+  for (const std::vector<std::string>& cuts : std::vector<std::vector<std::string>>{
+           {"--buffer-size", "7"}, {"--random-cuts", "4"}, {"--random-cuts", "5", "--reset-after", "2"}}) {
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--job",
+                                       settings.string()};
+    arguments.insert(arguments.end(), cuts.begin(), cuts.end());
+    const std::string name = testing::PrintToString(cuts);
+    ASSERT_EQ(Run(arguments), 0) << name << "\n" << m_output << m_errors;
+    const std::string job = testsupport::ReadWholeFile(SpooledJobFile(m_output));
+    ASSERT_GT(job.size(), header.size() + trailer.size()) << name;
+    EXPECT_EQ(job.substr(0, header.size()), header) << name;
+    EXPECT_EQ(job.substr(job.size() - trailer.size()), trailer) << name;
+    const std::string cipher = job.substr(header.size(), job.size() - header.size() - trailer.size());
+    const auto clear = testsupport::OpensslDecrypt(std::vector<BYTE>(cipher.begin(), cipher.end()), "2468-road");
+    ASSERT_TRUE(clear.has_value()) << name;
+    EXPECT_TRUE(std::string(clear->begin(), clear->end()) == body) << name;
+  }
+}
+
+TEST_F(DriverHostTest, TwoHostsPrintingToOnePrinterNeverWriteAtTheSameTime) {
+  // Each spooler write takes 5 ms and is logged from its start to its end.
+  const std::string definition = "printers/Qelvo Office Colour/printer.def";
+  m_machine.WriteFile(definition, m_machine.ReadFile(definition) + "\n[Failures]\nWritePrinter = slow-logged 20\n");
+  std::string document = "\x1b%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT\n%!PS\n";
+  document += std::string(3000, 'x') + "\n\x1b%-12345X";
+  const std::filesystem::path file = m_machine.Path("document.ps");
+  testsupport::WriteWholeFile(file, document);
+  const std::string bin = testsupport::BuildBinDirectory().string();
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin}), 0) << m_output << m_errors;
+
+  const std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(),
+                                           "--buffer-size", "100"};
+  testsupport::ChildProcess first(Host(), arguments);
+  testsupport::ChildProcess second(Host(), arguments);
+  ASSERT_EQ(first.Wait(), 0) << first.Output() << first.Errors();
+  ASSERT_EQ(second.Wait(), 0) << second.Output() << second.Errors();
+
+  // Every write's start is followed by its own end before any other start.
+  std::istringstream log(m_machine.ReadFile("spool/writes.log"));
+  std::string event, pid, openPid;
+  std::set<std::string> writers;
+  int writes = 0;
+  while (log >> event >> pid) {
+    if (event == "start") {
+      ASSERT_TRUE(openPid.empty()) << "a write of " << pid << " began inside a write of " << openPid;
+      openPid = pid;
+      writers.insert(pid);
+      ++writes;
+    } else {
+      ASSERT_EQ(pid, openPid) << "an end without its start";
+      openPid.clear();
+    }
+  }
+  EXPECT_EQ(writers.size(), 2u);
+  EXPECT_GE(writes, 2 * 31);
+}
+
+TEST_F(DriverHostTest, JobSettingsAndJobOptionsThatCannotBeUsedAreNamed) {
+  const std::string sample = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
+  struct Case {
+    std::string settings;
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"copies = 0\n", {}, "copies is a number"},
+      {"colour = red\n", {}, "unknown key"},
+      {"passcode = 1\npasscode = 2\n", {}, "more than once"},
+      {"secure-print = maybe\n", {}, "yes or no"},
+      {"", {"--omit-core-functions", "Nothing"}, "no core driver function"},
+      {"", {"--buffer-size", "0"}, "needs a number"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path settings = m_machine.Path("job.settings");
+    testsupport::WriteWholeFile(settings, c.settings);
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", sample, "--job", settings.string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Run(arguments), 1) << c.expected;
+    EXPECT_NE(m_errors.find(c.expected), std::string::npos) << m_errors;
+  }
+  EXPECT_EQ(Run({"--printer", SAMPLE_PRINTER, "--reset-after", "2"}), 1);
+  EXPECT_NE(m_errors.find("go with --document"), std::string::npos) << m_errors;
 }
 
 TEST_F(DriverHostTest, UpdatesTheCapabilityStoreAndPrintsDecodedAnswers) {

@@ -4,10 +4,13 @@
 
 #include "platform/TextConversion.h"
 #include "tools/DriverHost/CapabilityQuery.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
+#include "tools/DriverHost/DocumentBuffers.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/ModuleInstallation.h"
 #include "tools/DriverHost/PluginLibrary.h"
 #include "tools/DriverHost/PluginSession.h"
+#include "tools/DriverHost/PrintJob.h"
 #include "tools/DriverHost/PrinterConnection.h"
 #include "tools/DriverHost/RegularFile.h"
 #include "tools/DriverHost/StepReporter.h"
@@ -18,30 +21,40 @@ namespace {
 
 constexpr const char16_t* PLUGIN_FILE = u"Pormel.dll";
 
-// The document must be a readable regular file; the host runs no print
-// job, so it is checked and goes no further.
-void CheckDocument(const std::filesystem::path& document) {
-  if (document.empty()) return;
+// The document's bytes; it must be a readable regular file.
+std::vector<BYTE> ReadDocument(const std::filesystem::path& document) {
+  if (document.empty()) return {};
   try {
-    RegularFile file(document);
+    return RegularFile(document).ReadAll();
   } catch (const HostError& failure) {
     throw HostError(std::string("cannot use the document: ") + failure.what());
   }
+}
+
+PrintJobRequest MakeJobRequest(const HostOptions& options, size_t documentSize) {
+  PrintJobRequest request;
+  request.document = options.document;
+  if (!options.jobSettings.empty()) request.settings = ReadJobSettings(options.jobSettings);
+  request.cuts = options.randomCutsSeed ? RandomCuts(documentSize, *options.randomCutsSeed)
+                                        : FixedCuts(documentSize, options.dwBufferSize);
+  request.resetAfterBuffer = options.resetAfterBuffer;
+  for (const std::string& name : options.omittedCoreFunctions) {
+    if (!DdiFunctionIndex(name)) throw HostError("no core driver function \"" + name + "\" to leave out");
+  }
+  request.omittedCoreFunctions = options.omittedCoreFunctions;
+  return request;
 }
 
 }  // namespace
 
 void RunHost(const HostOptions& options, std::ostream& out) {
   StepReporter report(out);
-  CheckDocument(options.document);
+  const std::vector<BYTE> document = ReadDocument(options.document);
+  const PrintJobRequest jobRequest = MakeJobRequest(options, document.size());
   PrinterConnection printer(options.printerName);
   report.Info("Printer \"" + platform::Utf16ToUtf8(printer.Name()) + "\" on port " +
               platform::Utf16ToUtf8(printer.Port()) + ", driver \"" + platform::Utf16ToUtf8(printer.DriverName()) +
               "\"");
-  if (!options.document.empty()) {
-    report.Info("Document " + options.document.string() +
-                ": a readable file; not printed, as the host runs no print job");
-  }
   const auto& dependents = printer.DependentFiles();
   if (std::find(dependents.begin(), dependents.end(), PLUGIN_FILE) == dependents.end()) {
     throw HostError("the driver \"" + platform::Utf16ToUtf8(printer.DriverName()) +
@@ -70,10 +83,13 @@ void RunHost(const HostOptions& options, std::ostream& out) {
     PluginSession session(library, printer, report);
     session.Create();
     session.Start();
+    if (!options.document.empty()) {
+      RunPrintJob(*session.Plugin(), printer, *session.CurrentDevmode(), report, jobRequest, document);
+    }
     session.End();
     session.Unload();
   }
-  report.Info("The plug-in's start and end ran on \"" + platform::Utf16ToUtf8(printer.Name()) + "\": " +
+  report.Info(std::string(options.document.empty() ? "The plug-in's start and end" : "The plug-in's start, print job and end") + " ran on \"" + platform::Utf16ToUtf8(printer.Name()) + "\": " +
               std::to_string(report.PassedSteps()) + " steps passed.");
 }
 

@@ -28,6 +28,17 @@ std::string TakeValue(const std::vector<std::string>& arguments, size_t& index) 
   return arguments[++index];
 }
 
+// A decimal number within [lowest, highest].
+unsigned long ParseNumber(std::string_view option, const std::string& value, unsigned long lowest,
+                          unsigned long highest) {
+  if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoull(value) < lowest || std::stoull(value) > highest) {
+    throw HostError("the option " + std::string(option) + " needs a number from " + std::to_string(lowest) +
+                    " to " + std::to_string(highest));
+  }
+  return static_cast<unsigned long>(std::stoull(value));
+}
+
 // What each option does, for the help.
 std::string OptionHelp(std::string_view name) {
   if (name == "--printer") return "the printer whose plug-in to drive (required)";
@@ -37,8 +48,20 @@ std::string OptionHelp(std::string_view name) {
     return "first copy the built modules (" + modules + ") from DIR into the driver directory's \"3\" folder";
   }
   if (name == "--document") {
-    return "a document for a print job. It is checked to be a readable regular file, and that is all: the host "
-           "runs no print job, so the document is not printed";
+    return "print this PostScript document (with its own PJL header and closing UEL) through the plug-in: "
+           "StartDocPrinter, EnablePDEV, GetPDEVAdjustment, WritePrinter for each buffer, DisablePDEV, "
+           "EndDocPrinter. The device stream becomes the spooler's job file, which the host names";
+  }
+  if (name == "--job") {
+    return "the job's settings, one \"key = value\" a line: secure-print (yes or no), passcode, copies (1 to "
+           "9999), application (the calling application's file)";
+  }
+  if (name == "--buffer-size") return "hand the document to WritePrinter in buffers of N bytes (default 4096)";
+  if (name == "--random-cuts") return "cut the document into buffers of random sizes from 0 to 8192, seeded";
+  if (name == "--reset-after") return "reset the device context (ResetPDEV) after the Nth buffer";
+  if (name == "--omit-core-functions") {
+    return "leave these functions (comma-separated names, such as PlgBlt,TextOut) out of the core driver's table "
+           "handed to EnablePDEV";
   }
   if (name == "--update-capabilities") {
     return "instead of the plug-in's life: take part in the printer's data model with capability cache writes "
@@ -93,6 +116,23 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       options.installFrom = TakeValue(arguments, i);
     } else if (name == "--document") {
       options.document = TakeValue(arguments, i);
+    } else if (name == "--job") {
+      options.jobSettings = TakeValue(arguments, i);
+    } else if (name == "--buffer-size") {
+      options.dwBufferSize = ParseNumber(name, TakeValue(arguments, i), 1, 0x1000000);
+    } else if (name == "--random-cuts") {
+      options.randomCutsSeed = ParseNumber(name, TakeValue(arguments, i), 0, 0xFFFFFFFF);
+    } else if (name == "--reset-after") {
+      options.resetAfterBuffer = ParseNumber(name, TakeValue(arguments, i), 1, 0xFFFFFFFF);
+    } else if (name == "--omit-core-functions") {
+      const std::string list = TakeValue(arguments, i);
+      size_t start = 0;
+      while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) options.omittedCoreFunctions.push_back(list.substr(start, end - start));
+        start = end + 1;
+      }
     } else if (name == "--update-capabilities") {
       options.fUpdateCapabilities = true;
     } else if (name == "--capability") {
@@ -103,12 +143,18 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       options.fNoBuffer = true;
     } else if (name == "--old") {
       const std::string value = TakeValue(arguments, i);
-      if (value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoull(value) > 0xFFFFFFFFull) {
-        throw HostError("the option --old needs a number from 0 to 4294967295");
-      }
-      options.dwOld = static_cast<unsigned long>(std::stoull(value));
+      options.dwOld = ParseNumber(name, value, 0, 0xFFFFFFFF);
     }
+  }
+  const bool fJobOptions = given.count("--job") != 0 || given.count("--buffer-size") != 0 ||
+                           given.count("--random-cuts") != 0 || given.count("--reset-after") != 0 ||
+                           given.count("--omit-core-functions") != 0;
+  if (fJobOptions && options.document.empty()) {
+    throw HostError("--job, --buffer-size, --random-cuts, --reset-after and --omit-core-functions go with "
+                    "--document (see --help)");
+  }
+  if (given.count("--buffer-size") != 0 && options.randomCutsSeed) {
+    throw HostError("give either --buffer-size or --random-cuts (see --help)");
   }
   if ((options.fNoBuffer || given.count("--old") != 0) && !options.capability) {
     throw HostError("--no-buffer and --old go with --capability (see --help)");
@@ -121,7 +167,8 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   std::string text =
-      "Usage: DriverHost --printer NAME [--install DIR] [--document FILE]\n"
+      "Usage: DriverHost --printer NAME [--install DIR] [--document FILE [--job FILE]\n"
+      "                  [--buffer-size N | --random-cuts SEED] [--reset-after N] [--omit-core-functions LIST]]\n"
       "       DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]\n"
       "       DriverHost --help\n"
       "\n" +
@@ -130,7 +177,8 @@ std::string UsageText() {
            "printer's driver directory (spool/drivers/x64/3), and takes it through the start and the end of its "
            "life in the driver's order: class factory, GetInfo, PublishDriverInterface, DevMode (the private "
            "block's size, its defaults, and the convert and merge of a devmode that holds settings, which must "
-           "keep them), EnableDriver, DisableDriver, the final Release and the unload. It runs no print job. Each "
+           "keep them), EnableDriver, then the print job of --document when given, DisableDriver, the final Release and the "
+           "unload. Each "
            "step is reported; the exit status is 0 when every step succeeds and 1 when one fails or the host "
            "cannot run.",
            0, 80) +

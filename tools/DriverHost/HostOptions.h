@@ -1,6 +1,7 @@
 // The driver host's command line.
 //
-//   DriverHost --printer NAME [--install DIR] [--document FILE]
+//   DriverHost --printer NAME [--install DIR] [--document FILE [--job FILE]
+//              [--buffer-size N | --random-cuts SEED] [--reset-after N] [--omit-core-functions LIST]]
 //   DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]
 //   DriverHost --help
 //
@@ -20,6 +21,12 @@ struct HostOptions {
   std::u16string printerName;
   std::filesystem::path installFrom;  // empty: install nothing
   std::filesystem::path document;     // empty: no document given
+  // The print job of the document.
+  std::filesystem::path jobSettings;  // empty: the defaults (JobSettings.h)
+  unsigned long dwBufferSize = 4096;
+  std::optional<unsigned long> randomCutsSeed;
+  std::optional<unsigned long> resetAfterBuffer;
+  std::vector<std::string> omittedCoreFunctions;
   // The capability commands (instead of the plug-in's life).
   bool fUpdateCapabilities = false;
   std::optional<unsigned short> capability;  // the DeviceCapabilities index to ask
@@ -38,6 +45,11 @@ inline constexpr HostOptionSpec HOST_OPTION_SPECS[] = {
     {"--printer", nullptr, "NAME"},
     {"--install", nullptr, "DIR"},
     {"--document", nullptr, "FILE"},
+    {"--job", nullptr, "FILE"},
+    {"--buffer-size", nullptr, "N"},
+    {"--random-cuts", nullptr, "SEED"},
+    {"--reset-after", nullptr, "N"},
+    {"--omit-core-functions", nullptr, "LIST"},
     {"--update-capabilities", nullptr, nullptr},
     {"--capability", nullptr, "INDEX"},
     {"--no-buffer", nullptr, nullptr},

@@ -5,6 +5,7 @@
 
 #include "platform/TextConversion.h"
 #include "platform/WinError.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
 
 namespace driverhost {
 
@@ -19,22 +20,6 @@ std::string FormName(const DEVMODEW& devmode) {
   std::u16string name;
   for (int i = 0; i < CCHFORMNAME && devmode.dmFormName[i] != 0; ++i) name += devmode.dmFormName[i];
   return platform::Utf16ToUtf8(name);
-}
-
-std::string DdiFunctionName(ULONG index) {
-  static const std::map<ULONG, const char*> names = {
-      {INDEX_DrvStrokePath, "StrokePath"},         {INDEX_DrvFillPath, "FillPath"},
-      {INDEX_DrvStrokeAndFillPath, "StrokeAndFillPath"}, {INDEX_DrvBitBlt, "BitBlt"},
-      {INDEX_DrvCopyBits, "CopyBits"},             {INDEX_DrvStretchBlt, "StretchBlt"},
-      {INDEX_DrvTextOut, "TextOut"},               {INDEX_DrvEscape, "Escape"},
-      {INDEX_DrvSendPage, "SendPage"},             {INDEX_DrvStartPage, "StartPage"},
-      {INDEX_DrvEndDoc, "EndDoc"},                 {INDEX_DrvStartDoc, "StartDoc"},
-      {INDEX_DrvGradientFill, "GradientFill"},     {INDEX_DrvStretchBltROP, "StretchBltROP"},
-      {INDEX_DrvPlgBlt, "PlgBlt"},                 {INDEX_DrvAlphaBlend, "AlphaBlend"},
-      {INDEX_DrvTransparentBlt, "TransparentBlt"}, {INDEX_DrvQueryDeviceSupport, "QueryDeviceSupport"},
-  };
-  auto it = names.find(index);
-  return it != names.end() ? it->second : "#" + std::to_string(index);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class PluginSession {
   // The driver's devmode once Start has run: the plug-in's defaults with the
   // converted devmode's settings merged in; null before.
   DriverDevmode* CurrentDevmode() { return m_pCurrentDevmode.get(); }
+  // The plug-in object once Create has run; null before.
+  IPrintOemPS2* Plugin() { return m_pPlugin; }
   // The settings that the converted devmode carries.
   const std::vector<DevmodeItem>& Settings() const { return m_settings; }
 

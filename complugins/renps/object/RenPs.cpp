@@ -172,29 +172,11 @@ HRESULT STDMETHODCALLTYPE RenPs::DisableDriver() {
   return hr;
 }
 
-// The device-context callbacks, the injection points and the output
-// callbacks are not provided by this plug-in object yet: the driver then
-// does the work itself.
-HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ, PWSTR, ULONG, HSURF*, ULONG, GDIINFO*, ULONG, DEVINFO*,
-                                            DRVENABLEDATA*, PDEVOEM*) {
-  return E_NOTIMPL;
-}
-
-HRESULT STDMETHODCALLTYPE RenPs::DisablePDEV(PDEVOBJ) { return E_NOTIMPL; }
-
-HRESULT STDMETHODCALLTYPE RenPs::ResetPDEV(PDEVOBJ, PDEVOBJ) { return E_NOTIMPL; }
-
+// The injection points are not provided by this plug-in object yet: the
+// driver then does the work itself.
 HRESULT STDMETHODCALLTYPE RenPs::Command(PDEVOBJ, DWORD, PVOID, DWORD, PDWORD pdwResult) {
   if (pdwResult != nullptr) *pdwResult = ERROR_NOT_SUPPORTED;
   return E_NOTIMPL;
 }
 
-HRESULT STDMETHODCALLTYPE RenPs::WritePrinter(PDEVOBJ, PVOID, DWORD, PDWORD) { return E_NOTIMPL; }
-
-HRESULT STDMETHODCALLTYPE RenPs::GetPDEVAdjustment(PDEVOBJ, DWORD, PVOID, DWORD, BOOL*) { return E_NOTIMPL; }
-
 void RenPs::InitializeDataSourceProvider() {}
-
-HRESULT RenPs::ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ, QOemPdev*, const CQString&) {
-  return E_NOTIMPL;
-}

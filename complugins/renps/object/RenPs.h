@@ -10,6 +10,7 @@
 #pragma once
 
 #include "complugins/job/RenBase.h"
+#include "complugins/job/SharedFeatureServices.h"
 #include "complugins/renps/object/PostScriptPdlFilter.h"
 #include "complugins/tracing/ModuleTiming.h"
 #include "platform/PrinterPluginModel.h"
@@ -59,6 +60,18 @@ class RenPs : public IPrintOemPS2, public RenBase {
   HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdjustType, PVOID pBuf, DWORD cbBuffer,
                                               BOOL* pbAdjustmentDone) override;
 
+  // The first-buffer decisions of each job (bypass of the body encryption
+  // for a watermark side job, redirection of a booklet job), then the
+  // job's output road.
+  HRESULT HandleWritePrinterForPs(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten, bool fEndOfJob);
+
+  // The printer's application feature services for the command dispatcher:
+  // made by the first request, then reused or rebound in place
+  // (SharedFeatureServices.h); asserts "poProductStringLoader != 0" and
+  // goes on with nulls when the workflow gives no string loader.
+  using RenBase::GetApplicationFeatureServices;
+  ApplicationFeatureServicesBase* GetApplicationFeatureServices(HANDLE hPrinter, DEVMODEW* pDevmode);
+
   // RenBase
   void InitializeDataSourceProvider() override;
   HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev* pQOemPdev,
@@ -75,4 +88,5 @@ class RenPs : public IPrintOemPS2, public RenBase {
   // The lifetime record (owned by the record set) and its two counters.
   ModuleTimingScope m_oLifetimeTiming;
   bool m_fPrintTicketPermitted = true;
+  SharedFeatureServices m_oFeatureServices;
 };

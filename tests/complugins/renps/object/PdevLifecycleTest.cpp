@@ -1,0 +1,196 @@
+// The device-context callbacks of the loaded plug-in: EnablePDEV's state and
+// what it saves of the core driver, ResetPDEV's move of the job, DisablePDEV,
+// GetPDEVAdjustment, and the first-buffer decisions of WritePrinter.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "complugins/pdev/PdevState.h"
+#include "complugins/renps/pdev/QOemPdevPs.h"
+#include "platform/Spooler.h"
+#include "tests/complugins/renps/PluginTestMachine.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
+#include "tools/DriverHost/PluginSession.h"
+#include "tools/DriverHost/PrinterConnection.h"
+
+namespace plugintest {
+namespace {
+
+class PdevLifecycleTest : public ::testing::Test {
+ protected:
+  PdevLifecycleTest() {
+    m_session.Create();
+    m_session.Start();
+  }
+  ~PdevLifecycleTest() override {
+    if (m_fDocument) EndDocPrinter(m_printer.Handle());
+    m_session.End();
+  }
+
+  IPrintOemPS2& Plugin() { return *m_session.Plugin(); }
+  DEVOBJ MakePdev() {
+    DEVOBJ pdev{};
+    pdev.dwSize = sizeof pdev;
+    pdev.hPrinter = m_printer.Handle();
+    pdev.hEngine = m_printer.Handle();
+    pdev.pPublicDM = m_session.CurrentDevmode()->Public();
+    pdev.pOEMDM = m_session.CurrentDevmode()->PluginBlock();
+    return pdev;
+  }
+  HRESULT Enable(DEVOBJ& pdev, driverhost::CoreDriverFunctions& core, DEVINFO& devInfo) {
+    std::u16string name = m_printer.Name();
+    return Plugin().EnablePDEV(&pdev, name.data(), 0, nullptr, 0, nullptr, sizeof devInfo, &devInfo,
+                               core.EnableData(), &pdev.pdevOEM);
+  }
+  static QOemPdevPs& State(DEVOBJ& pdev) { return *static_cast<QOemPdevPs*>(PdevStateOf(&pdev)); }
+  void StartDocument() {
+    std::u16string name = u"lifecycle";
+    DOC_INFO_1W info{name.data(), nullptr, nullptr};
+    ASSERT_NE(StartDocPrinterW(m_printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info)), 0u);
+    m_fDocument = true;
+  }
+
+  PluginTestMachine m_machine;
+  LoadedPlugin m_plugin{m_machine};
+  driverhost::PrinterConnection m_printer{SAMPLE_PRINTER};
+  std::ostringstream m_log;
+  driverhost::StepReporter m_report{m_log};
+  driverhost::PluginSession m_session{m_plugin.Library(), m_printer, m_report};
+  bool m_fDocument = false;
+};
+
+TEST_F(PdevLifecycleTest, EnablePdevSavesTheCoreFunctionsThatExistAndDisablePdevEndsTheState) {
+  driverhost::CoreDriverFunctions core({"PlgBlt"});
+  DEVOBJ pdev = MakePdev();
+  DEVINFO devInfo{};
+  ASSERT_EQ(Enable(pdev, core, devInfo), S_OK);
+  ASSERT_NE(pdev.pdevOEM, nullptr);
+  EXPECT_EQ(m_plugin.TestHook(PORMEL_TEST_TRACKED_PDEVS), 1);
+  QOemPdevPs& state = State(pdev);
+  int saved = 0;
+  for (PFN function : state.m_apfnCoreDriverFunctions) {
+    if (function == nullptr) continue;
+    ++saved;
+    EXPECT_NE(function, core.FunctionOf(INDEX_DrvPlgBlt));
+  }
+  EXPECT_EQ(saved, 17) << "every hooked function but the one the driver lacks";
+  EXPECT_EQ(state.m_ullPdlCapabilities, PRINTDRIVER_CAPABILITY_PS);
+  ByteBuffer devmode;
+  ASSERT_TRUE(state.GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode));
+  EXPECT_EQ(devmode.size(), m_session.CurrentDevmode()->TotalSize());
+
+  EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
+  EXPECT_EQ(pdev.pdevOEM, nullptr);
+  EXPECT_EQ(m_plugin.TestHook(PORMEL_TEST_TRACKED_PDEVS), 0);
+}
+
+TEST_F(PdevLifecycleTest, WithoutTheJobsDevmodeNoStateIsBuiltOrMoved) {
+  driverhost::CoreDriverFunctions core({});
+  DEVOBJ pdev = MakePdev();
+  pdev.pPublicDM = nullptr;
+  DEVINFO devInfo{};
+  EXPECT_EQ(Enable(pdev, core, devInfo), E_FAIL);
+  EXPECT_EQ(pdev.pdevOEM, nullptr);
+  EXPECT_EQ(m_plugin.TestHook(PORMEL_TEST_TRACKED_PDEVS), 0);
+
+  DEVOBJ oldPdev = MakePdev();
+  DEVOBJ newPdev = MakePdev();
+  ASSERT_EQ(Enable(oldPdev, core, devInfo), S_OK);
+  ASSERT_EQ(Enable(newPdev, core, devInfo), S_OK);
+  State(oldPdev).SetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, CQString(u"kept"));
+  newPdev.pPublicDM = nullptr;
+  EXPECT_EQ(Plugin().ResetPDEV(&oldPdev, &newPdev), E_FAIL);
+  CQString name;
+  EXPECT_TRUE(State(oldPdev).GetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, name)) << "the job stays in the old state";
+  EXPECT_FALSE(State(newPdev).GetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, name));
+  EXPECT_EQ(Plugin().DisablePDEV(&oldPdev), S_OK);
+  EXPECT_EQ(Plugin().DisablePDEV(&newPdev), S_OK);
+}
+
+TEST_F(PdevLifecycleTest, ResetPdevMovesTheJobToTheNewState) {
+  driverhost::CoreDriverFunctions core({});
+  DEVINFO devInfo{};
+  DEVOBJ oldPdev = MakePdev();
+  DEVOBJ newPdev = MakePdev();
+  ASSERT_EQ(Enable(oldPdev, core, devInfo), S_OK);
+  ASSERT_EQ(Enable(newPdev, core, devInfo), S_OK);
+  QOemPdevPs& oldState = State(oldPdev);
+  oldState.SetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, CQString(u"report"));
+  oldState.m_dwPageNumber = 3;
+  oldState.m_dwJobCopies = 4;
+  oldState.m_fPdlEncryptionDecided = 1;
+  oldState.m_sJobPassword = u"4711";
+
+  ASSERT_EQ(Plugin().ResetPDEV(&oldPdev, &newPdev), S_OK);
+  QOemPdevPs& newState = State(newPdev);
+  CQString name;
+  EXPECT_TRUE(newState.GetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, name));
+  EXPECT_EQ(name.Str(), u"report");
+  EXPECT_FALSE(oldState.GetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, name)) << "the old store is the new one's former";
+  EXPECT_EQ(newState.m_dwPageNumber, 3u);
+  EXPECT_EQ(newState.m_dwJobCopies, 4u);
+  EXPECT_EQ(newState.m_fPdlEncryptionDecided, 1);
+  EXPECT_EQ(newState.m_sJobPassword.Str(), u"4711");
+  ByteBuffer devmode;
+  EXPECT_TRUE(newState.GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode));
+  EXPECT_EQ(Plugin().DisablePDEV(&oldPdev), S_OK);
+  EXPECT_EQ(Plugin().DisablePDEV(&newPdev), S_OK);
+}
+
+TEST_F(PdevLifecycleTest, GetPdevAdjustmentAnswersByTypeAndSize) {
+  driverhost::CoreDriverFunctions core({});
+  DEVINFO devInfo{};
+  DEVOBJ pdev = MakePdev();
+  ASSERT_EQ(Enable(pdev, core, devInfo), S_OK);
+  struct Case {
+    DWORD type;
+    DWORD size;
+    HRESULT expected;
+  };
+  for (const Case& c : {Case{PDEV_HOSTFONT_ENABLED_TYPE, 4, S_FALSE}, Case{4, 4, S_FALSE},
+                        Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 12, S_OK}, Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 16, S_OK},
+                        Case{PDEV_USE_TRUE_COLOR_TYPE, 3, E_FAIL}, Case{PDEV_USE_TRUE_COLOR_TYPE, 4, S_OK}}) {
+    BYTE buffer[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    BYTE before[16];
+    std::copy(std::begin(buffer), std::end(buffer), before);
+    BOOL done = FALSE;
+    EXPECT_EQ(Plugin().GetPDEVAdjustment(&pdev, c.type, buffer, c.size, &done), c.expected) << c.type << "/" << c.size;
+    EXPECT_TRUE(std::equal(std::begin(buffer), std::end(buffer), before)) << "nothing changed";
+    EXPECT_FALSE(done);
+  }
+  EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
+}
+
+TEST_F(PdevLifecycleTest, TheFirstNonEmptyBufferDecidesRedirectionAndBypass) {
+  StartDocument();
+  driverhost::CoreDriverFunctions core({});
+  DEVINFO devInfo{};
+  struct Case {
+    LONG item;
+    bool redirected;
+  };
+  for (const Case& c : {Case{QOEMPDEV_ITEM_BOOKLET_MODE, true}, Case{QOEMPDEV_ITEM_VARIZ_2UP, true},
+                        Case{QOEMPDEV_ITEM_WATERMARK_SIDE_JOB, false}}) {
+    DEVOBJ pdev = MakePdev();
+    ASSERT_EQ(Enable(pdev, core, devInfo), S_OK);
+    QOemPdevPs& state = State(pdev);
+    state.SetItem(c.item, DWORD{1});
+    if (c.item == QOEMPDEV_ITEM_WATERMARK_SIDE_JOB) state.SetItem(QOEMPDEV_ITEM_BOOKLET_MODE, DWORD{1});
+    BYTE bytes[4] = {'%', '!', 'P', 'S'};
+    DWORD written = 0;
+    ASSERT_EQ(Plugin().WritePrinter(&pdev, bytes, 0, &written), S_OK);
+    DWORD redirect = 0;
+    EXPECT_FALSE(state.GetItem(QOEMPDEV_ITEM_REDIRECT_JOB, redirect)) << "an empty buffer decides nothing";
+    ASSERT_EQ(Plugin().WritePrinter(&pdev, bytes, 4, &written), S_OK);
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(state.GetItem(QOEMPDEV_ITEM_REDIRECT_JOB, redirect), c.redirected) << c.item;
+    // The end of the job: the next job of the object decides again.
+    state.SetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, DWORD{1});
+    BYTE end[1] = {0x04};
+    EXPECT_EQ(Plugin().WritePrinter(&pdev, end, 1, &written), S_OK);
+    EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
+  }
+}
+
+}  // namespace
+}  // namespace plugintest

@@ -1,0 +1,102 @@
+#include "tools/DriverHost/CoreDriverFunctions.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <map>
+#include <utility>
+
+#include "tools/DriverHost/HostError.h"
+
+namespace driverhost {
+
+namespace {
+
+struct NamedFunction {
+  ULONG index;
+  const char* name;
+};
+
+constexpr NamedFunction HOOKABLE_FUNCTIONS[] = {
+    {INDEX_DrvStrokePath, "StrokePath"},
+    {INDEX_DrvFillPath, "FillPath"},
+    {INDEX_DrvStrokeAndFillPath, "StrokeAndFillPath"},
+    {INDEX_DrvBitBlt, "BitBlt"},
+    {INDEX_DrvCopyBits, "CopyBits"},
+    {INDEX_DrvStretchBlt, "StretchBlt"},
+    {INDEX_DrvTextOut, "TextOut"},
+    {INDEX_DrvEscape, "Escape"},
+    {INDEX_DrvSendPage, "SendPage"},
+    {INDEX_DrvStartPage, "StartPage"},
+    {INDEX_DrvEndDoc, "EndDoc"},
+    {INDEX_DrvStartDoc, "StartDoc"},
+    {INDEX_DrvGradientFill, "GradientFill"},
+    {INDEX_DrvStretchBltROP, "StretchBltROP"},
+    {INDEX_DrvPlgBlt, "PlgBlt"},
+    {INDEX_DrvAlphaBlend, "AlphaBlend"},
+    {INDEX_DrvTransparentBlt, "TransparentBlt"},
+    {INDEX_DrvQueryDeviceSupport, "QueryDeviceSupport"},
+};
+
+constexpr ULONG HIGHEST_INDEX = 128;
+std::array<std::atomic<ULONG>, HIGHEST_INDEX> g_calls{};
+
+template <ULONG Index>
+int RecordedCall() {
+  ++g_calls[Index];
+  return 1;
+}
+
+template <size_t... I>
+std::array<PFN, sizeof...(I)> MakeRecorders(std::index_sequence<I...>) {
+  return {reinterpret_cast<PFN>(&RecordedCall<HOOKABLE_FUNCTIONS[I].index>)...};
+}
+
+const std::array<PFN, std::size(HOOKABLE_FUNCTIONS)>& Recorders() {
+  static const auto recorders = MakeRecorders(std::make_index_sequence<std::size(HOOKABLE_FUNCTIONS)>());
+  return recorders;
+}
+
+}  // namespace
+
+std::string DdiFunctionName(ULONG index) {
+  for (const NamedFunction& function : HOOKABLE_FUNCTIONS) {
+    if (function.index == index) return function.name;
+  }
+  return "#" + std::to_string(index);
+}
+
+std::optional<ULONG> DdiFunctionIndex(const std::string& name) {
+  for (const NamedFunction& function : HOOKABLE_FUNCTIONS) {
+    if (name == function.name) return function.index;
+  }
+  return std::nullopt;
+}
+
+CoreDriverFunctions::CoreDriverFunctions(const std::vector<std::string>& omitted) {
+  std::vector<ULONG> left;
+  for (const std::string& name : omitted) {
+    const std::optional<ULONG> index = DdiFunctionIndex(name);
+    if (!index) throw HostError("no core driver function \"" + name + "\" to leave out");
+    left.push_back(*index);
+  }
+  for (size_t i = 0; i < std::size(HOOKABLE_FUNCTIONS); ++i) {
+    const ULONG index = HOOKABLE_FUNCTIONS[i].index;
+    if (std::find(left.begin(), left.end(), index) != left.end()) continue;
+    m_functions.push_back(DRVFN{index, Recorders()[i]});
+  }
+  m_enableData.iDriverVersion = 0x00050000;
+  m_enableData.c = static_cast<ULONG>(m_functions.size());
+  m_enableData.pdrvfn = m_functions.data();
+}
+
+PFN CoreDriverFunctions::FunctionOf(ULONG index) const {
+  for (const DRVFN& function : m_functions) {
+    if (function.iFunc == index) return function.pfn;
+  }
+  return nullptr;
+}
+
+ULONG CoreDriverFunctions::CallsOf(ULONG index) { return index < HIGHEST_INDEX ? g_calls[index].load() : 0; }
+
+}  // namespace driverhost
