@@ -108,7 +108,7 @@ void BM_OpensslEnc(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawWrite)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PassThrough)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncryptedBody)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpensslEnc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassThrough)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncryptedBody)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpensslEnc)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,8 +16,7 @@ namespace {
 // Holds the printer's output mutex for one call.
 class OutputMutexHold {
  public:
-  explicit OutputMutexHold(const CQString& printerName)
-      : m_oMutex(QelvoUtilities::GetUniqueMutexName(printerName, PDLEncryption::MUTEX_USE)) {
+  explicit OutputMutexHold(QMutex& mutex) : m_oMutex(mutex) {
     m_fHeld = m_oMutex.WaitWithRetry(PDLEncryption::MUTEX_WAIT_STEP_MS, PDLEncryption::MUTEX_WAIT_LIMIT_MS);
   }
   ~OutputMutexHold() {
@@ -28,7 +27,7 @@ class OutputMutexHold {
   bool Held() const { return m_fHeld; }
 
  private:
-  QMutex m_oMutex;
+  QMutex& m_oMutex;
   bool m_fHeld = false;
 };
 
@@ -38,6 +37,17 @@ constexpr QelvoReportSite FINISH_JOB_SITE{__FILE__, __LINE__, "PDLEncryption::Fi
 }  // namespace
 
 PDLEncryption::PDLEncryption() = default;
+
+// The printer's mutex, opened once per printer name and kept open: each
+// call only waits for it and releases it.
+QMutex& PDLEncryption::OutputMutex() {
+  if (!m_pMutex || m_sMutexPrinterName.Compare(m_sPrinterName) != 0) {
+    m_pMutex.reset();
+    m_pMutex = std::make_unique<QMutex>(QelvoUtilities::GetUniqueMutexName(m_sPrinterName, MUTEX_USE));
+    m_sMutexPrinterName = m_sPrinterName;
+  }
+  return *m_pMutex;
+}
 PDLEncryption::~PDLEncryption() = default;
 
 void PDLEncryption::SetPassword(const CQString& password) {
@@ -62,11 +72,15 @@ bool PDLEncryption::ResolvePassword(CQString& password) {
     password = m_sPassword;
     return true;
   }
-  CQString error;
-  if (!PdlEncryptionPassPhrase::Load(password, error)) {
-    Failed(error);
-    return false;
+  // The setting is read once per state, at the first body bytes.
+  if (m_sPassPhrase.IsEmpty()) {
+    CQString error;
+    if (!PdlEncryptionPassPhrase::Load(m_sPassPhrase, error)) {
+      Failed(error);
+      return false;
+    }
   }
+  password = m_sPassPhrase;
   return true;
 }
 
@@ -134,7 +148,7 @@ HRESULT PDLEncryption::HandleWritePrinter(HANDLE hTarget, const BYTE* pBuffer, D
   m_sLastFailure.Empty();
   const bool completed = QelvoReports::RunGuarded(HANDLE_WRITE_PRINTER_SITE, [&] {
     if (m_sPrinterName.IsEmpty() && !fToFile) m_sPrinterName = Printer(hTarget).GetPrinterName();
-    OutputMutexHold hold(m_sPrinterName);
+    OutputMutexHold hold(OutputMutex());
     if (!hold.Held()) {
       Q_UNREACHABLE(u"PDLEncryption_HandleWritePrinter failed to release it's mutex after 10 seconds!");
       m_sLastFailure = u"The printer's output mutex was not obtained within 10 seconds";
@@ -181,7 +195,7 @@ HRESULT PDLEncryption::FinishJob(HANDLE hTarget, bool fToFile) {
       result = E_FAIL;
     } else if (!(nothingHeld && (phase == PdlStreamPhase::Header || phase == PdlStreamPhase::AfterBody))) {
       if (m_sPrinterName.IsEmpty() && !fToFile) m_sPrinterName = Printer(hTarget).GetPrinterName();
-      OutputMutexHold hold(m_sPrinterName);
+      OutputMutexHold hold(OutputMutex());
       if (!hold.Held()) {
         Q_UNREACHABLE(u"PDLEncryption_HandleWritePrinter failed to release it's mutex after 10 seconds!");
         m_sLastFailure = u"The printer's output mutex was not obtained within 10 seconds";
@@ -210,6 +224,7 @@ void PDLEncryption::CarryStateFrom(const PDLEncryption& old) {
   m_sPrinterName = old.m_sPrinterName;
   m_sPassword = old.m_sPassword;
   m_fPasswordIsPassPhrase = old.m_fPasswordIsPassPhrase;
+  m_sPassPhrase = old.m_sPassPhrase;
   m_pCipher = old.m_pCipher;
   m_pHeldBytes = old.m_pHeldBytes;
 }

@@ -27,9 +27,12 @@
 // Concurrency: one state is used by its PDEV's rendering thread only.
 #pragma once
 
+#include <memory>
+
 #include "complugins/output/PdlEncryptionSplitter.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
+#include "outside/Brannel/QMutex.h"
 #include "outside/Brannel/QlvSharedPtr.h"
 #include "outside/Brannel/QuendalEncryption.h"
 #include "platform/WinError.h"
@@ -114,6 +117,7 @@ class PDLEncryption {
   bool ResolvePassword(CQString& password);
   void Failed(const CQString& why);
   void DropFront(DWORD count);
+  QMutex& OutputMutex();
 
   PdlEncryptionSplitter m_oSplitter;
   bool m_fEnabled = false;
@@ -122,8 +126,13 @@ class PDLEncryption {
   CQString m_sPrinterName;
   CQString m_sPassword;
   bool m_fPasswordIsPassPhrase = true;
+  // The pass phrase setting once read (empty until a body needs it).
+  CQString m_sPassPhrase;
   bool m_fBypass = false;
   DWORD m_dwCipherMode = QuendalEncryption::MODE_AES_256_CBC_PBKDF2;
   bool m_fHeaderFlag = true;
   CQString m_sLastFailure;
+  // The printer's output mutex, kept open between calls.
+  std::unique_ptr<QMutex> m_pMutex;
+  CQString m_sMutexPrinterName;
 };

@@ -19,8 +19,12 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HandleTable.h"
+#include "platform/MachineDirectory.h"
+#include "platform/SpoolerFailures.h"
 #include "tests/support/OpensslDecrypt.h"
+#include "tests/support/PrinterFixture.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/SpooledTestJob.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
 
@@ -454,6 +458,64 @@ TEST_F(PdlEncryptionTest, ResetCarriesTheHeaderFlagAndSharesHeldBytes) {
                                                    "passcode", salt.bytes());
   ASSERT_TRUE(clear.has_value());
   EXPECT_EQ(std::string(clear->begin(), clear->end()), "first" + UEL.substr(0, 4) + "more");
+}
+
+}  // namespace
+
+namespace {
+
+// The spooler as the sink: one printer whose WritePrinter fails or writes
+// short as the case asks.
+TEST(PdlEncryptionSpooler, ShortWritesAreRetriedAndAFailingSpoolerIsTheResult) {
+  struct Case {
+    const char* name;
+    platform::SpoolerFailureSettings failures;
+    HRESULT result;
+  };
+  platform::SpoolerFailureSettings shortWrites;
+  shortWrites.shortWriteLimit = 7;
+  platform::SpoolerFailureSettings fault;
+  fault.writeFault = true;
+  platform::SpoolerFailureSettings faultLater;
+  faultLater.writeFaultAfterBytes = static_cast<DWORD>(HEADER.size() + 20);
+  const Case cases[] = {
+      {"a spooler that takes everything", {}, S_OK},
+      {"a spooler that writes short", shortWrites, S_OK},
+      {"a spooler that refuses", fault, E_FAIL},
+      {"a spooler that fails within the body", faultLater, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempMachineDirectory machine;
+    const auto phrase = machine.Path(PdlEncryptionPassPhrase::SETTING_PATH);
+    std::filesystem::create_directories(phrase.parent_path());
+    testsupport::WriteWholeFile(phrase, PHRASE);
+    testsupport::SetFileMode(phrase, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    testsupport::AddPrinter(testsupport::TestPrinterDefinition(u"Spool Printer"));
+    platform::SpoolerFailures::Set(u"Spool Printer", c.failures);
+    DWORD jobId = 0;
+    {
+      testsupport::SpooledTestJob job(u"Spool Printer");
+      jobId = job.Id();
+      PDLEncryption state;
+      state.SetEnabled(true);
+      const Bytes stream = ToBytes(HEADER + std::string(100, 'b') + TRAILER);
+      DWORD written = 4;
+      EXPECT_EQ(state.HandleWritePrinter(job.Printer(), stream.data(), static_cast<DWORD>(stream.size()), &written,
+                                         false),
+                c.result);
+      EXPECT_EQ(written, c.result == S_OK ? stream.size() : 4u);
+      EXPECT_EQ(state.GetPrinterName(), u"Spool Printer");
+    }
+    platform::SpoolerFailures::ClearAll();
+    if (c.result != S_OK) continue;
+    const Bytes file = testsupport::ReadFileBytes(platform::JobSpoolFolder() / (std::to_string(jobId) + ".spl"));
+    ASSERT_GT(file.size(), HEADER.size() + TRAILER.size());
+    const auto clear = testsupport::DecryptInProcess(Bytes(file.begin() + HEADER.size(), file.end() - TRAILER.size()),
+                                                     PHRASE);
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_EQ(*clear, ToBytes(std::string(100, 'b')));
+  }
 }
 
 }  // namespace
