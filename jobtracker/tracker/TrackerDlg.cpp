@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "jobtracker/pages/PlaceholderPage.h"
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/TrackerMessages.h"
@@ -13,6 +14,8 @@
 #include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "outside/Coldra/DataModelManager.h"
+#include "outside/Coldra/DeviceInterface.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/Threads.h"
 #include "platform/ui/Input.h"
@@ -53,19 +56,6 @@ TrackerDlg::~TrackerDlg() {
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
-}
-
-bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress) {
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName.GetString(), &printer, nullptr) || printer == nullptr) return false;
-  if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
-  m_hPrinter = printer;
-  m_strPrinterName = printerName;
-  m_strDeviceAddress = deviceAddress;
-  const int templateId = m_bRightToLeft ? kTemplateRightToLeft : kTemplate;
-  HWND window = CreateDialogParamW(g_hInstance, MAKEINTRESOURCEW(templateId), nullptr, &TrackerDlg::StaticDlgProc,
-                                   reinterpret_cast<LPARAM>(this));
-  return window != nullptr;
 }
 
 void TrackerDlg::AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow) {
@@ -116,9 +106,9 @@ void TrackerDlg::OnTrackerKey(WPARAM key) {
   if (key == VK_TAB && m_bPagesCreated && page != nullptr) {
     page->OnCommand(jobtracker::WM_TRACKER_KEY, VK_TAB, reinterpret_cast<LPARAM>(m_hTabCtrl));
   }
-  // F1 opens the page's help topic and F5 refreshes the device: both need
-  // the workflow library's help location and the device interface, which
-  // the tracker does not have yet.
+  if (key == VK_F5 && m_pDeviceInterface != nullptr) m_pDeviceInterface->ForcedRefreshDeviceStatus();
+  // F1 opens the page's help topic: it needs the workflow library's help
+  // location, which the tracker does not ask for yet.
 }
 
 INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -287,5 +277,6 @@ void TrackerDlg::ShowFileMenu() {
   SetForegroundWindow(m_hDlg);
   const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, item.left, y, m_hDlg, nullptr));
   DestroyMenu(menu);
+  if (chosen == kCommandRefresh && m_pDeviceInterface != nullptr) m_pDeviceInterface->ForcedRefreshDeviceStatus();
   if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
 }

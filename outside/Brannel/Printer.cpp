@@ -1,6 +1,7 @@
 #include "outside/Brannel/Printer.h"
 
 #include "outside/Brannel/ByteBuffer.h"
+#include "platform/NetworkEndpoint.h"
 #include "platform/Registry.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/WinError.h"
@@ -60,6 +61,14 @@ CQString Printer::GetPrinterName() const {
 CQString Printer::GetPortName() const {
   const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
   return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
+}
+
+CQString Printer::GetCurrentPrinterIPOrHost() const {
+  const CQString portName = GetPortName();
+  std::u16string_view port = portName.View();
+  if (port.substr(0, 3) == u"IP_") port.remove_prefix(3);
+  if (!platform::ParseDeviceEndpoint(port)) return CQString();
+  return CQString(std::u16string(port));
 }
 
 bool Printer::TestPrinterHandle(HANDLE hPrinter) {

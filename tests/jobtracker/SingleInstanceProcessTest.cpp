@@ -55,15 +55,16 @@ TEST_F(WendakProcessTest, SwitchOfLaterStartEndsItAndKeepsTheInstance) {
 }
 
 TEST_F(WendakProcessTest, AnotherDeviceAddressIsAnotherInstance) {
-  auto first = Start({kPrinter, "/s", "", "10.0.0.1"});
+  testsupport::ScriptedDevice other;
+  auto first = Start({kPrinter, "/s", "", m_device.Address()});
   ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
-  auto second = Start({kPrinter, "/s", "", "10.0.0.2"});
+  auto second = Start({kPrinter, "/s", "", other.Address()});
   ASSERT_TRUE(WaitUntilRunning(*second)) << second->Errors();
   EXPECT_TRUE(first->Running());
-  Quit("10.0.0.2");
+  Quit(other.Address());
   EXPECT_EQ(second->Wait(), 0);
   EXPECT_TRUE(first->Running());
-  Quit("10.0.0.1");
+  Quit(m_device.Address());
   EXPECT_EQ(first->Wait(), 0);
 }
 
