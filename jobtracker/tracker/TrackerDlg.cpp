@@ -205,7 +205,10 @@ void TrackerDlg::RestoreSavedPosition() {
 void TrackerDlg::CreatePages() {
   // Without a device interface the device counts as one that does not track
   // jobs: the status page alone.
-  const std::vector<int> ids = jobtracker::TrackerPageIds(false, 0, 0.0, u"");
+  const bool tracksJobs = m_pDeviceInterface != nullptr && m_pDeviceInterface->DoesPrinterTrackJobs();
+  const CQString productCode = m_ProductData.GetPrinterProductUniqueId();
+  const std::vector<int> ids = jobtracker::TrackerPageIds(tracksJobs, m_ProductData.GetControllerFamily(true),
+                                                          m_ProductData.GetPlatformVersion(), productCode.View());
   for (int id : ids) {
     auto page = std::make_shared<PlaceholderPage>(id, m_hTabCtrl, nullptr, m_strPrinterName);
     page->CreateTabWindows();

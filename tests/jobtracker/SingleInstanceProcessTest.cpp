@@ -24,6 +24,10 @@ TEST_F(WendakProcessTest, SwitchStartRunsUntilQuit) {
   auto first = Start({kPrinter, "/s"});
   ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
   EXPECT_NE(FindInstance(kPrinter), nullptr);
+  // Set up against the device at the printer's port: identified, then its
+  // state read into the data model.
+  EXPECT_EQ(m_device.RequestCount(testsupport::ScriptedDevice::kIdentificationPath), 1);
+  EXPECT_GE(m_device.RequestCount(testsupport::ScriptedDevice::kStatePath), 1);
   Quit();
   EXPECT_EQ(first->Wait(), 0);
   EXPECT_FALSE(TrayTip(first->Pid()).has_value()) << "the icon is gone";
@@ -95,6 +99,14 @@ TEST_F(WendakProcessTest, FiveJobStartsAtOnceGiveOneInstanceAndFiveJobs) {
   for (int n = 0; n < 5; ++n) EXPECT_EQ(JobsTraced("tag-burst-" + std::to_string(n) + "-x"), 1) << n;
   Quit();
   for (auto& start : starts) EXPECT_EQ(start->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, SilentDeviceEndsTheStartWithoutInstance) {
+  m_device.SetBehaviour(testsupport::ScriptedDevice::Behaviour::kSilent);
+  auto start = Start({kPrinter, "/s"}, {"PLATFORM_DEVICE_TIMEOUT_MS=300"});
+  EXPECT_EQ(start->Wait(), 0);
+  EXPECT_EQ(FindInstance(kPrinter), nullptr);
+  EXPECT_EQ(m_device.RequestCount(testsupport::ScriptedDevice::kIdentificationPath), 1);
 }
 
 TEST_F(WendakProcessTest, UnknownPrinterEndsWithoutInstance) {

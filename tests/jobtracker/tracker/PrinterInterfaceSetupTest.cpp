@@ -6,6 +6,7 @@
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
+#include "jobtracker/tracker/TrackerPages.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/DeviceSettingsManager.h"
 #include "outside/Brannel/TextResourceLoader.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/testing/ModalScript.h"
 #include "tests/jobtracker/RunningInstance.h"
 #include "tests/support/PrinterFixture.h"
+#include "tests/support/SampleMachine.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace {
@@ -113,6 +115,22 @@ TEST_F(PrinterInterfaceSetupTest, NotificationsFollowFeature1043OnEitherRoad) {
     TrackerDlg tracker;
     ASSERT_TRUE(tracker.OpenPrinterInterface(kPrinter, Address()));
     EXPECT_EQ(tracker.m_bNotificationsEnabled, c.enabled);
+    DestroyWindow(tracker.m_hDlg);
+  }
+}
+
+TEST_F(PrinterInterfaceSetupTest, TheJobPagesFollowWhetherTheDeviceTracksJobs) {
+  // The small monochrome printer (family 11322, M171) gets the job pages
+  // only from a device that reports its jobs.
+  testsupport::SetSamplePrinterPort(m_machine, "Qelvo Mono Compact", m_device.Address());
+  for (bool tracksJobs : {true, false}) {
+    SCOPED_TRACE(tracksJobs);
+    m_device.SetState(std::string("\"tracksJobs\": ") + (tracksJobs ? "true" : "false"));
+    TrackerDlg tracker;
+    ASSERT_TRUE(tracker.OpenPrinterInterface(u"Qelvo Mono Compact", u""));
+    EXPECT_NE(tracker.PageOfMode(kStatusPageId), nullptr);
+    EXPECT_EQ(tracker.PageOfMode(kActiveJobsPageId) != nullptr, tracksJobs);
+    EXPECT_EQ(tracker.PageOfMode(kCompletedJobsPageId) != nullptr, tracksJobs);
     DestroyWindow(tracker.m_hDlg);
   }
 }
