@@ -56,14 +56,14 @@ bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQStrin
       // The workflow libraries lie beside the program, as they lie beside
       // the plug-in in the driver's folder.
       if (ghInstance == nullptr) ghInstance = g_hInstance;
-      m_Workflow.InitializeWorkflowIfNotAlreadyInitialized(m_hPrinter);
-      WorkflowBase* workflow = m_Workflow.GetWorkflowPtr();
+      m_WorkflowObject.InitializeWorkflowIfNotAlreadyInitialized(m_hPrinter);
+      WorkflowBase* workflow = m_WorkflowObject.GetWorkflowPtr();
       m_pProductStringLoader = workflow->GetProductStringLoader();
       Q_ASSERT(m_pProductStringLoader != 0);
 
       m_pAppFeatureServices =
           std::make_unique<ApplicationFeatureServices>(&m_ProductData, m_pProductStringLoader, nullptr, m_hPrinter);
-      m_Workflow.SetApplicationFeatureServicesBase(m_pAppFeatureServices.get());
+      m_WorkflowObject.SetApplicationFeatureServicesBase(m_pAppFeatureServices.get());
 
       m_strDeviceAddress = deviceAddress;
       if (m_strDeviceAddress.IsEmpty()) m_strDeviceAddress = Printer(m_hPrinter).GetCurrentPrinterIPOrHost();

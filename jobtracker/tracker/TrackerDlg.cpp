@@ -53,6 +53,9 @@ TrackerDlg::~TrackerDlg() {
   }
   m_bVisible = false;
   if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
+  // The device interface writes into the data model from its own thread:
+  // it goes before the data model.
+  m_pDeviceInterface.reset();
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);

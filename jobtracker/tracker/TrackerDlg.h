@@ -104,7 +104,7 @@ class TrackerDlg {
   // What OpenPrinterInterface made, owned by the object. Declared in this
   // order so that the device interface goes before the data model it
   // writes into, and both before the services and the workflow library.
-  WorkflowObject m_Workflow;
+  WorkflowObject m_WorkflowObject;
   ProductStringLoader* m_pProductStringLoader = nullptr;  // the workflow library object's
   ProductData m_ProductData;
   std::unique_ptr<ApplicationFeatureServices> m_pAppFeatureServices;
