@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SampleMachine.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/WaitUntil.h"
 
@@ -33,6 +34,8 @@ double Percentile(std::vector<double> values, double share) {
 void BM_HandOffRoundTrip(benchmark::State& state) {
   testsupport::TempMachineDirectory machine;
   testsupport::CopySampleMachine(machine);
+  testsupport::ScriptedDevice device;
+  testsupport::SetSamplePrinterPort(machine, "Qelvo Office Colour", device.Address());
   testsupport::ChildProcess instance(testsupport::BuildBinDirectory() / "Wendak",
                                      {"Qelvo Office Colour", "/s"}, {"WENDAK_JOB_WAIT_MS=0"});
   jobtracker::TrackerCommandLine fields;

@@ -9,6 +9,7 @@
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoAssert.h"
+#include "outside/Brannel/QelvoExceptionTypes.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/Mutexes.h"
@@ -129,7 +130,15 @@ bool Master::Initialize(const CQString& commandLine) {
   if (!CreateMainWindow()) return false;
   m_pTrackerDlg = new TrackerDlg();
   m_pTrackerDlg->m_bLaunched = request.isSwitch;
-  if (!m_pTrackerDlg->OpenPrinterInterface(fields.printerName, fields.deviceAddress)) {
+  bool opened = false;
+  try {
+    opened = m_pTrackerDlg->OpenPrinterInterface(fields.printerName, fields.deviceAddress);
+  } catch (const ExceptionFailedLockResource&) {
+    // The program's own window template is missing: it ends as when the
+    // printer cannot be opened.
+    opened = false;
+  }
+  if (!opened) {
     g_bRefuseHandOff = true;
     MessageBoxW(g_hMainWnd, TextResourceLoader::LoadStringW(IDS_PRINTER_NOT_AVAILABLE),
                 TextResourceLoader::LoadStringW(IDS_PRINTER_NOT_AVAILABLE_CAPTION), MB_OK | ReadingOrder());

@@ -10,30 +10,16 @@
 // host name, an IPv4 address, a blank text, text that is no address) stays
 // as given: a host name or an IPv4 address is never bracketed.
 //
-// ParseDeviceEndpoint: the address serves a device request only as a host
-// name (letters, digits, "-" and "." in labels of 1 to 63 characters, 253 at
-// most), an IPv4 address or an IPv6 address in brackets (a zone of letters,
-// digits, "-", ".", "_" or "~" allowed), each with an optional ":port" of
-// 1 to 65535; anything else answers nothing, and the device then counts as
-// silent.
+// Whether an address serves a device request at all is the platform's
+// ParseDeviceEndpoint (platform/NetworkEndpoint.h), which the device
+// libraries ask before any request.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace jobtracker {
 
 std::u16string NormaliseDeviceAddress(std::u16string_view address);
-
-struct DeviceEndpoint {
-  std::string host;  // as a request names it: "[...]" for IPv6
-  std::uint16_t port = 0;  // 0: none given
-
-  bool operator==(const DeviceEndpoint&) const = default;
-};
-
-std::optional<DeviceEndpoint> ParseDeviceEndpoint(std::u16string_view address);
 
 }  // namespace jobtracker

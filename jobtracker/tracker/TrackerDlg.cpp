@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "jobtracker/pages/PlaceholderPage.h"
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/TrackerMessages.h"
@@ -14,6 +15,7 @@
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "outside/Coldra/DataModelManager.h"
+#include "outside/Coldra/DeviceInterface.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/Threads.h"
 #include "platform/ui/Input.h"
@@ -51,23 +53,13 @@ TrackerDlg::~TrackerDlg() {
   }
   m_bVisible = false;
   if (m_hDlg != nullptr && IsWindow(m_hDlg)) ShowWindow(m_hDlg, SW_HIDE);
+  // The device interface writes into the data model from its own thread:
+  // it goes before the data model.
+  m_pDeviceInterface.reset();
   m_pDataModel.reset();
   if (g_hTrackerWnd == m_hDlg) g_hTrackerWnd = nullptr;
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
-}
-
-bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress) {
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName.GetString(), &printer, nullptr) || printer == nullptr) return false;
-  if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
-  m_hPrinter = printer;
-  m_strPrinterName = printerName;
-  m_strDeviceAddress = deviceAddress;
-  const int templateId = m_bRightToLeft ? kTemplateRightToLeft : kTemplate;
-  HWND window = CreateDialogParamW(g_hInstance, MAKEINTRESOURCEW(templateId), nullptr, &TrackerDlg::StaticDlgProc,
-                                   reinterpret_cast<LPARAM>(this));
-  return window != nullptr;
 }
 
 void TrackerDlg::AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow) {
@@ -119,8 +111,7 @@ void TrackerDlg::OnTrackerKey(WPARAM key) {
     page->OnCommand(jobtracker::WM_TRACKER_KEY, VK_TAB, reinterpret_cast<LPARAM>(m_hTabCtrl));
   }
   if (key == VK_F1 && page != nullptr) OpenUrl(page->GetHelpTopic());
-  // F5 refreshes the device through the device interface, which the
-  // tracker does not have yet.
+  if (key == VK_F5 && m_pDeviceInterface != nullptr) m_pDeviceInterface->ForcedRefreshDeviceStatus();
 }
 
 INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -229,7 +220,10 @@ void TrackerDlg::RestoreSavedPosition() {
 void TrackerDlg::CreatePages() {
   // Without a device interface the device counts as one that does not track
   // jobs: the status page alone.
-  const std::vector<int> ids = jobtracker::TrackerPageIds(false, 0, 0.0, u"");
+  const bool tracksJobs = m_pDeviceInterface != nullptr && m_pDeviceInterface->DoesPrinterTrackJobs();
+  const CQString productCode = m_ProductData.GetPrinterProductUniqueId();
+  const std::vector<int> ids = jobtracker::TrackerPageIds(tracksJobs, m_ProductData.GetControllerFamily(true),
+                                                          m_ProductData.GetPlatformVersion(), productCode.View());
   for (int id : ids) {
     auto page = std::make_shared<PlaceholderPage>(id, m_hTabCtrl, nullptr, m_strPrinterName);
     page->CreateTabWindows();
@@ -293,6 +287,7 @@ void TrackerDlg::ShowFileMenu() {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCommandClose, Text(20));
   const UINT chosen = TrackMenuBarPopup(menu, 0);
+  if (chosen == kCommandRefresh && m_pDeviceInterface != nullptr) m_pDeviceInterface->ForcedRefreshDeviceStatus();
   if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
 }
 

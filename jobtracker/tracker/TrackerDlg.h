@@ -1,10 +1,11 @@
 // The job tracker's window object: one per running instance, made by the
-// Master right after the main window. OpenPrinterInterface opens the
-// printer (the data model, the device interface and the feature services
-// come with their own parts) and creates the tracker window hidden: a
-// dialog with a menu bar and a tab control whose pages (placeholders until
-// the pages are built) are chosen per device. The object keeps the jobs
-// handed to it; following them comes with the job tracking.
+// Master right after the main window. OpenPrinterInterface
+// (PrinterInterfaceSetup.cpp) opens the printer, its workflow library, the
+// feature services, the data model and the device interface, and creates
+// the tracker window hidden: a dialog with a menu bar and a tab control
+// whose pages (placeholders until the pages are built) are chosen per
+// device. The object keeps the jobs handed to it; following them comes with
+// the job tracking.
 #pragma once
 
 #include <map>
@@ -18,6 +19,11 @@
 #include "outside/Brannel/User.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/UiTypes.h"
+
+class ApplicationFeatureServices;
+class DataModelManager;
+class DeviceInterface;
+class ProductStringLoader;
 
 struct TrackedJob {
   CQString displayName;
@@ -57,8 +63,14 @@ class TrackerDlg {
   TrackerDlg(const TrackerDlg&) = delete;
   TrackerDlg& operator=(const TrackerDlg&) = delete;
 
-  // Opens the printer and creates the hidden tracker window. False when
-  // the printer cannot be opened or the window cannot be made.
+  // Opens the printer and what the window stands on, then creates the
+  // hidden tracker window. False when the printer cannot be opened, the
+  // device does not identify itself, the printer failed
+  // (ExceptionPrinterFailure), or another exception left no data model or
+  // no feature services; true when only the device interface is missing.
+  // A dialog template that cannot be loaded raises
+  // ExceptionFailedLockResource. An empty device address is replaced by
+  // the printer port's host or address for the device (not for the title).
   bool OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress);
 
   // Keeps the job and traces it; the tracking itself comes later.
@@ -85,6 +97,9 @@ class TrackerDlg {
   INT_PTR DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::vector<TrackedJob>& TrackedJobs() const { return m_jobs; }
+  // The device address the device is asked at (the command line's, or the
+  // printer port's when that was empty).
+  const CQString& DeviceAddress() const { return m_strDeviceAddress; }
   HANDLE PrinterHandle() const { return m_hPrinter; }
   // The page registered under a tracker mode, or null.
   TabBase* PageOfMode(int mode) const;
@@ -102,14 +117,17 @@ class TrackerDlg {
   HWND m_hTabCtrl = nullptr;
   void* m_pActivityIndicator = nullptr;
   HMENU m_hMenuBar = nullptr;
-  // The printer's workflow library holder, product strings and data, and
-  // its data model (owned); set when the printer interface is opened.
-  // Declared in this order so that the data model goes before the library
-  // whose strings it was made with.
+  // What OpenPrinterInterface made, owned by the object. Declared in this
+  // order so that the device interface goes before the data model it
+  // writes into, and both before the services and the workflow library.
   WorkflowObject m_WorkflowObject;
-  ProductStringLoader* m_pProductStringLoader = nullptr;
+  ProductStringLoader* m_pProductStringLoader = nullptr;  // the workflow library object's
   ProductData m_ProductData;
+  std::unique_ptr<ApplicationFeatureServices> m_pAppFeatureServices;
   std::unique_ptr<DataModelManager> m_pDataModel;
+  std::unique_ptr<DeviceInterface> m_pDeviceInterface;
+  // Feature 1043 was 11001: notices are shown.
+  bool m_bNotificationsEnabled = false;
 
  private:
   void InitializeDialog();

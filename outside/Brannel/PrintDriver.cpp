@@ -7,6 +7,7 @@
 #include <string>
 
 #include "outside/Brannel/DebugMessageCategories.h"
+#include "outside/Brannel/ModelFiles.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "platform/MachineDirectory.h"
 #include "platform/AsciiText.h"
@@ -161,4 +162,8 @@ std::vector<CQString> PrintDriver::GetDriverDependentFiles(HANDLE hPrinter) {
   files.reserve(description.dependentFiles.size());
   for (const std::u16string& file : description.dependentFiles) files.emplace_back(file);
   return files;
+}
+
+CQString PrintDriver::GetQelvoDriverDataFilePathFromHandle(HANDLE hPrinter) {
+  return ModelFiles::FindModelFileForPrinter(hPrinter);
 }

@@ -67,4 +67,8 @@ class PrintDriver {
   // lists them (names, not paths), in its order. Empty when the printer's
   // driver cannot be read (traced).
   static std::vector<CQString> GetDriverDependentFiles(HANDLE hPrinter);
+
+  // The path of the printer's model file, the driver data file its data
+  // model is made from (see ModelFiles); empty when none is found.
+  static CQString GetQelvoDriverDataFilePathFromHandle(HANDLE hPrinter);
 };

@@ -1,6 +1,7 @@
 #include "outside/Brannel/Printer.h"
 
 #include "outside/Brannel/ByteBuffer.h"
+#include "platform/NetworkEndpoint.h"
 #include "platform/Registry.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/WinError.h"
@@ -67,6 +68,14 @@ bool Printer::IsMSSeparatorPageSelected() const {
   if (info.empty()) return false;
   const LPWSTR separator = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pSepFile;
   return separator != nullptr && separator[0] != 0;
+}
+
+CQString Printer::GetCurrentPrinterIPOrHost() const {
+  const CQString portName = GetPortName();
+  std::u16string_view port = portName.View();
+  if (port.substr(0, 3) == u"IP_") port.remove_prefix(3);
+  if (!platform::ParseDeviceEndpoint(port)) return CQString();
+  return CQString(std::u16string(port));
 }
 
 bool Printer::TestPrinterHandle(HANDLE hPrinter) {

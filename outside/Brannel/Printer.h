@@ -28,6 +28,12 @@ class Printer {
   CQString GetPrinterName() const;
   // The port the printer prints to; empty when the handle names no printer.
   CQString GetPortName() const;
+  // The host or IP address (with a port, when it names one) of the
+  // printer's network port: what follows "IP_" in a port so named, or the
+  // port name itself when it serves as a device address (a host name, an
+  // IPv4 or bracketed IPv6 address, with an optional ":port"). Empty for
+  // any other port.
+  CQString GetCurrentPrinterIPOrHost() const;
   // A text value of the printer data under a key ("PrinterDriverData");
   // empty when it is missing or not text.
   CQString GetPrinterDataString(const CQString& keyName, const CQString& valueName) const;

@@ -33,6 +33,8 @@ MediaHandler& DataModelManager::GetMediaHandler() { return m_pModel->Media(); }
 
 void DataModelManager::SetStrictObserverChecks(bool fStrict) { m_pModel->Observers().SetStrictChecks(fStrict); }
 
+void DataModelManager::DeliverNotificationsOnOwnThread() { m_pModel->DeliverOnOwnThread(); }
+
 void DataModelManager::PopulateFromSourceData(const std::vector<DataSource*>& givenSources,
                                               bool fValidateCurrentSettings) {
   std::vector<DataSource*> sources;

@@ -20,7 +20,8 @@
 //   8. RegisterForCurrentSettingsChanges, for each source.
 //
 // Notifications are delivered synchronously on the thread that makes the
-// change (see ObserverRegistry). With fStrictObserverChecks (or the
+// change (see ObserverRegistry), unless DeliverNotificationsOnOwnThread
+// moves them to a thread of the model's own. With fStrictObserverChecks (or the
 // environment variable COLDRA_STRICT_OBSERVER_CHECKS=1) a notification that
 // would reach a destroyed observer ends the process: the checking mode of
 // the tests.
@@ -69,6 +70,13 @@ class COLDRA_API DataModelManager {
   void PopulateFromSourceData(const std::vector<DataSource*>& sources, bool fValidateCurrentSettings);
 
   void SetStrictObserverChecks(bool fStrict);
+
+  // From now on the observers are called on one thread of the model's own,
+  // in the order of the changes, and the thread that changes a setting
+  // does not wait for them (what a window's program needs, whose observers
+  // only post messages). What is still queued is delivered before the model
+  // goes. An observer must not wait for the changing thread in its call.
+  void DeliverNotificationsOnOwnThread();
 
  private:
   coldra::detail::ModelState* m_pModel;

@@ -1,6 +1,10 @@
 #include "outside/Mivrel/PrintingDevice.h"
 
+#include "outside/Mivrel/DeviceIdentification.h"
 #include "outside/Mivrel/DeviceTable.h"
+#include "platform/HttpRequest.h"
+#include "platform/NetworkEndpoint.h"
+#include "platform/TextConversion.h"
 
 PrintingDevice::PrintingDevice() = default;
 PrintingDevice::~PrintingDevice() = default;
@@ -16,3 +20,19 @@ bool PrintingDevice::ConvertIPAddressToDNS(const CQString& address, CQString& dn
   dnsName = record ? record->dnsName : CQString();
   return !dnsName.IsBlank();
 }
+
+bool PrintingDevice::GetIdentification(const CQString& address, bool /*fFlag1*/, bool /*fFlag2*/, bool /*fFlag3*/,
+                                       const CQString& /*setting259*/) {
+  m_identification = CQString();
+  const std::optional<platform::DeviceEndpoint> endpoint = platform::ParseDeviceEndpoint(address.View());
+  if (!endpoint) return false;
+  const std::optional<platform::HttpReply> reply =
+      platform::HttpGet(*endpoint, "/qelvo-device/identification", platform::HttpLimits::ForDevices());
+  if (!reply || reply->status != 200) return false;
+  const std::optional<std::string> identification = mivrel::ReadIdentificationDocument(reply->body);
+  if (!identification) return false;
+  m_identification = CQString(platform::Utf8ToUtf16(*identification));
+  return true;
+}
+
+CQString PrintingDevice::GetDeviceIdentification() const { return m_identification; }

@@ -11,6 +11,11 @@
 // is compared without regard to ASCII letter case. A field may be empty.
 // Lines that are empty or begin with '#' are ignored, as are lines without
 // two tabs; the table is UTF-8. The first line for an address counts.
+//
+// The identification is asked of the device itself: this build asks the
+// scripted device at the address for its identification document
+// (outside/Coldra/ScriptedDeviceFormat.md), with the platform's time-out
+// and reply cap for device requests.
 #pragma once
 
 #include "outside/Brannel/CQString.h"
@@ -29,4 +34,17 @@ class MIVREL_API PrintingDevice {
   // The device's DNS name as the table gives it; blank (and false) when it
   // is not known.
   bool ConvertIPAddressToDNS(const CQString& address, CQString& dnsName);
+
+  // Asks the device at the address (a host name, IPv4 address or bracketed
+  // IPv6 address, with an optional port) for its IEEE 1284 identification
+  // and keeps it in the object. False, keeping an empty identification,
+  // when the address serves no request or the device gives no
+  // identification document. The three flags and the device-settings
+  // string are kept for the callers' form.
+  bool GetIdentification(const CQString& address, bool fFlag1, bool fFlag2, bool fFlag3, const CQString& setting259);
+  // The identification the last GetIdentification kept.
+  CQString GetDeviceIdentification() const;
+
+ private:
+  CQString m_identification;
 };

@@ -14,6 +14,7 @@ namespace jobtrackertest {
 
 RunningInstanceTest::RunningInstanceTest() {
   testsupport::CopySampleMachine(m_machine);
+  testsupport::SetSamplePrinterPort(m_machine, "Qelvo Office Colour", m_device.Address());
   testsupport::InstallTextLibraries(platform::PrinterDriverDirectory() / "3" / "Qelvo" / "Language Data" / "V5.0");
   g_hInstance = GetModuleHandleW(nullptr);
   jobtracker::RegisterProgramResources(g_hInstance);

@@ -1,7 +1,8 @@
 // A running job tracker instance in the test's own process: a machine
-// directory with the sample printers and their texts, the program's
-// resources, and a Master set up from a command line. The clock is manual,
-// so a job start's wait passes at once.
+// directory with the sample printers and their texts, the sample colour
+// printer's port on a scripted device, the program's resources, and a
+// Master set up from a command line. The clock is manual, so a job start's
+// wait passes at once.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "jobtracker/startup/Master.h"
 #include "platform/Clock.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace jobtrackertest {
@@ -26,6 +28,7 @@ class RunningInstanceTest : public ::testing::Test {
   void EndInstance();
 
   testsupport::TempMachineDirectory m_machine;
+  testsupport::ScriptedDevice m_device;
   platform::ManualClock m_clock;
   platform::ScopedClockOverride m_clockOverride{m_clock};
   std::unique_ptr<Master> m_master;

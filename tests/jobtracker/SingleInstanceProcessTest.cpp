@@ -24,6 +24,10 @@ TEST_F(WendakProcessTest, SwitchStartRunsUntilQuit) {
   auto first = Start({kPrinter, "/s"});
   ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
   EXPECT_NE(FindInstance(kPrinter), nullptr);
+  // Set up against the device at the printer's port: identified, then its
+  // state read into the data model.
+  EXPECT_EQ(m_device.RequestCount(testsupport::ScriptedDevice::kIdentificationPath), 1);
+  EXPECT_GE(m_device.RequestCount(testsupport::ScriptedDevice::kStatePath), 1);
   Quit();
   EXPECT_EQ(first->Wait(), 0);
   EXPECT_FALSE(TrayTip(first->Pid()).has_value()) << "the icon is gone";
@@ -55,15 +59,16 @@ TEST_F(WendakProcessTest, SwitchOfLaterStartEndsItAndKeepsTheInstance) {
 }
 
 TEST_F(WendakProcessTest, AnotherDeviceAddressIsAnotherInstance) {
-  auto first = Start({kPrinter, "/s", "", "10.0.0.1"});
+  testsupport::ScriptedDevice other;
+  auto first = Start({kPrinter, "/s", "", m_device.Address()});
   ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
-  auto second = Start({kPrinter, "/s", "", "10.0.0.2"});
+  auto second = Start({kPrinter, "/s", "", other.Address()});
   ASSERT_TRUE(WaitUntilRunning(*second)) << second->Errors();
   EXPECT_TRUE(first->Running());
-  Quit("10.0.0.2");
+  Quit(other.Address());
   EXPECT_EQ(second->Wait(), 0);
   EXPECT_TRUE(first->Running());
-  Quit("10.0.0.1");
+  Quit(m_device.Address());
   EXPECT_EQ(first->Wait(), 0);
 }
 
@@ -94,6 +99,14 @@ TEST_F(WendakProcessTest, FiveJobStartsAtOnceGiveOneInstanceAndFiveJobs) {
   for (int n = 0; n < 5; ++n) EXPECT_EQ(JobsTraced("tag-burst-" + std::to_string(n) + "-x"), 1) << n;
   Quit();
   for (auto& start : starts) EXPECT_EQ(start->Wait(), 0);
+}
+
+TEST_F(WendakProcessTest, SilentDeviceEndsTheStartWithoutInstance) {
+  m_device.SetBehaviour(testsupport::ScriptedDevice::Behaviour::kSilent);
+  auto start = Start({kPrinter, "/s"}, {"PLATFORM_DEVICE_TIMEOUT_MS=300"});
+  EXPECT_EQ(start->Wait(), 0);
+  EXPECT_EQ(FindInstance(kPrinter), nullptr);
+  EXPECT_EQ(m_device.RequestCount(testsupport::ScriptedDevice::kIdentificationPath), 1);
 }
 
 TEST_F(WendakProcessTest, UnknownPrinterEndsWithoutInstance) {

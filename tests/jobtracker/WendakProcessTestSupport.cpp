@@ -25,6 +25,7 @@ int Count(const std::string& text, const std::string& part) {
 
 WendakProcessTest::WendakProcessTest() {
   testsupport::CopySampleMachine(m_machine);
+  testsupport::SetSamplePrinterPort(m_machine, kPrinter, m_device.Address());
   testsupport::InstallTextLibraries(platform::PrinterDriverDirectory() / "3" / "Qelvo" / "Language Data" / "V5.0");
   m_traceFile = m_machine.Path("trace.log");
   m_trace.Apply(platform::Utf8ToUtf16(m_traceFile.string()).c_str(), u"all");

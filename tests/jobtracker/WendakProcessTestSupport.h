@@ -1,7 +1,8 @@
 // What the process tests of the job tracker share: a machine directory of
-// their own with the sample printers and tracing on, Wendak started with
-// short waits, and what can be seen of a running instance from outside
-// (its tray icon record, its main window, the jobs its trace names).
+// their own with the sample printers and tracing on, the sample colour
+// printer's port on a scripted device, Wendak started with short waits, and
+// what can be seen of a running instance from outside (its tray icon record,
+// its main window, the jobs its trace names).
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +17,7 @@
 
 #include "platform/ui/UiTypes.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TraceSettings.h"
 
@@ -53,6 +55,7 @@ class WendakProcessTest : public ::testing::Test {
   std::string Trace() const;
 
   testsupport::TempMachineDirectory m_machine;
+  testsupport::ScriptedDevice m_device;
   testsupport::ScopedTraceConfiguration m_trace;
   std::filesystem::path m_traceFile;
 };

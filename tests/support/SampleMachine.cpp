@@ -28,4 +28,15 @@ void CopySampleMachine(const TempMachineDirectory& machine) {
   }
 }
 
+void SetSamplePrinterPort(const TempMachineDirectory& machine, const std::string& printer,
+                          const std::string& address) {
+  const std::string definition = "printers/" + printer + "/printer.def";
+  std::string text = machine.ReadFile(definition);
+  const std::size_t start = text.find("\nPort = ");
+  if (start == std::string::npos) throw std::runtime_error("no port line in " + definition);
+  const std::size_t end = text.find('\n', start + 1);
+  text.replace(start + 1, end - start - 1, "Port = IP_" + address);
+  machine.WriteFile(definition, text);
+}
+
 }  // namespace testsupport

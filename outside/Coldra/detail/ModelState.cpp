@@ -62,7 +62,10 @@ ModelState::ModelState(std::shared_ptr<const ModelDefinition> definition, int co
   if (strict != nullptr && strict[0] == '1') m_observers.SetStrictChecks(true);
 }
 
-ModelState::~ModelState() = default;
+ModelState::~ModelState() {
+  // What is queued reaches the observers while the model is still whole.
+  m_delivery.reset();
+}
 
 ModelState::Operation::Operation(ModelState& model) : m_model(model) {
   m_model.m_lock.lock();

@@ -6,7 +6,9 @@
 // Locking: one recursive lock guards the state. A changing operation holds
 // it through an Operation; the changes it posts are delivered to the
 // observers when the outermost Operation ends and the lock is released
-// (or, inside a mass set, at its end), on the thread that made them.
+// (or, inside a mass set, at its end), on the thread that made them - or,
+// once DeliverOnOwnThread was called, queued for the model's own delivery
+// thread, which calls the observers in the order of the changes.
 #pragma once
 
 #include <memory>
@@ -25,6 +27,7 @@
 #include "outside/Coldra/SettingsServices.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
 #include "outside/Coldra/detail/FeatureDefinition.h"
+#include "outside/Coldra/detail/DeliveryThread.h"
 #include "outside/Coldra/detail/ModelDefinition.h"
 #include "outside/Coldra/detail/ObserverRegistry.h"
 #include "outside/Coldra/detail/SettingsNode.h"
@@ -101,6 +104,9 @@ class ModelState {
   void BeginMassSet();
   void EndMassSet();
   ObserverRegistry& Observers() { return m_observers; }
+  // From now on observers are called on the model's own thread; the model
+  // delivers what it still queues there before it goes.
+  void DeliverOnOwnThread();
 
   // --- Population (DataModelManager::PopulateFromSourceData)
   // Posts every supported setting as new (23004) and every specified
@@ -152,6 +158,8 @@ class ModelState {
   SpecialPagesServices m_specialPages;
   CbrServices m_cbr;
   std::unique_ptr<MediaHandler> m_media;
+  // Last, so that it ends first: it still delivers through the members above.
+  std::unique_ptr<DeliveryThread> m_delivery;
 };
 
 }  // namespace coldra::detail

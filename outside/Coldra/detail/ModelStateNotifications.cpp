@@ -42,8 +42,20 @@ void ModelState::DeliverPending() {
     // held further out), the changes wait.
     if (m_massSetDepth > 0 || m_lockDepth > 0 || m_pending.empty()) return;
     notifications.swap(m_pending);
+    if (m_delivery) {
+      m_delivery->Queue(std::move(notifications));
+      return;
+    }
   }
   m_observers.Deliver(notifications);
+}
+
+void ModelState::DeliverOnOwnThread() {
+  std::lock_guard guard(m_lock);
+  if (!m_delivery)
+    m_delivery = std::make_unique<DeliveryThread>([this](const DeliveryThread::Batch& batch) {
+      m_observers.Deliver(batch);
+    });
 }
 
 }  // namespace coldra::detail

@@ -15,6 +15,7 @@
 #include "jobtracker/tracker/DeviceAddress.h"
 #include "jobtracker/tracker/HelpLinks.h"
 #include "platform/AsciiText.h"
+#include "platform/NetworkEndpoint.h"
 #include "tests/support/fuzz/FuzzTarget.h"
 
 std::vector<std::string> FuzzSeedInputs() {
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::u16string shown = NormaliseDeviceAddress(fields.deviceAddress);
   if (shown.rfind(u"[[", 0) == 0) std::abort();
-  ParseDeviceEndpoint(fields.deviceAddress);
-  ParseDeviceEndpoint(text);
+  platform::ParseDeviceEndpoint(fields.deviceAddress);
+  platform::ParseDeviceEndpoint(text);
 
   if (auto link = CheckedDeviceLink(text)) {
     if (link->find(u' ') != std::u16string::npos) std::abort();

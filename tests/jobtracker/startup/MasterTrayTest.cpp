@@ -7,6 +7,7 @@
 #include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "platform/TextConversion.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -26,12 +27,13 @@ class MasterTrayTest : public jobtrackertest::RunningInstanceTest {
 };
 
 TEST_F(MasterTrayTest, TipIsTheTrackerTitleAfterSetUp) {
-  StartInstance(u"\"Qelvo Office Colour\" \"tag\" \"Doc\" \"10.9.8.7\"");
+  const std::u16string device = platform::Utf8ToUtf16(m_device.Address());
+  StartInstance((u"\"Qelvo Office Colour\" \"tag\" \"Doc\" \"" + device + u"\"").c_str());
   auto icon = Icon();
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(icon->callbackMessage, WM_TASKTRAY_CALLBACK);
   EXPECT_EQ(icon->tip, m_master->GetTrackerWindowTitle(false).Str());
-  EXPECT_NE(icon->tip.find(u"Qelvo Office Colour-10.9.8.7"), std::u16string::npos);
+  EXPECT_NE(icon->tip.find(u"Qelvo Office Colour-" + device), std::u16string::npos);
 }
 
 TEST_F(MasterTrayTest, IconIsAddedAgainWhenTheShellRestarts) {

@@ -1,6 +1,6 @@
 // The tracker's thread keyboard hook: Tab, F1 and F5 are taken from every
 // window of the thread and reach the tracker window as WM_TRACKER_KEY once
-// per key-up or auto-repeat; other keys pass.
+// per key-up or auto-repeat; other keys pass. F5 refreshes the device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,18 @@ TEST_F(TrackerKeyboardTest, PressAndReleaseGiveOneKeyMessageOnTheRelease) {
   uitest::KeyUp(VK_F5);
   uitest::PumpUntilIdle();
   EXPECT_EQ(g_keys, std::vector<WPARAM>{VK_F5});
+}
+
+TEST_F(TrackerKeyboardTest, F5PressedAndReleasedRefreshesTheDeviceOnce) {
+  using testsupport::ScriptedDevice;
+  const int before = m_device.RequestCount(ScriptedDevice::kStatePath);
+  uitest::KeyDown(VK_F5);
+  uitest::PumpUntilIdle();
+  uitest::KeyUp(VK_F5);
+  uitest::PumpUntilIdle();
+  ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, before + 1));
+  // The idle period keeps the device's own refreshes half a minute away.
+  EXPECT_EQ(m_device.RequestCount(ScriptedDevice::kStatePath), before + 1);
 }
 
 TEST_F(TrackerKeyboardTest, EachAutoRepeatGivesOneKeyMessage) {

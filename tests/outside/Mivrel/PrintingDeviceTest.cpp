@@ -5,6 +5,8 @@
 
 #include "outside/Mivrel/PrintingDevice.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/TempMachineDirectory.h"
 
 namespace {
@@ -51,6 +53,47 @@ TEST(PrintingDeviceTest, WithoutATableNothingIsKnown) {
   EXPECT_TRUE(serial.IsEmpty());
 }
 
+TEST(PrintingDeviceTest, TheIdentificationComesFromTheDevice) {
+  testsupport::ScriptedDevice scripted;
+  scripted.SetIdentification("MFG:Qelvo;MDL:Qelvo Mono Compact 2100;");
+  PrintingDevice device;
+  const std::string address = scripted.Address();
+  ASSERT_TRUE(device.GetIdentification(CQString(std::u16string(address.begin(), address.end())), true, false, true,
+                                       u""));
+  EXPECT_EQ(device.GetDeviceIdentification(), CQString(u"MFG:Qelvo;MDL:Qelvo Mono Compact 2100;"));
+  EXPECT_EQ(scripted.Requests(), std::vector<std::string>{"GET /qelvo-device/identification"});
+}
+
+TEST(PrintingDeviceTest, NoIdentificationWithoutAnAnswerOrWithABadAddress) {
+  testsupport::ScopedEnvironment timeout("PLATFORM_DEVICE_TIMEOUT_MS", "300");
+  testsupport::ScriptedDevice scripted;
+  using Behaviour = testsupport::ScriptedDevice::Behaviour;
+  const std::string address = scripted.Address();
+  const struct {
+    const char* name;
+    Behaviour behaviour;
+    std::string identification;
+    std::string address;
+  } cases[] = {
+      {"silent", Behaviour::kSilent, "MDL:X;", address},
+      {"malformed", Behaviour::kMalformed, "MDL:X;", address},
+      {"over the cap", Behaviour::kOversized, "MDL:X;", address},
+      {"status 500", Behaviour::kError, "MDL:X;", address},
+      {"empty identification", Behaviour::kAnswer, "", address},
+      {"user part in the address", Behaviour::kAnswer, "MDL:X;", "user@" + address},
+      {"bare IPv6 address", Behaviour::kAnswer, "MDL:X;", "::1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripted.SetBehaviour(c.behaviour);
+    scripted.SetIdentification(c.identification);
+    PrintingDevice device;
+    EXPECT_FALSE(device.GetIdentification(CQString(std::u16string(c.address.begin(), c.address.end())), true, false,
+                                          true, u""));
+    EXPECT_TRUE(device.GetDeviceIdentification().IsEmpty());
+  }
+}
+
 TEST(MivrelExportsTest, OnlyWhatConsumersCallIsExported) {
   const std::filesystem::path library = testsupport::BuildBinDirectory() / "Mivrel.dll";
   void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -58,6 +101,7 @@ TEST(MivrelExportsTest, OnlyWhatConsumersCallIsExported) {
   EXPECT_NE(::dlsym(module, "_ZN14PrintingDeviceC1Ev"), nullptr);
   EXPECT_NE(::dlsym(module, "_ZN14PrintingDevice21GetDeviceSerialNumberERK8CQStringRS0_"), nullptr);
   EXPECT_NE(::dlsym(module, "_ZN14PrintingDevice21ConvertIPAddressToDNSERK8CQStringRS0_"), nullptr);
+  EXPECT_NE(::dlsym(module, "_ZN14PrintingDevice17GetIdentificationERK8CQStringbbbS2_"), nullptr);
   // The table reader inside the library stays hidden.
   EXPECT_EQ(::dlsym(module, "_ZN6mivrel10FindDeviceERK8CQString"), nullptr);
   ::dlclose(module);

@@ -1,0 +1,268 @@
+// The device interface against the scripted device: what a population
+// takes from the device, what a silent or broken device shows, refreshes
+// at the period and on request, and observers called on the model's own
+// thread when the model's owner asks for it.
+#include "outside/Coldra/DeviceInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "outside/Brannel/IObserver.h"
+#include "outside/Brannel/ProductData.h"
+#include "outside/Coldra/DataModelDefinition.h"
+#include "outside/Coldra/DataModelManager.h"
+#include "outside/Coldra/FeatureChangeNotification.h"
+#include "outside/Coldra/FeatureServices.h"
+#include "outside/Coldra/NotificationBundle.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedDevice.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+using testsupport::ScriptedDevice;
+using Behaviour = ScriptedDevice::Behaviour;
+
+constexpr std::string_view DEVICE_MODEL = R"json({
+  "format": "qelvo-model",
+  "formatVersion": 1,
+  "dataModel": {
+    "features": [
+      { "id": 421, "name": "device-connection", "kind": "option",
+        "values": [ { "id": 8200, "name": "idle" }, { "id": 8201, "name": "connecting" },
+                    { "id": 8202, "name": "connected" }, { "id": 8203, "name": "lost" } ],
+        "default": "idle" },
+      { "id": 828, "name": "device-web-page", "kind": "string", "supported": false, "maxLength": 2048 },
+      { "id": 830, "name": "support-branding", "kind": "option", "supported": false,
+        "values": [ { "id": 9830, "name": "maker" }, { "id": 9831, "name": "partner" } ] },
+      { "id": 43, "name": "copies", "kind": "integer", "range": [1, 999], "default": 1 }
+    ]
+  }
+})json";
+
+// A data model with the device interface as its one source.
+struct DeviceModel {
+  explicit DeviceModel(const std::string& address)
+      : model(DataModelDefinition::LoadFromText(DEVICE_MODEL, u"device test model")),
+        device(u"Printer", CQString(std::u16string(address.begin(), address.end())), nullptr, 1, 3, product,
+               nullptr, u"", u"", false) {}
+
+  void Populate() { model.PopulateFromSourceData({&device}, true); }
+  int Connection() { return Features().GetOptionFeature(SettingIdentifier(421)).GetValue().GetValueEnum(); }
+  FeatureServices& Features() { return model.GetFeatureServices(); }
+
+  ProductData product;
+  DataModelManager model;
+  DeviceInterface device;
+};
+
+class DeviceInterfaceTest : public ::testing::Test {
+ protected:
+  // A silent device is given up on quickly.
+  testsupport::ScopedEnvironment m_timeout{"PLATFORM_DEVICE_TIMEOUT_MS", "300"};
+  ScriptedDevice m_device;
+};
+
+TEST_F(DeviceInterfaceTest, PopulationTakesTheDeviceState) {
+  m_device.SetState(R"("connection": 8202, "tracksJobs": true, "settings": [
+      {"id": 828, "string": "https://printer.example/"}, {"id": 830, "option": 9830}, {"id": 43, "integer": 7},
+      {"id": 4711, "integer": 1}, {"id": 830, "string": "wrong kind"}])");
+  DeviceModel model(m_device.Address());
+  model.Populate();
+
+  EXPECT_EQ(model.Connection(), 8202);
+  EXPECT_TRUE(model.device.DoesPrinterTrackJobs());
+  EXPECT_TRUE(model.Features().IsFeatureSupported(SettingIdentifier(828))) << "turned on by the device";
+  CQString page;
+  EXPECT_TRUE(model.Features().GetStringFeature(SettingIdentifier(828)).GetValue(page));
+  EXPECT_EQ(page, CQString(u"https://printer.example/"));
+  EXPECT_EQ(model.Features().GetOptionFeature(SettingIdentifier(830)).GetValue().GetValueEnum(), 9830);
+  int copies = 0;
+  EXPECT_TRUE(model.Features().GetIntegerFeature(SettingIdentifier(43)).GetValue(copies));
+  EXPECT_EQ(copies, 7);
+  EXPECT_EQ(m_device.RequestCount(ScriptedDevice::kStatePath), 1);
+}
+
+TEST_F(DeviceInterfaceTest, ADeviceThatGivesNoAnswerShowsTheConnectionLost) {
+  const struct {
+    const char* name;
+    Behaviour behaviour;
+    bool asked;
+    std::string address;  // empty: the scripted device's
+  } cases[] = {
+      {"silent", Behaviour::kSilent, true, ""},
+      {"malformed", Behaviour::kMalformed, true, ""},
+      {"over the cap", Behaviour::kOversized, true, ""},
+      {"status 500", Behaviour::kError, true, ""},
+      {"bare IPv6 address", Behaviour::kAnswer, false, "::1"},
+      {"address with a path", Behaviour::kAnswer, false, "127.0.0.1/x"},
+      {"address with a line break", Behaviour::kAnswer, false, "127.0.0.1\r\nHost: other"},
+      {"empty address", Behaviour::kAnswer, false, "-"},
+  };
+  m_device.SetState(R"("connection": 8202, "tracksJobs": true, "settings": [{"id": 828, "string": "http://x/"}])");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_device.SetBehaviour(c.behaviour);
+    const int before = m_device.RequestCount(ScriptedDevice::kStatePath);
+    const std::string address = c.address.empty() ? m_device.Address() : c.address == "-" ? "" : c.address;
+    DeviceModel model(address);
+    model.Populate();
+    EXPECT_EQ(model.Connection(), 8203);
+    EXPECT_FALSE(model.device.DoesPrinterTrackJobs());
+    EXPECT_FALSE(model.Features().IsFeatureSupported(SettingIdentifier(828)));
+    EXPECT_EQ(m_device.RequestCount(ScriptedDevice::kStatePath) - before, c.asked ? 1 : 0);
+  }
+}
+
+TEST_F(DeviceInterfaceTest, AStateDocumentWithAMistakeIsNoAnswer) {
+  const char* mistakes[] = {
+      R"("connection": 8199)",
+      R"("connection": 8204)",
+      R"("connection": "8202")",
+      R"("tracksJobs": 1)",
+      R"("settings": {})",
+      R"("settings": [{"id": 421, "option": 8202}])",
+      R"("settings": [{"id": 828}])",
+      R"("settings": [{"id": 828, "string": "a", "integer": 1}])",
+      R"("settings": [{"id": 0, "integer": 1}])",
+      R"("settings": [{"id": 43, "integer": 1.5}])",
+      R"("settings": [{"id": 43, "float": 1}])",
+      R"("status": "ready")",
+  };
+  for (const char* mistake : mistakes) {
+    SCOPED_TRACE(mistake);
+    m_device.SetState(std::string(R"("tracksJobs": true, )") + mistake);
+    DeviceModel model(m_device.Address());
+    model.Populate();
+    EXPECT_EQ(model.Connection(), 8203);
+    EXPECT_FALSE(model.device.DoesPrinterTrackJobs());
+  }
+  m_device.SetState(R"("connection": 8200)");
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  EXPECT_EQ(model.Connection(), 8200) << "a state without mistakes is an answer";
+  EXPECT_FALSE(model.device.DoesPrinterTrackJobs()) << "a device that does not say so tracks no jobs";
+}
+
+TEST_F(DeviceInterfaceTest, RefreshesFollowTheLastPeriodAndTheDevice) {
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  ASSERT_EQ(model.Connection(), 8202);
+
+  model.device.SetRefreshInterval(3600000, 20);  // the shorter period counts
+  ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, 4));
+
+  m_device.SetBehaviour(Behaviour::kSilent);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return model.Connection() == 8203; }));
+  EXPECT_FALSE(model.device.DoesPrinterTrackJobs());
+  m_device.SetBehaviour(Behaviour::kAnswer);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return model.Connection() == 8202; }));
+  EXPECT_TRUE(model.device.DoesPrinterTrackJobs());
+}
+
+TEST_F(DeviceInterfaceTest, AForcedRefreshAsksTheDeviceOnce) {
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  ASSERT_EQ(m_device.RequestCount(ScriptedDevice::kStatePath), 1);
+
+  m_device.SetState(R"("connection": 8201, "tracksJobs": true)");
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, 2));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return model.Connection() == 8201; }));
+  // The idle period (30 s) keeps further refreshes away.
+  EXPECT_EQ(m_device.RequestCount(ScriptedDevice::kStatePath), 2);
+}
+
+// Records the thread and the features of each bundle it receives; the
+// first call can be held until the test lets it go.
+class ThreadRecordingObserver : public IObserver {
+ public:
+  void ProcessNotification(const INotification& notification, unsigned int) override {
+    hold.wait();
+    std::lock_guard guard(lock);
+    threads.push_back(std::this_thread::get_id());
+    if (const NotificationBundle* bundle = notification.AsNotificationBundle()) {
+      for (std::size_t i = 0; i < bundle->GetCount(); ++i)
+        if (const FeatureChangeNotification* change = bundle->GetAt(i)->AsFeatureChangeNotification())
+          features.push_back(change->GetSettingIdWithContext().GetLeafFeatureEnum());
+    }
+  }
+  std::size_t Calls() {
+    std::lock_guard guard(lock);
+    return threads.size();
+  }
+
+  std::promise<void> release;
+  std::shared_future<void> hold = release.get_future().share();
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+  std::vector<int> features;
+};
+
+TEST_F(DeviceInterfaceTest, ObserversAreCalledOnTheModelsOwnThreadWhenAskedFor) {
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  model.model.DeliverNotificationsOnOwnThread();
+  ThreadRecordingObserver observer;
+  model.Features().RegisterObserver(observer, SettingsInstanceId(SETTINGS_INSTANCE_CURRENT), SettingIdentifier(421),
+                                    FeatureChangeId(FEATURE_CHANGE_VALUE), 26018);
+  model.Features().RegisterObserver(observer, SettingsInstanceId(SETTINGS_INSTANCE_CURRENT), SettingIdentifier(43),
+                                    FeatureChangeId(FEATURE_CHANGE_VALUE), 26018);
+
+  // The changing thread does not wait for the observer, which is held.
+  EXPECT_TRUE(model.Features().GetIntegerFeature(SettingIdentifier(43)).SetValue(3));
+  EXPECT_TRUE(model.Features().GetOptionFeature(SettingIdentifier(421)).SetValue(ValueId(8200)));
+  EXPECT_TRUE(model.Features().GetIntegerFeature(SettingIdentifier(43)).SetValue(4));
+  // The device's refresh comes from its own thread and is delivered on the
+  // same thread as the rest.
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return model.Connection() == 8202; }));
+  observer.release.set_value();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return observer.Calls() == 4; }));
+
+  std::lock_guard guard(observer.lock);
+  EXPECT_EQ(observer.features, (std::vector<int>{43, 421, 43, 421})) << "in the order of the changes";
+  for (const std::thread::id& thread : observer.threads) {
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_EQ(thread, observer.threads.front());
+  }
+  model.Features().UnregisterObserver(observer);
+}
+
+TEST_F(DeviceInterfaceTest, WithoutBeingAskedObserversAreCalledOnTheChangingThread) {
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  ThreadRecordingObserver observer;
+  observer.release.set_value();
+  model.Features().RegisterObserver(observer, SettingsInstanceId(SETTINGS_INSTANCE_CURRENT), SettingIdentifier(43),
+                                    FeatureChangeId(FEATURE_CHANGE_VALUE), 1);
+  EXPECT_TRUE(model.Features().GetIntegerFeature(SettingIdentifier(43)).SetValue(5));
+  ASSERT_EQ(observer.Calls(), 1u);
+  EXPECT_EQ(observer.threads.front(), std::this_thread::get_id());
+  model.Features().UnregisterObserver(observer);
+}
+
+TEST_F(DeviceInterfaceTest, QueuedNotificationsStillArriveWhenTheModelGoes) {
+  ThreadRecordingObserver observer;
+  {
+    DeviceModel model(m_device.Address());
+    model.Populate();
+    model.model.DeliverNotificationsOnOwnThread();
+    model.Features().RegisterObserver(observer, SettingsInstanceId(SETTINGS_INSTANCE_CURRENT), SettingIdentifier(43),
+                                      FeatureChangeId(FEATURE_CHANGE_VALUE), 1);
+    for (int copies = 2; copies <= 6; ++copies)
+      model.Features().GetIntegerFeature(SettingIdentifier(43)).SetValue(copies);
+    observer.release.set_value();
+    // The model goes with the observer still registered: its queue is
+    // delivered first.
+  }
+  EXPECT_EQ(observer.Calls(), 5u);
+}
+
+}  // namespace
