@@ -53,11 +53,7 @@ class WalkUpCopyTest : public ::testing::Test {
   }
 
   static std::vector<std::filesystem::path> FolderContents() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(platform::CurrentUserRedirectFolder())) {
-      files.push_back(entry.path());
-    }
-    return files;
+    return testsupport::FolderEntries(platform::CurrentUserRedirectFolder());
   }
 
   testsupport::TempMachineDirectory m_machine;
