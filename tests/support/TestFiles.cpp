@@ -1,5 +1,6 @@
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,6 +32,16 @@ void WriteWholeFile(const std::filesystem::path& path, const std::vector<BYTE>& 
 
 void SetFileMode(const std::filesystem::path& path, std::filesystem::perms mode) {
   std::filesystem::permissions(path, mode, std::filesystem::perm_options::replace);
+}
+
+std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 }  // namespace testsupport

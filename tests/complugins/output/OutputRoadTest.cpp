@@ -80,11 +80,7 @@ class OutputRoadTest : public ::testing::Test {
   }
   std::string JobFile() const { return testsupport::ReadWholeFile(platform::JobDataFile(m_job->Id())); }
   static std::vector<std::filesystem::path> RedirectFiles() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(platform::CurrentUserRedirectFolder())) {
-      files.push_back(entry.path());
-    }
-    return files;
+    return testsupport::FolderEntries(platform::CurrentUserRedirectFolder());
   }
   void RedirectThisJob() { m_state.SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1}); }
 
