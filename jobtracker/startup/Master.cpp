@@ -339,6 +339,8 @@ void Master::LaunchTrackerDlg(int mode) {
   m_pTrackerDlg->m_bVisible = true;
   ShowWindow(m_pTrackerDlg->m_hDlg, SW_SHOW);
   SetForegroundWindow(m_pTrackerDlg->m_hDlg);
+  Q_TRACE(DebugMessageCategory::INFO, u"========== LaunchTrackerDlg(): Showing the tracker window in mode %d %s", mode,
+          g_strInstanceLabel);
   m_pTrackerDlg->CheckConnection();
   if (mode == 0) {
     if (TabBase* page = m_pTrackerDlg->CurrentPage()) page->ShowTab();

@@ -58,6 +58,28 @@ TEST_F(WendakProcessTest, SwitchOfLaterStartEndsItAndKeepsTheInstance) {
   EXPECT_EQ(first->Wait(), 0);
 }
 
+// A later switch start asks the running instance to show its window; the
+// instance opens the status mode (1) whatever the switch named, here the
+// completed-jobs switch. It is started for a job so that its window has
+// not been shown yet.
+TEST_F(WendakProcessTest, SwitchOfLaterStartShowsTheWindowInStatusMode) {
+  const std::string shown = "========== LaunchTrackerDlg(): Showing the tracker window in mode ";
+  auto first = Start({kPrinter, "tag-shown-later-52", "Shown.pdf"});
+  ASSERT_TRUE(WaitUntilRunning(*first)) << first->Errors();
+  ASSERT_TRUE(WaitForJob("tag-shown-later-52"));
+  EXPECT_EQ(Trace().find(shown), std::string::npos) << "a job start keeps the window hidden";
+
+  auto second = Start({kPrinter, "/c"});
+  EXPECT_EQ(second->Wait(), 0);
+  // The hand-off is synchronous: the window was shown before the sender ended.
+  const std::string trace = Trace();
+  EXPECT_NE(trace.find(shown + "1 " + kPrinter), std::string::npos) << trace;
+  EXPECT_EQ(trace.find(shown + "4 "), std::string::npos);
+  EXPECT_TRUE(first->Running());
+  Quit();
+  EXPECT_EQ(first->Wait(), 0);
+}
+
 TEST_F(WendakProcessTest, AnotherDeviceAddressIsAnotherInstance) {
   testsupport::ScriptedDevice other;
   auto first = Start({kPrinter, "/s", "", m_device.Address()});
