@@ -128,6 +128,29 @@ class JobHeader : public ::testing::Test {
     return colour;
   }
 
+  // What Initialize and GeneratePSStrings leave: the names, code page and
+  // job type of the snapshot, and the list's pages per sheet.
+  struct Snapshot {
+    std::u16string jobName;
+    std::u16string savedJobName;
+    UINT codePage;
+    DWORD jobType;
+    DWORD pagesPerSheet;
+  };
+  Snapshot SnapshotOf(const std::string& product) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(product, u"snapshot.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), nullptr, false);
+    EXPECT_TRUE(code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list));
+    return Snapshot{std::u16string(code.m_csJobName.View()), std::u16string(code.m_csSavedJobName.View()),
+                    code.m_uiCodePage, code.m_eJobType, list.GetPagesPerSheet()};
+  }
+
   TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
   TestDevmode m_devmode{CoreLayout::PostScript};
   QOemPdevPs m_pdev;
@@ -309,6 +332,85 @@ TEST_F(JobHeader, ColourSettingsOfDeviceAndJob) {
   plain.AddOptionValue(1172, 11320);
   SetSettings(plain);
   EXPECT_TRUE(ColourOf(ProductText(8434, "M137", false, "")).fill.empty());
+}
+
+TEST_F(JobHeader, TheSnapshotTakesNamesFromTheirSourcesAndCutsThem) {
+  const std::string product = ProductText(8434, "M160", false, "");
+  const std::u16string face = u"\U0001F600";
+  AttributeBytesRawList settings;
+  settings.AddStringValue(1015, CQString(std::u16string(31, u'j') + face + u"tail"));
+  settings.AddStringValue(78, CQString(u"from 78"));
+  AttributeBytesRawList element;
+  element.AddStringValue(65, CQString(std::u16string(50, u's')));
+  AttributeBytesRawList elements;
+  elements.AddCollection(1, element);
+  AttributeBytesRawList savedJob;
+  savedJob.AddCollection(203, elements);
+  settings.AddCollection(202, savedJob);
+  SetSettings(settings);
+  Snapshot snapshot = SnapshotOf(product);
+  EXPECT_EQ(snapshot.jobName, std::u16string(31, u'j')) << "cut at 32 units, never inside a surrogate pair";
+  EXPECT_EQ(snapshot.savedJobName, std::u16string(40, u's'));
+  EXPECT_EQ(snapshot.codePage, 0u);
+
+  settings.AddOptionValue(1086, 11114);
+  SetSettings(settings);
+  snapshot = SnapshotOf(product);
+  EXPECT_EQ(snapshot.codePage, 65001u);
+  EXPECT_EQ(snapshot.jobName, std::u16string(31, u'j') + face + u"tail") << "64 units for a UTF-8 job";
+  EXPECT_EQ(snapshot.savedJobName, std::u16string(50, u's'));
+
+  AttributeBytesRawList unnamed;
+  unnamed.AddStringValue(78, CQString(u"from 78"));
+  SetSettings(unnamed);
+  EXPECT_EQ(SnapshotOf(product).jobName, u"from 78");
+  m_pdev.SetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, CQString(u"document"));
+  EXPECT_EQ(SnapshotOf(product).jobName, u"document") << "item 7 before feature 78";
+}
+
+TEST_F(JobHeader, TheSnapshotTakesJobTypeAndPagesPerSheet) {
+  const std::string product = ProductText(8434, "M160", false, "");
+  struct Case {
+    LONG nup;
+    DWORD pages;
+  } cases[] = {{7241, 2}, {7242, 4}, {7243, 6}, {7244, 9}, {7245, 16}, {7246, 1}, {7240, 1}};
+  for (const Case& c : cases) {
+    AttributeBytesRawList settings;
+    settings.AddOptionValue(215, c.nup);
+    settings.AddOptionValue(36, 7899);
+    SetSettings(settings);
+    const Snapshot snapshot = SnapshotOf(product);
+    EXPECT_EQ(snapshot.pagesPerSheet, c.pages) << c.nup;
+    EXPECT_EQ(snapshot.jobType, 7899u);
+  }
+  AttributeBytesRawList secure;
+  secure.AddOptionValue(36, 7900);
+  secure.AddStringValue(960, CQString(u"4711"));
+  SetSettings(secure);
+  EXPECT_EQ(SnapshotOf(product).jobType, 7891u);
+}
+
+TEST_F(JobHeader, GeneratePSStringsStoresThePaperFields) {
+  m_devmode.Get()->dmFields |= DM_PAPERSIZE;
+  m_devmode.Get()->dmPaperSize = 9;
+  m_devmode.Get()->dmPaperWidth = 2100;
+  m_devmode.Get()->dmPaperLength = 2970;
+  SetSettings(AttributeBytesRawList());
+  SnapshotOf(ProductText(9999, "M999", false, ""));  // a family without a generator
+  EXPECT_EQ(m_pdev.m_oPaperFacts.fCustomPaperSize, 0);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperSize, 9);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperWidth, 2100);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperLength, 2970);
+
+  m_devmode.Get()->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  m_devmode.Get()->dmPaperSize = 256;
+  m_devmode.Get()->dmPaperWidth = 1000;
+  m_devmode.Get()->dmPaperLength = 1500;
+  SnapshotOf(ProductText(9999, "M999", false, ""));
+  EXPECT_EQ(m_pdev.m_oPaperFacts.fCustomPaperSize, 1);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperSize, 256);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperWidth, 1000);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperLength, 1500);
 }
 
 }  // namespace
