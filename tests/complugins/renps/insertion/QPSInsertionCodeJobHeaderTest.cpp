@@ -151,6 +151,22 @@ class JobHeader : public ::testing::Test {
                     code.m_uiCodePage, code.m_eJobType, list.GetPagesPerSheet()};
   }
 
+  // The records GenerateFeatureFromProductData adds for feature 46 at
+  // PSINJECT_BEGINSETUP.
+  std::vector<std::string> FeatureRecords(const std::string& commands, bool fAsk, int form,
+                                          const PsFallbackRow* rows, size_t count) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(ProductText(8434, "M160", false, commands), u"feature.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    list.StartUpdate();
+    code.GenerateFeatureFromProductData(46, job, fAsk, form, rows, count, list, QPSInsertionCode::PSINJECT_BEGINSETUP);
+    list.UpdateDone();
+    return insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINSETUP, 1);
+  }
+
   TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
   TestDevmode m_devmode{CoreLayout::PostScript};
   QOemPdevPs m_pdev;
@@ -411,6 +427,38 @@ TEST_F(JobHeader, GeneratePSStringsStoresThePaperFields) {
   EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperSize, 256);
   EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperWidth, 1000);
   EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperLength, 1500);
+}
+
+TEST_F(JobHeader, FeatureRecordsFromProductDataAndFallbackRows) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(46, 5281);
+  SetSettings(settings);
+  const PsFallbackRow rows[] = {
+      {5280, u"Duplex", u"None", u"<</Duplex false>> setpagedevice"},
+      {5281, u"Duplex", u"DuplexNoTumble", u"<</Duplex true /Tumble false>>\\nsetpagedevice \"done\""},
+  };
+  const std::string generic =
+      "{ \"name\": \"" + Name(46) + "\", \"pdl\": 3, \"command\": \"(generic) print\" }";
+  const std::string specific = "{ \"name\": \"" + Name(46) + "\", \"option\": \"" + ValueName(5281) +
+                               "\", \"pdl\": 3, \"command\": \"(specific) print\" }";
+  const std::string block = "\nfeaturebegin{\n%%BeginFeature: *" + Name(46) + " ";
+  // Both look-ups answer: one record holding both blocks, as the two
+  // records would have been written on a first build.
+  EXPECT_EQ(FeatureRecords(generic + "," + specific, true, 0, rows, 2),
+            (std::vector<std::string>{block + "\n\t(generic) print\n%%EndFeature\n}featurecleanup\n" + block +
+                                      ValueName(5281) + "\n\t(specific) print\n%%EndFeature\n}featurecleanup\n"}));
+  EXPECT_EQ(FeatureRecords(specific, true, 0, rows, 2),
+            (std::vector<std::string>{block + ValueName(5281) +
+                                      "\n\t(specific) print\n%%EndFeature\n}featurecleanup\n"}));
+  // The fallback row: line breaks for backslash-n, no double quotes.
+  EXPECT_EQ(FeatureRecords("", true, 0, rows, 2),
+            (std::vector<std::string>{"\nfeaturebegin{\n%%BeginFeature: *Duplex DuplexNoTumble\n\t<</Duplex true "
+                                      "/Tumble false>>\nsetpagedevice done\n%%EndFeature\n}featurecleanup\n"}));
+  EXPECT_EQ(FeatureRecords(generic, false, 1, rows, 2),
+            (std::vector<std::string>{"<</Duplex true /Tumble false>>\nsetpagedevice done"}))
+      << "form 1: the code alone; the product data not asked";
+  EXPECT_TRUE(FeatureRecords("", true, 2, rows, 2).empty()) << "an unknown form adds nothing";
+  EXPECT_TRUE(FeatureRecords("", true, 0, rows, 1).empty()) << "no row and no command";
 }
 
 }  // namespace
