@@ -3,12 +3,14 @@
 // from each of its sources, and passcodes that refuse the whole job.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "complugins/insertion/QPdlInsertionData.h"
 #include "complugins/passcode/PasscodeRefusal.h"
 #include "complugins/renps/insertion/QPSInsertionCode.h"
@@ -36,6 +38,8 @@ using devmodetest::TestPrinter;
 class ProductOnlyWorkflow : public WorkflowBase {
  public:
   explicit ProductOnlyWorkflow(ProductData& product) : m_product(product) {}
+  // The device settings that QueryWorkflowValue answers (8, 9, 10).
+  std::map<DWORD, DWORD> m_deviceSettings;
   HRESULT EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
                      DEVINFO*, DRVENABLEDATA*) override {
     return E_NOTIMPL;
@@ -48,7 +52,12 @@ class ProductOnlyWorkflow : public WorkflowBase {
   ProductStringLoader* GetProductStringLoader() override { return nullptr; }
   ProductData* GetProductDataObj() override { return &m_product; }
   bool IsCoverPageAttributeHandledByWorkflow(HANDLE, bool, bool*) override { return false; }
-  DWORD QueryWorkflowValue(HANDLE, DWORD, CQString&, bool*) override { return VALUE_UNSPECIFIED; }
+  DWORD QueryWorkflowValue(HANDLE, DWORD code, CQString& text, bool* pfFound) override {
+    text.Empty();
+    const auto it = m_deviceSettings.find(code);
+    if (pfFound != nullptr) *pfFound = it != m_deviceSettings.end();
+    return it == m_deviceSettings.end() ? VALUE_UNSPECIFIED : it->second;
+  }
   HRESULT UpdatePublicAndPrivateDevmodeWithDataModelData(HANDLE, PDEVMODEW) override { return E_NOTIMPL; }
   HRESULT CacheDeviceSettingWithDatamodelData(HANDLE) override { return E_NOTIMPL; }
   HRESULT UpdateRegistryWithDataModelData(HANDLE) override { return E_NOTIMPL; }
@@ -74,6 +83,20 @@ std::string ProductText(int family, const char* code, bool zavovar, const std::s
          ", \"flags\": { \"usesZavovarApi\": " + (zavovar ? "true" : "false") + " }, \"pdlCommands\": [" + commands +
          "] } }";
 }
+
+// Feature services whose trays bring the given media types.
+class TrayMedia : public ApplicationFeatureServices {
+ public:
+  TrayMedia(HANDLE hPrinter, QDevmode* pDevmode, std::map<int, int> media)
+      : ApplicationFeatureServices(hPrinter, pDevmode), m_media(std::move(media)) {}
+  int GetTrayMediaType(const ValueId& tray) override {
+    const auto it = m_media.find(tray.GetValueEnum());
+    return it == m_media.end() ? 5001 : it->second;
+  }
+
+ private:
+  std::map<int, int> m_media;
+};
 
 class JobHeader : public ::testing::Test {
  protected:
@@ -165,6 +188,55 @@ class JobHeader : public ::testing::Test {
     code.GenerateFeatureFromProductData(46, job, fAsk, form, rows, count, list, QPSInsertionCode::PSINJECT_BEGINSETUP);
     list.UpdateDone();
     return insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINSETUP, 1);
+  }
+
+  // The tray and media a call settles, and what the devmode then holds.
+  struct Media {
+    DWORD tray;
+    DWORD mediaType;
+    DWORD mediaColour;
+    bool fromTray;
+    LONG storedTray;
+    LONG storedMediaType;
+  };
+  Media MediaOf(std::map<int, int> trayMedia, std::map<DWORD, DWORD> deviceSettings) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(ProductText(8434, "M160", false, ""), u"media.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    workflow.m_deviceSettings = std::move(deviceSettings);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    TrayMedia services(m_printer.Handle(), &job, std::move(trayMedia));
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), &services, false);
+    Media media{code.m_eTray, code.m_eMediaType, code.m_eMediaColor, code.m_fMediaTypeFromTray, 0, 0};
+    code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list);
+    QDevmode reread(m_devmode.Get());
+    AttributeBytesIndexedList collection;
+    reread.GetCollectionFromAttributeBytes(210, collection);
+    media.storedTray = collection.GetOptionValue(193);
+    AttributeBytesIndexedList override;
+    AttributeBytesIndexedList inner;
+    reread.GetCollectionFromAttributeBytes(477, override);
+    override.GetCollection(210, inner);
+    media.storedMediaType = inner.GetOptionValue(175);
+    return media;
+  }
+  // A fax job's settings with its tray and media.
+  void SetFaxMedia(LONG tray, LONG mediaType) {
+    AttributeBytesRawList media;
+    media.AddOptionValue(193, tray);
+    media.AddOptionValue(174, 6780);
+    AttributeBytesRawList inner;
+    inner.AddOptionValue(175, mediaType);
+    AttributeBytesRawList override;
+    override.AddCollection(210, inner);
+    AttributeBytesRawList settings;
+    settings.AddOptionValue(36, 7894);
+    settings.AddCollection(210, media);
+    settings.AddCollection(477, override);
+    SetSettings(settings);
   }
 
   TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
@@ -459,6 +531,55 @@ TEST_F(JobHeader, FeatureRecordsFromProductDataAndFallbackRows) {
       << "form 1: the code alone; the product data not asked";
   EXPECT_TRUE(FeatureRecords("", true, 2, rows, 2).empty()) << "an unknown form adds nothing";
   EXPECT_TRUE(FeatureRecords("", true, 0, rows, 1).empty()) << "no row and no command";
+}
+
+TEST_F(JobHeader, TheTrayDecidesTheMedia) {
+  // A fax job takes its tray from the data model; a tray without media of
+  // its own gives plain white paper, which is no change.
+  SetFaxMedia(7147, 6870);
+  Media media = MediaOf({}, {});
+  EXPECT_EQ(media.tray, 7147u);
+  EXPECT_EQ(media.mediaType, 6884u);
+  EXPECT_EQ(media.mediaColour, 6776u);
+  EXPECT_FALSE(media.fromTray);
+  EXPECT_EQ(media.storedMediaType, 6870) << "the devmode is left as it was";
+  EXPECT_EQ(m_pdev.m_eGeneratorTray, 7147u);
+
+  // A tray with media of its own switches to the device's tray setting 10,
+  // and both changes go back into the devmode.
+  SetFaxMedia(7147, 6870);
+  media = MediaOf({{7147, 6890}}, {{10, 7150}});
+  EXPECT_TRUE(media.fromTray);
+  EXPECT_EQ(media.mediaType, 6890u);
+  EXPECT_EQ(media.tray, 7150u);
+  EXPECT_EQ(media.storedTray, 7150);
+  EXPECT_EQ(media.storedMediaType, 6890);
+  EXPECT_EQ(m_pdev.m_eGeneratorMediaType, 6890u);
+
+  SetFaxMedia(7147, 6870);
+  EXPECT_EQ(MediaOf({{7147, 6890}}, {}).tray, 7165u) << "no device tray: automatic selection";
+  SetFaxMedia(7147, 6870);
+  EXPECT_EQ(MediaOf({{7147, 6890}}, {{10, 11349}}).tray, 7165u) << "not a device value";
+}
+
+TEST_F(JobHeader, LaterPagesKeepTheFirstPagesMediaUnlessThePaperChanges) {
+  m_devmode.Get()->dmFields |= DM_PAPERSIZE;
+  m_devmode.Get()->dmPaperSize = 9;
+  SetFaxMedia(7165, 6806);
+  MediaOf({}, {});  // page 0: stores the paper fields
+  m_pdev.m_dwPageNumber = 3;
+  m_pdev.m_eSavedMediaType = 6870;
+  SetFaxMedia(7165, 6806);
+  EXPECT_EQ(MediaOf({}, {{8, 6899}}).mediaType, 6870u) << "the saved media type";
+
+  m_devmode.Get()->dmPaperSize = 1;
+  SetFaxMedia(7165, 6806);
+  const Media changed = MediaOf({}, {{8, 6899}});
+  EXPECT_EQ(changed.mediaType, 6899u) << "a paper change takes the device's setting 8";
+  EXPECT_EQ(changed.storedMediaType, 6899);
+  m_devmode.Get()->dmPaperSize = 9;
+  SetFaxMedia(7165, 6806);
+  EXPECT_EQ(MediaOf({}, {{8, 6884}}).mediaType, 5001u) << "plain paper from setting 8 leaves it unset";
 }
 
 }  // namespace
