@@ -25,6 +25,7 @@
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
+#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -33,42 +34,7 @@ namespace {
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
-
-// A workflow library object that answers only its product data.
-class ProductOnlyWorkflow : public WorkflowBase {
- public:
-  explicit ProductOnlyWorkflow(ProductData& product) : m_product(product) {}
-  // The device settings that QueryWorkflowValue answers (8, 9, 10).
-  std::map<DWORD, DWORD> m_deviceSettings;
-  HRESULT EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
-                     DEVINFO*, DRVENABLEDATA*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore*, IPrintOemDriverPS*, PDWORD) override {
-    return E_NOTIMPL;
-  }
-  void SetPrinterHandle(HANDLE) override {}
-  DWORD GetWorkFlowType() override { return WFT_TESMAR; }
-  ProductStringLoader* GetProductStringLoader() override { return nullptr; }
-  ProductData* GetProductDataObj() override { return &m_product; }
-  bool IsCoverPageAttributeHandledByWorkflow(HANDLE, bool, bool*) override { return false; }
-  DWORD QueryWorkflowValue(HANDLE, DWORD code, CQString& text, bool* pfFound) override {
-    text.Empty();
-    const auto it = m_deviceSettings.find(code);
-    if (pfFound != nullptr) *pfFound = it != m_deviceSettings.end();
-    return it == m_deviceSettings.end() ? VALUE_UNSPECIFIED : it->second;
-  }
-  HRESULT UpdatePublicAndPrivateDevmodeWithDataModelData(HANDLE, PDEVMODEW) override { return E_NOTIMPL; }
-  HRESULT CacheDeviceSettingWithDatamodelData(HANDLE) override { return E_NOTIMPL; }
-  HRESULT UpdateRegistryWithDataModelData(HANDLE) override { return E_NOTIMPL; }
-  HRESULT ProcessRedirectedJobFile(HANDLE, PdevItemStore*, ProductData*, CQString*) override { return E_NOTIMPL; }
-  HRESULT GetJobDevmode(PdevItemStore*, ByteBuffer&) override { return E_NOTIMPL; }
-  bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int) override { return false; }
-  CQString GetHelpLocation(FeatureServices*) override { return CQString(); }
-
- private:
-  ProductData& m_product;
-};
+using insertiontest::ProductOnlyWorkflow;
 
 std::string Name(int feature) { return FeatureId(feature).GetAsVrskString().ToUtf8(); }
 std::string ValueName(int value) { return ValueId(value).GetAsVrskString().ToUtf8(); }
