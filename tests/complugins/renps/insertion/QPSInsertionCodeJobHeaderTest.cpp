@@ -275,6 +275,43 @@ TEST_F(JobHeader, PasscodesComeFromTheItemStoreAndTheSecureFeature) {
   EXPECT_EQ(lines.back(), "@PJL SET HOLD=ON\n@PJL SET HOLDKEY= \"7777\"\n") << "item 30 before feature 965";
 }
 
+TEST_F(JobHeader, APrivateSavedJobTakesItsPasscodeFromTheBlobWithinItsLength) {
+  const std::string blob("4321\0trailing", 13);
+  AttributeBytesRawList element;
+  element.AddOptionValue(635, 8786);
+  element.AddBytesValue(640, ByteBuffer(reinterpret_cast<const BYTE*>(blob.data()), static_cast<DWORD>(blob.size())));
+  AttributeBytesRawList elements;
+  elements.AddCollection(1, element);
+  AttributeBytesRawList savedJob;
+  savedJob.AddOptionValue(63, 5532);
+  savedJob.AddCollection(203, elements);
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7900);
+  settings.AddCollection(202, savedJob);
+  SetSettings(settings);
+  std::vector<std::string> lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"));
+  EXPECT_EQ(lines.back(), "@PJL SET HOLD=STORE\n@PJL SET USERBOXID=0\n@PJL SET PRINTMODE=PRINT\n"
+                          "@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY= \"4321\"\n");
+
+  // Without any passcode the private job is refused, never stored under an
+  // empty key.
+  AttributeBytesRawList keyless;
+  keyless.AddOptionValue(635, 8786);
+  AttributeBytesRawList keylessElements;
+  keylessElements.AddCollection(1, keyless);
+  AttributeBytesRawList keylessJob;
+  keylessJob.AddCollection(203, keylessElements);
+  AttributeBytesRawList keylessSettings;
+  keylessSettings.AddOptionValue(36, 7900);
+  keylessSettings.AddCollection(202, keylessJob);
+  SetSettings(keylessSettings);
+  HRESULT result = S_OK;
+  lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"), &result);
+  EXPECT_TRUE(FAILED(result));
+  EXPECT_TRUE(passcode::IsJobRefused(m_pdev));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("HOLD"), std::string::npos) << line;
+}
+
 TEST_F(JobHeader, APasscodeThatCannotBeSentRefusesTheJob) {
   const std::string command =
       "{ \"name\": \"" + Name(36) + "\", \"option\": \"" + ValueName(7891) + "\", \"pdl\": 3, \"command\": \"@PJL SET HOLD=ON\\n\" }";
