@@ -192,9 +192,3 @@ void QPSInsertionCode::RunGenerator(GeneratorRule rule, HANDLE /*hPrinter*/, QOe
   }
 }
 
-void QPSInsertionCode::GetTrayAndMediaTypeFromTraySelection(HANDLE /*hPrinter*/, QOemPdevPs& /*pdev*/,
-                                                            QDevmode& /*devmode*/, MsFeatureManager& /*mapper*/) {
-  // The tray, media colour and media type of the selection land with the
-  // page, tray and media selection; until then the constructor's values hold.
-}
-

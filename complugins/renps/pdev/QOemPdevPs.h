@@ -55,4 +55,10 @@ class QOemPdevPs : public QOemPdev {
   PdevOwnedPtr<PSJpeg> m_oJpeg = EmptyPdevOwned<PSJpeg>();
   // GDI may not journal the job as EMF.
   BYTE m_fEmfDisabled = 0;
+  // The insertion generators' media: the saved media type that later pages
+  // of media type 6806 take, and the media type and tray of the last
+  // injection call.
+  DWORD m_eSavedMediaType = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eGeneratorMediaType = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eGeneratorTray = PDEV_VALUE_UNSPECIFIED;
 };

@@ -3,12 +3,14 @@
 // from each of its sources, and passcodes that refuse the whole job.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "complugins/insertion/QPdlInsertionData.h"
 #include "complugins/passcode/PasscodeRefusal.h"
 #include "complugins/renps/insertion/QPSInsertionCode.h"
@@ -23,6 +25,7 @@
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
+#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -31,35 +34,7 @@ namespace {
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
-
-// A workflow library object that answers only its product data.
-class ProductOnlyWorkflow : public WorkflowBase {
- public:
-  explicit ProductOnlyWorkflow(ProductData& product) : m_product(product) {}
-  HRESULT EnablePDEV(PDEVOBJ, QDevmode*, PdevItemStore*, LPCWSTR, ULONG, HSURF__**, ULONG, GDIINFO*, ULONG,
-                     DEVINFO*, DRVENABLEDATA*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Command(PDEVOBJ, DWORD, PVOID, DWORD, PdevItemStore*, IPrintOemDriverPS*, PDWORD) override {
-    return E_NOTIMPL;
-  }
-  void SetPrinterHandle(HANDLE) override {}
-  DWORD GetWorkFlowType() override { return WFT_TESMAR; }
-  ProductStringLoader* GetProductStringLoader() override { return nullptr; }
-  ProductData* GetProductDataObj() override { return &m_product; }
-  bool IsCoverPageAttributeHandledByWorkflow(HANDLE, bool, bool*) override { return false; }
-  DWORD QueryWorkflowValue(HANDLE, DWORD, CQString&, bool*) override { return VALUE_UNSPECIFIED; }
-  HRESULT UpdatePublicAndPrivateDevmodeWithDataModelData(HANDLE, PDEVMODEW) override { return E_NOTIMPL; }
-  HRESULT CacheDeviceSettingWithDatamodelData(HANDLE) override { return E_NOTIMPL; }
-  HRESULT UpdateRegistryWithDataModelData(HANDLE) override { return E_NOTIMPL; }
-  HRESULT ProcessRedirectedJobFile(HANDLE, PdevItemStore*, ProductData*, CQString*) override { return E_NOTIMPL; }
-  HRESULT GetJobDevmode(PdevItemStore*, ByteBuffer&) override { return E_NOTIMPL; }
-  bool LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(int) override { return false; }
-  CQString GetHelpLocation(FeatureServices*) override { return CQString(); }
-
- private:
-  ProductData& m_product;
-};
+using insertiontest::ProductOnlyWorkflow;
 
 std::string Name(int feature) { return FeatureId(feature).GetAsVrskString().ToUtf8(); }
 std::string ValueName(int value) { return ValueId(value).GetAsVrskString().ToUtf8(); }
@@ -74,6 +49,20 @@ std::string ProductText(int family, const char* code, bool zavovar, const std::s
          ", \"flags\": { \"usesZavovarApi\": " + (zavovar ? "true" : "false") + " }, \"pdlCommands\": [" + commands +
          "] } }";
 }
+
+// Feature services whose trays bring the given media types.
+class TrayMedia : public ApplicationFeatureServices {
+ public:
+  TrayMedia(HANDLE hPrinter, QDevmode* pDevmode, std::map<int, int> media)
+      : ApplicationFeatureServices(hPrinter, pDevmode), m_media(std::move(media)) {}
+  int GetTrayMediaType(const ValueId& tray) override {
+    const auto it = m_media.find(tray.GetValueEnum());
+    return it == m_media.end() ? 5001 : it->second;
+  }
+
+ private:
+  std::map<int, int> m_media;
+};
 
 class JobHeader : public ::testing::Test {
  protected:
@@ -126,6 +115,94 @@ class JobHeader : public ::testing::Test {
                   code.m_fAdvancedColorCorrection, {}};
     QPSInsertionCode(&workflow).GetBackgroundFillForHighlightColor(colour.fill, job);
     return colour;
+  }
+
+  // What Initialize and GeneratePSStrings leave: the names, code page and
+  // job type of the snapshot, and the list's pages per sheet.
+  struct Snapshot {
+    std::u16string jobName;
+    std::u16string savedJobName;
+    UINT codePage;
+    DWORD jobType;
+    DWORD pagesPerSheet;
+  };
+  Snapshot SnapshotOf(const std::string& product) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(product, u"snapshot.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), nullptr, false);
+    EXPECT_TRUE(code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list));
+    return Snapshot{std::u16string(code.m_csJobName.View()), std::u16string(code.m_csSavedJobName.View()),
+                    code.m_uiCodePage, code.m_eJobType, list.GetPagesPerSheet()};
+  }
+
+  // The records GenerateFeatureFromProductData adds for feature 46 at
+  // PSINJECT_BEGINSETUP.
+  std::vector<std::string> FeatureRecords(const std::string& commands, bool fAsk, int form,
+                                          const PsFallbackRow* rows, size_t count) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(ProductText(8434, "M160", false, commands), u"feature.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    QDevmode job(m_devmode.Get());
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    list.StartUpdate();
+    code.GenerateFeatureFromProductData(46, job, fAsk, form, rows, count, list, QPSInsertionCode::PSINJECT_BEGINSETUP);
+    list.UpdateDone();
+    return insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINSETUP, 1);
+  }
+
+  // The tray and media a call settles, and what the devmode then holds.
+  struct Media {
+    DWORD tray;
+    DWORD mediaType;
+    DWORD mediaColour;
+    bool fromTray;
+    LONG storedTray;
+    LONG storedMediaType;
+  };
+  Media MediaOf(std::map<int, int> trayMedia, std::map<DWORD, DWORD> deviceSettings) {
+    ProductData data;
+    EXPECT_TRUE(data.InitializeFromText(ProductText(8434, "M160", false, ""), u"media.qmodel.json"));
+    ProductOnlyWorkflow workflow(data);
+    workflow.m_deviceSettings = std::move(deviceSettings);
+    QDevmode job(m_devmode.Get());
+    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    TrayMedia services(m_printer.Handle(), &job, std::move(trayMedia));
+    QPdlInsertionData list;
+    QPSInsertionCode code(&workflow);
+    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), &services, false);
+    Media media{code.m_eTray, code.m_eMediaType, code.m_eMediaColor, code.m_fMediaTypeFromTray, 0, 0};
+    code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list);
+    QDevmode reread(m_devmode.Get());
+    AttributeBytesIndexedList collection;
+    reread.GetCollectionFromAttributeBytes(210, collection);
+    media.storedTray = collection.GetOptionValue(193);
+    AttributeBytesIndexedList override;
+    AttributeBytesIndexedList inner;
+    reread.GetCollectionFromAttributeBytes(477, override);
+    override.GetCollection(210, inner);
+    media.storedMediaType = inner.GetOptionValue(175);
+    return media;
+  }
+  // A fax job's settings with its tray and media.
+  void SetFaxMedia(LONG tray, LONG mediaType) {
+    AttributeBytesRawList media;
+    media.AddOptionValue(193, tray);
+    media.AddOptionValue(174, 6780);
+    AttributeBytesRawList inner;
+    inner.AddOptionValue(175, mediaType);
+    AttributeBytesRawList override;
+    override.AddCollection(210, inner);
+    AttributeBytesRawList settings;
+    settings.AddOptionValue(36, 7894);
+    settings.AddCollection(210, media);
+    settings.AddCollection(477, override);
+    SetSettings(settings);
   }
 
   TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
@@ -196,6 +273,43 @@ TEST_F(JobHeader, PasscodesComeFromTheItemStoreAndTheSecureFeature) {
   m_pdev.SetItem(QOEMPDEV_ITEM_SECURE_PRINT_PASSCODE, CQString(u"7777"));
   lines = Header(ProductText(8434, "M160", true, command), CQString(u"ann"));
   EXPECT_EQ(lines.back(), "@PJL SET HOLD=ON\n@PJL SET HOLDKEY= \"7777\"\n") << "item 30 before feature 965";
+}
+
+TEST_F(JobHeader, APrivateSavedJobTakesItsPasscodeFromTheBlobWithinItsLength) {
+  const std::string blob("4321\0trailing", 13);
+  AttributeBytesRawList element;
+  element.AddOptionValue(635, 8786);
+  element.AddBytesValue(640, ByteBuffer(reinterpret_cast<const BYTE*>(blob.data()), static_cast<DWORD>(blob.size())));
+  AttributeBytesRawList elements;
+  elements.AddCollection(1, element);
+  AttributeBytesRawList savedJob;
+  savedJob.AddOptionValue(63, 5532);
+  savedJob.AddCollection(203, elements);
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(36, 7900);
+  settings.AddCollection(202, savedJob);
+  SetSettings(settings);
+  std::vector<std::string> lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"));
+  EXPECT_EQ(lines.back(), "@PJL SET HOLD=STORE\n@PJL SET USERBOXID=0\n@PJL SET PRINTMODE=PRINT\n"
+                          "@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY= \"4321\"\n");
+
+  // Without any passcode the private job is refused, never stored under an
+  // empty key.
+  AttributeBytesRawList keyless;
+  keyless.AddOptionValue(635, 8786);
+  AttributeBytesRawList keylessElements;
+  keylessElements.AddCollection(1, keyless);
+  AttributeBytesRawList keylessJob;
+  keylessJob.AddCollection(203, keylessElements);
+  AttributeBytesRawList keylessSettings;
+  keylessSettings.AddOptionValue(36, 7900);
+  keylessSettings.AddCollection(202, keylessJob);
+  SetSettings(keylessSettings);
+  HRESULT result = S_OK;
+  lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"), &result);
+  EXPECT_TRUE(FAILED(result));
+  EXPECT_TRUE(passcode::IsJobRefused(m_pdev));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("HOLD"), std::string::npos) << line;
 }
 
 TEST_F(JobHeader, APasscodeThatCannotBeSentRefusesTheJob) {
@@ -309,6 +423,166 @@ TEST_F(JobHeader, ColourSettingsOfDeviceAndJob) {
   plain.AddOptionValue(1172, 11320);
   SetSettings(plain);
   EXPECT_TRUE(ColourOf(ProductText(8434, "M137", false, "")).fill.empty());
+}
+
+TEST_F(JobHeader, TheSnapshotTakesNamesFromTheirSourcesAndCutsThem) {
+  const std::string product = ProductText(8434, "M160", false, "");
+  const std::u16string face = u"\U0001F600";
+  AttributeBytesRawList settings;
+  settings.AddStringValue(1015, CQString(std::u16string(31, u'j') + face + u"tail"));
+  settings.AddStringValue(78, CQString(u"from 78"));
+  AttributeBytesRawList element;
+  element.AddStringValue(65, CQString(std::u16string(50, u's')));
+  AttributeBytesRawList elements;
+  elements.AddCollection(1, element);
+  AttributeBytesRawList savedJob;
+  savedJob.AddCollection(203, elements);
+  settings.AddCollection(202, savedJob);
+  SetSettings(settings);
+  Snapshot snapshot = SnapshotOf(product);
+  EXPECT_EQ(snapshot.jobName, std::u16string(31, u'j')) << "cut at 32 units, never inside a surrogate pair";
+  EXPECT_EQ(snapshot.savedJobName, std::u16string(40, u's'));
+  EXPECT_EQ(snapshot.codePage, 0u);
+
+  settings.AddOptionValue(1086, 11114);
+  SetSettings(settings);
+  snapshot = SnapshotOf(product);
+  EXPECT_EQ(snapshot.codePage, 65001u);
+  EXPECT_EQ(snapshot.jobName, std::u16string(31, u'j') + face + u"tail") << "64 units for a UTF-8 job";
+  EXPECT_EQ(snapshot.savedJobName, std::u16string(50, u's'));
+
+  AttributeBytesRawList unnamed;
+  unnamed.AddStringValue(78, CQString(u"from 78"));
+  SetSettings(unnamed);
+  EXPECT_EQ(SnapshotOf(product).jobName, u"from 78");
+  m_pdev.SetItem(QOEMPDEV_ITEM_DOCUMENT_NAME, CQString(u"document"));
+  EXPECT_EQ(SnapshotOf(product).jobName, u"document") << "item 7 before feature 78";
+}
+
+TEST_F(JobHeader, TheSnapshotTakesJobTypeAndPagesPerSheet) {
+  const std::string product = ProductText(8434, "M160", false, "");
+  struct Case {
+    LONG nup;
+    DWORD pages;
+  } cases[] = {{7241, 2}, {7242, 4}, {7243, 6}, {7244, 9}, {7245, 16}, {7246, 1}, {7240, 1}};
+  for (const Case& c : cases) {
+    AttributeBytesRawList settings;
+    settings.AddOptionValue(215, c.nup);
+    settings.AddOptionValue(36, 7899);
+    SetSettings(settings);
+    const Snapshot snapshot = SnapshotOf(product);
+    EXPECT_EQ(snapshot.pagesPerSheet, c.pages) << c.nup;
+    EXPECT_EQ(snapshot.jobType, 7899u);
+  }
+  AttributeBytesRawList secure;
+  secure.AddOptionValue(36, 7900);
+  secure.AddStringValue(960, CQString(u"4711"));
+  SetSettings(secure);
+  EXPECT_EQ(SnapshotOf(product).jobType, 7891u);
+}
+
+TEST_F(JobHeader, GeneratePSStringsStoresThePaperFields) {
+  m_devmode.Get()->dmFields |= DM_PAPERSIZE;
+  m_devmode.Get()->dmPaperSize = 9;
+  m_devmode.Get()->dmPaperWidth = 2100;
+  m_devmode.Get()->dmPaperLength = 2970;
+  SetSettings(AttributeBytesRawList());
+  SnapshotOf(ProductText(9999, "M999", false, ""));  // a family without a generator
+  EXPECT_EQ(m_pdev.m_oPaperFacts.fCustomPaperSize, 0);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperSize, 9);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperWidth, 2100);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperLength, 2970);
+
+  m_devmode.Get()->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  m_devmode.Get()->dmPaperSize = 256;
+  m_devmode.Get()->dmPaperWidth = 1000;
+  m_devmode.Get()->dmPaperLength = 1500;
+  SnapshotOf(ProductText(9999, "M999", false, ""));
+  EXPECT_EQ(m_pdev.m_oPaperFacts.fCustomPaperSize, 1);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperSize, 256);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperWidth, 1000);
+  EXPECT_EQ(m_pdev.m_oPaperFacts.lPaperLength, 1500);
+}
+
+TEST_F(JobHeader, FeatureRecordsFromProductDataAndFallbackRows) {
+  AttributeBytesRawList settings;
+  settings.AddOptionValue(46, 5281);
+  SetSettings(settings);
+  const PsFallbackRow rows[] = {
+      {5280, u"Duplex", u"None", u"<</Duplex false>> setpagedevice"},
+      {5281, u"Duplex", u"DuplexNoTumble", u"<</Duplex true /Tumble false>>\\nsetpagedevice \"done\""},
+  };
+  const std::string generic =
+      "{ \"name\": \"" + Name(46) + "\", \"pdl\": 3, \"command\": \"(generic) print\" }";
+  const std::string specific = "{ \"name\": \"" + Name(46) + "\", \"option\": \"" + ValueName(5281) +
+                               "\", \"pdl\": 3, \"command\": \"(specific) print\" }";
+  const std::string block = "\nfeaturebegin{\n%%BeginFeature: *" + Name(46) + " ";
+  // Both look-ups answer: one record holding both blocks, as the two
+  // records would have been written on a first build.
+  EXPECT_EQ(FeatureRecords(generic + "," + specific, true, 0, rows, 2),
+            (std::vector<std::string>{block + "\n\t(generic) print\n%%EndFeature\n}featurecleanup\n" + block +
+                                      ValueName(5281) + "\n\t(specific) print\n%%EndFeature\n}featurecleanup\n"}));
+  EXPECT_EQ(FeatureRecords(specific, true, 0, rows, 2),
+            (std::vector<std::string>{block + ValueName(5281) +
+                                      "\n\t(specific) print\n%%EndFeature\n}featurecleanup\n"}));
+  // The fallback row: line breaks for backslash-n, no double quotes.
+  EXPECT_EQ(FeatureRecords("", true, 0, rows, 2),
+            (std::vector<std::string>{"\nfeaturebegin{\n%%BeginFeature: *Duplex DuplexNoTumble\n\t<</Duplex true "
+                                      "/Tumble false>>\nsetpagedevice done\n%%EndFeature\n}featurecleanup\n"}));
+  EXPECT_EQ(FeatureRecords(generic, false, 1, rows, 2),
+            (std::vector<std::string>{"<</Duplex true /Tumble false>>\nsetpagedevice done"}))
+      << "form 1: the code alone; the product data not asked";
+  EXPECT_TRUE(FeatureRecords("", true, 2, rows, 2).empty()) << "an unknown form adds nothing";
+  EXPECT_TRUE(FeatureRecords("", true, 0, rows, 1).empty()) << "no row and no command";
+}
+
+TEST_F(JobHeader, TheTrayDecidesTheMedia) {
+  // A fax job takes its tray from the data model; a tray without media of
+  // its own gives plain white paper, which is no change.
+  SetFaxMedia(7147, 6870);
+  Media media = MediaOf({}, {});
+  EXPECT_EQ(media.tray, 7147u);
+  EXPECT_EQ(media.mediaType, 6884u);
+  EXPECT_EQ(media.mediaColour, 6776u);
+  EXPECT_FALSE(media.fromTray);
+  EXPECT_EQ(media.storedMediaType, 6870) << "the devmode is left as it was";
+  EXPECT_EQ(m_pdev.m_eGeneratorTray, 7147u);
+
+  // A tray with media of its own switches to the device's tray setting 10,
+  // and both changes go back into the devmode.
+  SetFaxMedia(7147, 6870);
+  media = MediaOf({{7147, 6890}}, {{10, 7150}});
+  EXPECT_TRUE(media.fromTray);
+  EXPECT_EQ(media.mediaType, 6890u);
+  EXPECT_EQ(media.tray, 7150u);
+  EXPECT_EQ(media.storedTray, 7150);
+  EXPECT_EQ(media.storedMediaType, 6890);
+  EXPECT_EQ(m_pdev.m_eGeneratorMediaType, 6890u);
+
+  SetFaxMedia(7147, 6870);
+  EXPECT_EQ(MediaOf({{7147, 6890}}, {}).tray, 7165u) << "no device tray: automatic selection";
+  SetFaxMedia(7147, 6870);
+  EXPECT_EQ(MediaOf({{7147, 6890}}, {{10, 11349}}).tray, 7165u) << "not a device value";
+}
+
+TEST_F(JobHeader, LaterPagesKeepTheFirstPagesMediaUnlessThePaperChanges) {
+  m_devmode.Get()->dmFields |= DM_PAPERSIZE;
+  m_devmode.Get()->dmPaperSize = 9;
+  SetFaxMedia(7165, 6806);
+  MediaOf({}, {});  // page 0: stores the paper fields
+  m_pdev.m_dwPageNumber = 3;
+  m_pdev.m_eSavedMediaType = 6870;
+  SetFaxMedia(7165, 6806);
+  EXPECT_EQ(MediaOf({}, {{8, 6899}}).mediaType, 6870u) << "the saved media type";
+
+  m_devmode.Get()->dmPaperSize = 1;
+  SetFaxMedia(7165, 6806);
+  const Media changed = MediaOf({}, {{8, 6899}});
+  EXPECT_EQ(changed.mediaType, 6899u) << "a paper change takes the device's setting 8";
+  EXPECT_EQ(changed.storedMediaType, 6899);
+  m_devmode.Get()->dmPaperSize = 9;
+  SetFaxMedia(7165, 6806);
+  EXPECT_EQ(MediaOf({}, {{8, 6884}}).mediaType, 5001u) << "plain paper from setting 8 leaves it unset";
 }
 
 }  // namespace

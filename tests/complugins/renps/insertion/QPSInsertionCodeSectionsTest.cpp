@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "complugins/insertion/QPdlInsertionData.h"
 #include "complugins/renps/insertion/QPSInsertionCode.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
@@ -22,6 +24,32 @@ namespace {
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
+
+// Feature services with a tray mapping of the given trays and emulation name.
+class MappedTrays : public ApplicationFeatureServices {
+ public:
+  MappedTrays(HANDLE hPrinter, QDevmode* pDevmode, std::vector<WORD> bins, const char16_t* emulation)
+      : ApplicationFeatureServices(hPrinter, pDevmode), m_bins(std::move(bins)), m_emulation(emulation) {}
+  bool IsTrayMappingEnabled() override { return true; }
+  void GetMappedTrays(std::vector<_tag_InputBinRec>& trays) override {
+    trays.clear();
+    for (WORD bin : m_bins) {
+      _tag_InputBinRec tray{};
+      tray.wMsBinId = bin;
+      trays.push_back(tray);
+    }
+  }
+  CQString GetMappingDriverEmulation() override { return CQString(m_emulation); }
+  CQString GetMappingEntriesDebug(DWORD msBinId) override {
+    CQString line;
+    line.Format(u"bin %lu -> tray\r\n%%%%EOF", msBinId);
+    return line;
+  }
+
+ private:
+  std::vector<WORD> m_bins;
+  const char16_t* m_emulation;
+};
 
 class Sections : public ::testing::Test {
  protected:
@@ -117,6 +145,39 @@ TEST_F(Sections, TheDscHeaderNamesDriverSystemAndContext) {
   EXPECT_EQ(comments[3], "%%RenOSVer: " + OperatingSystem::GetDisplayableOsVersion().ToUtf8() + "\n%%DataType: RAW\n");
   EXPECT_EQ(insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINPAGESETUP, 1),
             (std::vector<std::string>{"%Qlv ICMM=2, ICMI=3\r\n"}));
+}
+
+TEST_F(Sections, TheTrayMappingBlockHasOneLinePerTray) {
+  QDevmode job(m_devmode.Get());
+  auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
+  struct Case {
+    std::vector<WORD> bins;
+    const char16_t* emulation;
+    std::vector<std::string> block;
+  } cases[] = {
+      {{1, 2, 15}, u"Other PCL\r\n(INJECTED) print",
+       {"\r\n%%----------------------------------------------------------------\r\n"
+        "%%Tray Mapping Driver Emulation: Other PCL(INJECTED) print\r\n",
+        "%%  bin 1 -> tray%%EOF\r\n", "%%  bin 2 -> tray%%EOF\r\n", "%%  bin 15 -> tray%%EOF\r\n",
+        "%%----------------------------------------------------------------\r\n\r\n"}},
+      {{}, u"",
+       {"\r\n%%----------------------------------------------------------------\r\n"
+        "%%Tray Mapping Driver Emulation: No tray mapping enabled\r\n",
+        "%%----------------------------------------------------------------\r\n\r\n"}},
+  };
+  for (const Case& c : cases) {
+    MappedTrays services(m_printer.Handle(), &job, c.bins, c.emulation);
+    QPSInsertionCode code(nullptr);
+    code.m_poApplicationFeatureServices = &services;
+    QPdlInsertionData list;
+    list.StartUpdate();
+    code.GenerateDscHeaderComments(m_printer.Handle(), list, *mapper);
+    list.UpdateDone();
+    std::vector<std::string> comments = insertiontest::Drain(list, QPSInsertionCode::PSINJECT_COMMENTS, 1);
+    ASSERT_EQ(comments.size(), 4 + c.block.size());
+    comments.erase(comments.begin(), comments.begin() + 4);
+    EXPECT_EQ(comments, c.block);
+  }
 }
 
 }  // namespace
