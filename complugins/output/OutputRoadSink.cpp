@@ -33,8 +33,4 @@ void EnableEncryption(QOemPdev& pdev, const CQString& password) {
 
 void SetEncryptionBypass(QOemPdev& pdev, bool fBypass) { pdev.GetPdlEncryptionState()->SetBypass(fBypass); }
 
-void CarryEncryptionState(QOemPdev& oldPdev, QOemPdev& newPdev) {
-  newPdev.GetPdlEncryptionState()->CarryStateFrom(*oldPdev.GetPdlEncryptionState());
-}
-
 }  // namespace outputroad

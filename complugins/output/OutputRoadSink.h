@@ -29,8 +29,5 @@ void SerialiseOnPrinter(QOemPdev& pdev, const CQString& printerName);
 void EnableEncryption(QOemPdev& pdev, const CQString& password);
 // A watermark side job passes every byte in the clear.
 void SetEncryptionBypass(QOemPdev& pdev, bool fBypass);
-// ResetPDEV: the new PDEV's state takes over the old one's stream (flags,
-// header flag, password, printer, cipher and held bytes).
-void CarryEncryptionState(QOemPdev& oldPdev, QOemPdev& newPdev);
 
 }  // namespace outputroad

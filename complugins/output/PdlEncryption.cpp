@@ -37,10 +37,13 @@ constexpr QelvoReportSite FINISH_JOB_SITE{__FILE__, __LINE__, "PDLEncryption::Fi
 }  // namespace
 
 PDLEncryption::PDLEncryption() = default;
+PDLEncryption::~PDLEncryption() = default;
 
 // The printer's mutex, opened once per printer name and kept open: each
-// call only waits for it and releases it.
-QMutex& PDLEncryption::OutputMutex() {
+// call only waits for it and releases it. Without a printer name yet, a
+// printer target names it.
+QMutex& PDLEncryption::OutputMutex(HANDLE hTarget, bool fToFile) {
+  if (m_sPrinterName.IsEmpty() && !fToFile) m_sPrinterName = Printer(hTarget).GetPrinterName();
   if (!m_pMutex || m_sMutexPrinterName.Compare(m_sPrinterName) != 0) {
     m_pMutex.reset();
     m_pMutex = std::make_unique<QMutex>(QelvoUtilities::GetUniqueMutexName(m_sPrinterName, MUTEX_USE));
@@ -48,7 +51,12 @@ QMutex& PDLEncryption::OutputMutex() {
   }
   return *m_pMutex;
 }
-PDLEncryption::~PDLEncryption() = default;
+
+HRESULT PDLEncryption::MutexNotObtained() {
+  Q_UNREACHABLE(u"PDLEncryption_HandleWritePrinter failed to release it's mutex after 10 seconds!");
+  m_sLastFailure = u"The printer's output mutex was not obtained within 10 seconds";
+  return E_FAIL;
+}
 
 void PDLEncryption::SetPassword(const CQString& password) {
   // An empty password would be no key at all: the pass phrase stays.
@@ -147,12 +155,9 @@ HRESULT PDLEncryption::HandleWritePrinter(HANDLE hTarget, const BYTE* pBuffer, D
   HRESULT result = S_OK;
   m_sLastFailure.Empty();
   const bool completed = QelvoReports::RunGuarded(HANDLE_WRITE_PRINTER_SITE, [&] {
-    if (m_sPrinterName.IsEmpty() && !fToFile) m_sPrinterName = Printer(hTarget).GetPrinterName();
-    OutputMutexHold hold(OutputMutex());
+    OutputMutexHold hold(OutputMutex(hTarget, fToFile));
     if (!hold.Held()) {
-      Q_UNREACHABLE(u"PDLEncryption_HandleWritePrinter failed to release it's mutex after 10 seconds!");
-      m_sLastFailure = u"The printer's output mutex was not obtained within 10 seconds";
-      result = E_FAIL;
+      result = MutexNotObtained();
       return;
     }
     if (dwLength > 0 && pBuffer == nullptr) {
@@ -194,12 +199,9 @@ HRESULT PDLEncryption::FinishJob(HANDLE hTarget, bool fToFile) {
       m_sLastFailure = u"The encrypted job failed before; nothing more of it is written";
       result = E_FAIL;
     } else if (!(nothingHeld && (phase == PdlStreamPhase::Header || phase == PdlStreamPhase::AfterBody))) {
-      if (m_sPrinterName.IsEmpty() && !fToFile) m_sPrinterName = Printer(hTarget).GetPrinterName();
-      OutputMutexHold hold(OutputMutex());
+      OutputMutexHold hold(OutputMutex(hTarget, fToFile));
       if (!hold.Held()) {
-        Q_UNREACHABLE(u"PDLEncryption_HandleWritePrinter failed to release it's mutex after 10 seconds!");
-        m_sLastFailure = u"The printer's output mutex was not obtained within 10 seconds";
-        result = E_FAIL;
+        result = MutexNotObtained();
         return;
       }
       if (!m_pHeldBytes) m_pHeldBytes = QlvSharedPtr<ByteBuffer>(new ByteBuffer());

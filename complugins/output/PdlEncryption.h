@@ -117,7 +117,9 @@ class PDLEncryption {
   bool ResolvePassword(CQString& password);
   void Failed(const CQString& why);
   void DropFront(DWORD count);
-  QMutex& OutputMutex();
+  QMutex& OutputMutex(HANDLE hTarget, bool fToFile);
+  // Reports that the output mutex was not obtained in time; E_FAIL.
+  HRESULT MutexNotObtained();
 
   PdlEncryptionSplitter m_oSplitter;
   bool m_fEnabled = false;

@@ -65,8 +65,13 @@ class QOemPdev : public PdevItemStore {
   void SetItem(LONG id, const CQString& value) override;
   void SetItem(LONG id, const ByteBuffer& value) override;
   void ClearItems() override;
-  // ResetPDEV: the two states exchange their item stores.
-  void SwapItems(QOemPdev& other) { m_mapItems.swap(other.m_mapItems); }
+  // ResetPDEV: this (new) state takes the job over from the old one. The
+  // two exchange their item stores and telemetry records; this one takes
+  // the page counters, the paper facts, the layout state (keeping its own
+  // first and third tray selection and fLayoutDone), the job-settings
+  // members named below, the encryption decision and password, and the
+  // old one's PDL encryption stream.
+  void TakeOverJobFrom(QOemPdev& old);
   void ReservedOperation() override;
 
   // The four private escapes (QOemPdevEscapeCodes.h): store an item, ask

@@ -121,8 +121,8 @@ HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName,
     auto apoQOemPdevPs = std::make_unique<QOemPdevPs>();
     QOemPdevPs& state = *apoQOemPdevPs;
     state.m_pFinishing = MakePdevOwned<FinishingVerticalFeature>();
-    if (!state.m_pWatermark) state.m_pWatermark = MakePdevOwned<WatermarkVerticalFeature>();
-    if (!state.m_pLanFax) state.m_pLanFax = MakePdevOwned<LanFaxVerticalFeature>();
+    state.m_pWatermark = MakePdevOwned<WatermarkVerticalFeature>();
+    state.m_pLanFax = MakePdevOwned<LanFaxVerticalFeature>();
     QDevmode devmode(pdevobj->pPublicDM);
     std::unique_ptr<MsFeatureManager> apoMapping =
         MsFeatureManager::Create(hPrinter, devmode, MAPPING_ACCESS_MODE, m_pPrintCoreHelper, nullptr, true);
@@ -263,39 +263,8 @@ HRESULT STDMETHODCALLTYPE RenPs::ResetPDEV(PDEVOBJ pdevobjOld, PDEVOBJ pdevobjNe
     QOemPdevPs& oldState = *pOld;
     QOemPdevPs& newState = *pNew;
 
-    newState.SwapItems(oldState);
-    std::swap(newState.m_oTelemetry.m_mapStringProperties, oldState.m_oTelemetry.m_mapStringProperties);
-    std::swap(newState.m_oTelemetry.m_mapNumericProperties, oldState.m_oTelemetry.m_mapNumericProperties);
-
-    newState.m_dwPageCounterBase = oldState.m_dwPageCounterBase;
-    newState.m_dwPageNumber = oldState.m_dwPageNumber;
-    newState.m_oPaperFacts = oldState.m_oPaperFacts;
-    const QOemPdevLayoutState keptLayout = newState.m_oLayoutState;
-    newState.m_oLayoutState = oldState.m_oLayoutState;
-    newState.m_oLayoutState.adwTraySelection[0] = keptLayout.adwTraySelection[0];
-    newState.m_oLayoutState.adwTraySelection[2] = keptLayout.adwTraySelection[2];
-    newState.m_oLayoutState.fLayoutDone = keptLayout.fLayoutDone;
-
+    newState.TakeOverJobFrom(oldState);
     newState.m_oPdlInsertionData.TakeOverRecordsFrom(oldState.m_oPdlInsertionData);
-
-    newState.m_fCollationWanted = oldState.m_fCollationWanted;
-    newState.m_fPdevHandlesCopies = oldState.m_fPdevHandlesCopies;
-    newState.m_dwJobCopies = oldState.m_dwJobCopies;
-    newState.m_dwPagesCounted = oldState.m_dwPagesCounted;
-    newState.m_dwPagesInSet = oldState.m_dwPagesInSet;
-    newState.m_dwTrackedSidesImaged = oldState.m_dwTrackedSidesImaged;
-    newState.m_dwTrackedNup = oldState.m_dwTrackedNup;
-    newState.m_fTrackedBooklet = oldState.m_fTrackedBooklet;
-    for (int i = 0; i < 3; ++i) newState.m_adwTrackedJobFeatures[i] = oldState.m_adwTrackedJobFeatures[i];
-    newState.m_fLastPaperCustom = oldState.m_fLastPaperCustom;
-    newState.m_lLastPaperSize = oldState.m_lLastPaperSize;
-    newState.m_lLastPaperLength = oldState.m_lLastPaperLength;
-    newState.m_lLastPaperWidth = oldState.m_lLastPaperWidth;
-    newState.m_lPreviousPaperSize = oldState.m_lPreviousPaperSize;
-    newState.m_fPdlEncryptionEnabled = oldState.m_fPdlEncryptionEnabled;
-    newState.m_fPdlEncryptionDecided = oldState.m_fPdlEncryptionDecided;
-    newState.m_sJobPassword = oldState.m_sJobPassword;
-    outputroad::CarryEncryptionState(oldState, newState);
 
     // The job's devmode: the new one, with the old one's private items
     // that must survive the reset.

@@ -4,22 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "complugins/job/RenBase.h"
 #include "complugins/output/PdlEncryption.h"
 #include "complugins/pdev/PdevState.h"
-#include "outside/Brannel/QMutex.h"
 #include "outside/Brannel/QelvoUtilities.h"
 #include "platform/Clock.h"
 #include "platform/MachineDirectory.h"
 #include "platform/SpoolerFailures.h"
 #include "platform/SpoolerJobRecord.h"
+#include "tests/support/HeldNamedMutex.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SpooledTestJob.h"
@@ -266,21 +264,11 @@ TEST_F(OutputRoadTest, ADriverCollatedJobTheLibraryDoesNotTakeIsPrintedOncePerCo
 TEST_F(OutputRoadTest, APrinterMutexHeldElsewhereFailsTheWriteWithNothingWritten) {
   platform::ManualClock clock;
   platform::ScopedClockOverride useClock(clock);
-  std::atomic<bool> taken{false};
-  std::atomic<bool> done{false};
-  std::thread holder([&] {
-    QMutex mutex(QelvoUtilities::GetUniqueMutexName(CQString(PRINTER), PDLEncryption::MUTEX_USE));
-    mutex.WaitWithRetry(100, 10000);
-    taken = true;
-    while (!done) std::this_thread::yield();
-    mutex.Release();
-  });
-  while (!taken) std::this_thread::yield();
+  testsupport::HeldNamedMutex holder(QelvoUtilities::GetUniqueMutexName(CQString(PRINTER), PDLEncryption::MUTEX_USE));
   DWORD written = UNTOUCHED;
   EXPECT_EQ(Write("held out", &written), E_FAIL);
   EXPECT_EQ(written, UNTOUCHED);
-  done = true;
-  holder.join();
+  holder.Release();
   EXPECT_EQ(JobFile(), "");
   EXPECT_EQ(Write("let in", &written), S_OK);
   EXPECT_EQ(JobFile(), "let in");

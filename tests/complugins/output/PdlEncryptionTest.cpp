@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,17 +9,16 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "complugins/output/PdlEncryptionPassPhrase.h"
-#include "outside/Brannel/QMutex.h"
 #include "outside/Brannel/QelvoUtilities.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HandleTable.h"
 #include "platform/MachineDirectory.h"
 #include "platform/SpoolerFailures.h"
+#include "tests/support/HeldNamedMutex.h"
 #include "tests/support/OpensslDecrypt.h"
 #include "tests/support/PrinterFixture.h"
 #include "tests/support/ReportRecorder.h"
@@ -398,16 +396,8 @@ TEST_F(PdlEncryptionTest, AFailedWriteIsTheResultAndTheCountStays) {
 TEST_F(PdlEncryptionTest, AMutexHeldElsewhereFailsTheCallWithNothingWritten) {
   platform::ManualClock clock;
   platform::ScopedClockOverride useClock(clock);
-  std::atomic<bool> taken{false};
-  std::atomic<bool> done{false};
-  std::thread holder([&] {
-    QMutex mutex(QelvoUtilities::GetUniqueMutexName(CQString(u"Test Printer"), PDLEncryption::MUTEX_USE));
-    mutex.WaitWithRetry(100, 10000);
-    taken = true;
-    while (!done) std::this_thread::yield();
-    mutex.Release();
-  });
-  while (!taken) std::this_thread::yield();
+  testsupport::HeldNamedMutex holder(
+      QelvoUtilities::GetUniqueMutexName(CQString(u"Test Printer"), PDLEncryption::MUTEX_USE));
   testsupport::ReportRecorder reports;
   auto state = NewState(false);
   DWORD written = 9;
@@ -415,8 +405,7 @@ TEST_F(PdlEncryptionTest, AMutexHeldElsewhereFailsTheCallWithNothingWritten) {
   EXPECT_EQ(Send(*state, bytes, &written), E_FAIL);
   EXPECT_EQ(written, 9u);
   EXPECT_FALSE(reports.Assertions().empty());
-  done = true;
-  holder.join();
+  holder.Release();
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(Send(*state, bytes, &written), S_OK);
 }
