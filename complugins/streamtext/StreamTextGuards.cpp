@@ -18,17 +18,21 @@ void AppendHexByte(std::u16string& out, unsigned byte) {
 bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-}  // namespace
-
-CQString QuotedPjlValue(const CQString& value) {
+// The text without its control characters and, when dropQuote, without its
+// double quotes.
+CQString WithoutControls(const CQString& text, bool dropQuote) {
   std::u16string safe;
-  safe.reserve(value.View().size());
-  for (WCHAR unit : value.View()) {
-    if (unit == u'"' || IsControlUnit(unit)) continue;
+  safe.reserve(text.View().size());
+  for (WCHAR unit : text.View()) {
+    if (IsControlUnit(unit) || (dropQuote && unit == u'"')) continue;
     safe.push_back(unit);
   }
   return CQString(std::move(safe));
 }
+
+}  // namespace
+
+CQString QuotedPjlValue(const CQString& value) { return WithoutControls(value, true); }
 
 bool IsPjlToken(const CQString& value) {
   const std::u16string_view text = value.View();
@@ -41,14 +45,7 @@ bool IsPjlToken(const CQString& value) {
   return true;
 }
 
-CQString DscCommentText(const CQString& text) {
-  std::u16string safe;
-  safe.reserve(text.View().size());
-  for (WCHAR unit : text.View()) {
-    if (!IsControlUnit(unit)) safe.push_back(unit);
-  }
-  return CQString(std::move(safe));
-}
+CQString DscCommentText(const CQString& text) { return WithoutControls(text, false); }
 
 CQString PostScriptStringBody(const CQString& text) {
   std::u16string safe;

@@ -195,8 +195,11 @@ class QPSInsertionCode {
   // The printer model's product data through the workflow library object;
   // null without one.
   ProductData* GetProductData() const;
-  // Adds the record when the text is not empty (feature 0 at
-  // PSINJECT_BEGINSTREAM, mode 3, code page 0).
+  // Adds or updates the record of the text (code page 0) when the text is
+  // not empty.
+  static void AddRecord(QPdlInsertionData& list, LONG featureId, const CQString& text, DWORD insertionPoint,
+                        DWORD emissionMode);
+  // The same for feature 0 at PSINJECT_BEGINSTREAM, mode 3.
   static void AddBeginStreamRecord(QPdlInsertionData& list, const CQString& text);
   HRESULT GenerateZavovarJobHeader(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode, MsFeatureManager& mapper,
                                    QPdlInsertionData& list);

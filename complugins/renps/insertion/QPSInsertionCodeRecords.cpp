@@ -60,11 +60,14 @@ CQString QPSInsertionCode::FormatNonPpdFeatureBlock(const CQString& keyword, con
   return block;
 }
 
-void QPSInsertionCode::AddBeginStreamRecord(QPdlInsertionData& list, const CQString& text) {
+void QPSInsertionCode::AddRecord(QPdlInsertionData& list, LONG featureId, const CQString& text,
+                                 DWORD insertionPoint, DWORD emissionMode) {
   PdlInsertion record;
-  if (BuildPdlInsertion(record, 0, text, PSINJECT_BEGINSTREAM, kEmitOnceRearmedByChange, 0)) {
-    list.AddOrUpdateItem(record);
-  }
+  if (BuildPdlInsertion(record, featureId, text, insertionPoint, emissionMode, 0)) list.AddOrUpdateItem(record);
+}
+
+void QPSInsertionCode::AddBeginStreamRecord(QPdlInsertionData& list, const CQString& text) {
+  AddRecord(list, 0, text, PSINJECT_BEGINSTREAM, kEmitOnceRearmedByChange);
 }
 
 bool QPSInsertionCode::GenerateJobBeginMarker(QPdlInsertionData& list, bool fPjlForm) {
@@ -78,10 +81,7 @@ bool QPSInsertionCode::GenerateJobEndMarker(QPdlInsertionData& list, bool fPjlFo
     AddBeginStreamRecord(list, CQString(u"@PJL ENTER LANGUAGE = POSTSCRIPT\n"));
     return true;
   }
-  PdlInsertion record;
-  if (BuildPdlInsertion(record, 0, CQString(u"%%QLVend\n"), PSINJECT_PSADOBE, kEmitOnceRearmedByChange, 0)) {
-    list.AddOrUpdateItem(record);
-  }
+  AddRecord(list, 0, CQString(u"%%QLVend\n"), PSINJECT_PSADOBE, kEmitOnceRearmedByChange);
   return true;
 }
 
@@ -126,10 +126,7 @@ void QPSInsertionCode::GenerateFeatureFromProductData(LONG featureId, QDevmode& 
       blocks += FormatFeatureBlock(name, valueName, AnsiText(command));
     }
     if (!blocks.IsEmpty()) {
-      PdlInsertion record;
-      if (BuildPdlInsertion(record, featureId, blocks, insertionPoint, kEmitOnceRearmedByChange, 0)) {
-        list.AddOrUpdateItem(record);
-      }
+      AddRecord(list, featureId, blocks, insertionPoint, kEmitOnceRearmedByChange);
       return;
     }
   }
@@ -149,11 +146,7 @@ void QPSInsertionCode::GenerateFeatureFromProductData(LONG featureId, QDevmode& 
     }
     cleaned.push_back(units[i]);
   }
-  PdlInsertion record;
-  if (BuildPdlInsertion(record, featureId, CQString(std::move(cleaned)), insertionPoint, kEmitOnceRearmedByChange,
-                        0)) {
-    list.AddOrUpdateItem(record);
-  }
+  AddRecord(list, featureId, CQString(std::move(cleaned)), insertionPoint, kEmitOnceRearmedByChange);
 }
 
 CQString QPSInsertionCode::ConvertToHexString(const CQString& text) { return streamtext::TwoDigitHex(text); }

@@ -48,11 +48,6 @@ constexpr const WCHAR* kBanner3 =
     u"%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n% 9F536277-3609-40fd-BCCF-BB19769EEAD8 %\n"
     u"%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n";
 
-void AddRecord(QPdlInsertionData& list, LONG feature, const CQString& text, DWORD point, DWORD mode) {
-  PdlInsertion record;
-  if (QPSInsertionCode::BuildPdlInsertion(record, feature, text, point, mode, 0)) list.AddOrUpdateItem(record);
-}
-
 }  // namespace
 
 void QPSInsertionCode::GenerateDscHeaderComments(HANDLE hPrinter, QPdlInsertionData& list,

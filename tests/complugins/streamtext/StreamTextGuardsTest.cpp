@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ std::vector<Hostile> HostileNames() {
   };
 }
 
+// A table of texts, each with what the guard makes of it.
+struct TextCase {
+  std::u16string text;
+  std::u16string expected;
+};
+
+template <typename Guard>
+void ExpectEach(Guard guard, std::initializer_list<TextCase> cases) {
+  for (const TextCase& c : cases) EXPECT_EQ(guard(CQString(c.text)).View(), c.expected) << CQString(c.text).ToUtf8();
+}
+
 TEST(StreamTextGuards, HostileNamesLoseJustTheDangerousCharacters) {
   for (const Hostile& h : HostileNames()) {
     SCOPED_TRACE(h.name);
@@ -57,18 +69,14 @@ TEST(StreamTextGuards, HostileNamesLoseJustTheDangerousCharacters) {
 }
 
 TEST(StreamTextGuards, PostScriptStringsAreEscaped) {
-  struct Case {
-    std::u16string text;
-    std::u16string body;
-  } cases[] = {
-      {u"plain", u"plain"},
-      {u"(INJECTED) print", u"\\(INJECTED\\) print"},
-      {u"a\\b", u"a\\\\b"},
-      {u"\r\n" + kEsc, u"\\015\\012\\033"},
-      {u"\x7f", u"\\177"},
-      {u"", u""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PostScriptStringBody(CQString(c.text)).View(), c.body);
+  ExpectEach(PostScriptStringBody, {
+                                       {u"plain", u"plain"},
+                                       {u"(INJECTED) print", u"\\(INJECTED\\) print"},
+                                       {u"a\\b", u"a\\\\b"},
+                                       {u"\r\n" + kEsc, u"\\015\\012\\033"},
+                                       {u"\x7f", u"\\177"},
+                                       {u"", u""},
+                                   });
   EXPECT_EQ(PostScriptHexString(std::string("a)\n\xff", 4)), "<61290aff>");
   EXPECT_EQ(PostScriptHexString(""), "<>");
 }
@@ -97,38 +105,29 @@ TEST(StreamTextGuards, NamesAreCutOnACharacterBoundary) {
 }
 
 TEST(StreamTextGuards, TemplatesOfOutsideTextTakeOneValue) {
-  struct Case {
-    std::u16string templ;
-    std::u16string filled;
-  } cases[] = {
-      {u"@PJL SET JOBNAME=\"%s\"\n", u"@PJL SET JOBNAME=\"V\"\n"},
-      {u"100%% %s", u"100% V"},
-      {u"%s and %s", u"V and %s"},
-      {u"%d %x %n %s", u"%d %x %n V"},
-      {u"no value", u"no value"},
-      {u"trailing %", u"trailing %"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FillTemplate(CQString(c.templ), CQString(u"V")).View(), c.filled) << CQString(c.templ).ToUtf8();
-  }
+  ExpectEach([](const CQString& templ) { return FillTemplate(templ, CQString(u"V")); },
+             {
+                 {u"@PJL SET JOBNAME=\"%s\"\n", u"@PJL SET JOBNAME=\"V\"\n"},
+                 {u"100%% %s", u"100% V"},
+                 {u"%s and %s", u"V and %s"},
+                 {u"%d %x %n %s", u"%d %x %n V"},
+                 {u"no value", u"no value"},
+                 {u"trailing %", u"trailing %"},
+             });
   EXPECT_EQ(FillTemplate(CQString(u"[%s]"), CQString(u"%s%%")).View(), u"[%s%%]") << "the value is never a format";
 }
 
 TEST(StreamTextGuards, HexGivesTwoDigitsPerCharacter) {
   testsupport::ScopedEnvironment ansi(brannel::ANSI_CODE_PAGE_VARIABLE, "1252");
-  struct Case {
-    std::u16string text;
-    std::u16string hex;
-  } cases[] = {
-      {u"abc", u"616263"},
-      {u"\n", u"0a"},
-      {u"\u00e9", u"e9"},
-      {u"\u20ac", u"80"},  // the euro's byte in 1252
-      {u"\u0100", u"3f"},  // not in 1252
-      {u"\U0001F600x", u"3f78"},
-      {u"", u""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(TwoDigitHex(CQString(c.text)).View(), c.hex) << CQString(c.text).ToUtf8();
+  ExpectEach(TwoDigitHex, {
+                              {u"abc", u"616263"},
+                              {u"\n", u"0a"},
+                              {u"\u00e9", u"e9"},
+                              {u"\u20ac", u"80"},  // the euro's byte in 1252
+                              {u"\u0100", u"3f"},  // not in 1252
+                              {u"\U0001F600x", u"3f78"},
+                              {u"", u""},
+                          });
 }
 
 // A line reader of ours: the stream's lines, split at CR, LF and the
