@@ -122,6 +122,24 @@ std::optional<std::string_view> HeaderValue(std::string_view head, std::string_v
   return std::nullopt;
 }
 
+// A Content-Length value: a whole decimal number and nothing else.
+std::optional<std::size_t> ReadLength(std::string_view text) {
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return length;
+}
+
+// Whether the bytes hold a whole head with a readable Content-Length and
+// at least that much body.
+bool HasWholeBody(std::string_view bytes) {
+  const std::size_t headEnd = bytes.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return false;
+  const std::optional<std::string_view> lengthText = HeaderValue(bytes.substr(0, headEnd), "Content-Length");
+  const std::optional<std::size_t> length = lengthText ? ReadLength(*lengthText) : std::nullopt;
+  return length && bytes.size() - headEnd - 4 >= *length;
+}
+
 }  // namespace
 
 HttpLimits HttpLimits::ForDevices() {
@@ -145,12 +163,9 @@ std::optional<HttpReply> ParseHttpReply(std::string_view bytes) {
     return std::nullopt;
   std::string_view body = bytes.substr(headEnd + 4);
   if (auto lengthText = HeaderValue(head, "Content-Length")) {
-    std::size_t length = 0;
-    auto [end, error] = std::from_chars(lengthText->data(), lengthText->data() + lengthText->size(), length);
-    if (error != std::errc() || end != lengthText->data() + lengthText->size() || lengthText->empty())
-      return std::nullopt;
-    if (body.size() < length) return std::nullopt;
-    body = body.substr(0, length);
+    const std::optional<std::size_t> length = ReadLength(*lengthText);
+    if (!length || body.size() < *length) return std::nullopt;
+    body = body.substr(0, *length);
   }
   reply.body = std::string(body);
   return reply;
@@ -178,14 +193,7 @@ std::optional<HttpReply> HttpGet(const DeviceEndpoint& endpoint, std::string_vie
       if (reply.size() + static_cast<std::size_t>(got) > limits.maxReplyBytes) return std::nullopt;
       reply.append(chunk, static_cast<std::size_t>(got));
       // A reply with a Content-Length is whole once that much body came.
-      if (const std::size_t headEnd = reply.find("\r\n\r\n"); headEnd != std::string::npos) {
-        const auto lengthText = HeaderValue(std::string_view(reply).substr(0, headEnd), "Content-Length");
-        std::size_t length = 0;
-        if (lengthText &&
-            std::from_chars(lengthText->data(), lengthText->data() + lengthText->size(), length).ec == std::errc() &&
-            reply.size() - headEnd - 4 >= length)
-          return ParseHttpReply(reply);
-      }
+      if (HasWholeBody(reply)) return ParseHttpReply(reply);
     } else if (got == 0) {
       return ParseHttpReply(reply);
     } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {

@@ -61,8 +61,8 @@ bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQStrin
       m_pProductStringLoader = workflow->GetProductStringLoader();
       Q_ASSERT(m_pProductStringLoader != 0);
 
-      m_pAppFeatureServices =
-          std::make_unique<ApplicationFeatureServices>(&m_ProductData, m_pProductStringLoader, nullptr, m_hPrinter);
+      m_pAppFeatureServices = std::make_unique<ApplicationFeatureServices>(
+          &m_ProductData, m_pProductStringLoader, nullptr, m_hPrinter, CapabilityBuild::JobTracker);
       m_WorkflowObject.SetApplicationFeatureServicesBase(m_pAppFeatureServices.get());
 
       m_strDeviceAddress = deviceAddress;
@@ -96,7 +96,7 @@ bool TrackerDlg::OpenPrinterInterface(const CQString& printerName, const CQStrin
       }
       workflow->m_pFeatureServices = &m_pDataModel->GetFeatureServices();
 
-      if (workflow->LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile(kNotificationFeature)) {
+      if (m_WorkflowObject.LoadCommonlyUsedDeviceFeaturesFromXmlConfigFile()) {
         m_bNotificationsEnabled = m_pDataModel->GetFeatureServices()
                                       .GetOptionFeature(SettingIdentifier(kNotificationFeature))
                                       .GetValue()

@@ -23,6 +23,7 @@
 class ApplicationFeatureServices;
 class DataModelManager;
 class DeviceInterface;
+class FeatureServices;
 class ProductStringLoader;
 
 struct TrackedJob {
@@ -37,10 +38,6 @@ extern HWND g_hTrackerWnd;
 extern HHOOK g_hKeyboardHook;
 // The tick count at which the device connection last went idle or lost.
 extern DWORD g_dwIdleCheckStart;
-
-class DataModelManager;
-class FeatureServices;
-class ProductStringLoader;
 
 class TrackerDlg {
  public:

@@ -79,15 +79,23 @@ struct DeviceInterface::Impl {
     return ParseDeviceStateDocument(reply->body);
   }
 
+  // Asks the device and keeps what came; the state it gave, or nothing.
+  // The caller holds refreshLock.
+  std::optional<DeviceState> AskAndKeep() {
+    std::optional<DeviceState> answer = Ask();
+    std::lock_guard guard(stateLock);
+    answering = answer.has_value();
+    if (answer) lastAnswer = answer;
+    return answer;
+  }
+
   // One refresh: ask, keep what came, write it into the model.
   void Refresh() {
     std::lock_guard refreshing(refreshLock);
-    std::optional<DeviceState> answer = Ask();
+    AskAndKeep();
     FeatureServices* featureServices = nullptr;
     {
       std::lock_guard guard(stateLock);
-      answering = answer.has_value();
-      if (answer) lastAnswer = std::move(answer);
       featureServices = pFeatureServices;
     }
     if (featureServices != nullptr) Apply(*featureServices);
@@ -172,21 +180,14 @@ void DeviceInterface::ForcedRefreshDeviceStatus() {
 }
 
 void DeviceInterface::IntegrateSourceData(SourceDataIntegratorInterfaces& integrator) {
+  std::optional<DeviceState> state;
   {
     std::lock_guard refreshing(m_impl->refreshLock);
-    std::optional<DeviceState> answer = m_impl->Ask();
-    std::lock_guard guard(m_impl->stateLock);
-    m_impl->answering = answer.has_value();
-    if (answer) m_impl->lastAnswer = std::move(answer);
+    state = m_impl->AskAndKeep();
   }
   {
     std::lock_guard guard(m_impl->scheduleLock);
     m_impl->next = Clock::now() + m_impl->period;
-  }
-  std::optional<DeviceState> state;
-  {
-    std::lock_guard guard(m_impl->stateLock);
-    if (m_impl->answering) state = m_impl->lastAnswer;
   }
   if (!state) return;
   // Features the model declares but leaves unsupported, turned on by the
