@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/TestFiles.h"
+
 namespace testsupport {
 
 std::filesystem::path SourceDirectory() {
@@ -23,8 +25,7 @@ void CopySampleMachine(const TempMachineDirectory& machine) {
   // read it; a checkout leaves it readable by all.
   const std::filesystem::path phrase = machine.Path("settings/PdlEncryptionPassPhrase");
   if (std::filesystem::exists(phrase)) {
-    std::filesystem::permissions(phrase, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace);
+    SetFileMode(phrase, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
 }
 

@@ -11,11 +11,11 @@
 #include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/GlobalCaches.h"
-#include "outside/Brannel/PersistentAttributes.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "outside/Coldra/FeatureServices.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
+#include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/devmode/MappingModel.h"
 #include "tests/support/ReportRecorder.h"
 
@@ -37,11 +37,7 @@ ValueId OptionValue(FeatureServices& features, const SettingIdentifier& setting)
 
 // A devmode whose bag holds the document properties.
 void StoreDocumentProperties(MappedDevmode& mapped, const AttributeBytesRawList& properties) {
-  PersistentAttributes attributes;
-  attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), properties);
-  QDevmode writer(mapped.Dm());
-  writer.StoreItem(DEVMODE_KEY_DATAMODEL_DATA, attributes.GetPersistentAttributesState());
-  ASSERT_TRUE(writer.GenerateBinary());
+  devmodetest::StoreJobSettings(mapped.devmode, properties);
   mapped.qdm = QDevmode(mapped.Dm());
 }
 

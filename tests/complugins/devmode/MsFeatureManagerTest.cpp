@@ -383,10 +383,8 @@ TEST(FeatureManagerRoundTrip, KeepsTheSettingsOverBothAccessStrategies) {
     platform::PrinterDriverDescription driver = testsupport::TestDriverDescription();
     driver.capabilities = devmodetest::PCL5_COLOR_GPD;
     capabilitytest::CapabilityTestPrinter printer(driver);
-    capabilities::BinCapsValue bins;
-    bins.records = {featureservicestest::Bin(1, 7147, u"Tray 1"), featureservicestest::Bin(2, 7123, u"Tray 2")};
-    printer.Store(u"QBinCaps",
-                  bins.Write(capabilities::BinCapsLayout(), capabilitytest::CapabilityTestPrinter::ExpectedSeed()).bytes());
+    featureservicestest::StoreBins(
+        printer, {featureservicestest::Bin(1, 7147, u"Tray 1"), featureservicestest::Bin(2, 7123, u"Tray 2")});
     testsupport::CoreDriverHelper helper;
     IPrintCoreHelper* pHelper = fCoreHelper ? &helper : nullptr;
 

@@ -13,6 +13,7 @@
 #include "outside/Coldra/FeatureServices.h"
 #include "outside/Coldra/MediaHandler.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
+#include "platform/TextConversion.h"
 #include "tests/complugins/devmode/MappingModel.h"
 #include "tests/support/ReportRecorder.h"
 
@@ -29,12 +30,6 @@ void SetPaper(DEVMODEW& dm, DWORD fields, SHORT paperSize, SHORT width, SHORT le
   dm.dmPaperLength = length;
   std::memset(dm.dmFormName, 0, sizeof dm.dmFormName);
   std::u16string(formName).copy(dm.dmFormName, CCHFORMNAME - 1);
-}
-
-std::string Utf8(const char16_t* text) {
-  std::string narrow;
-  for (; *text != 0; ++text) narrow += static_cast<char>(*text);
-  return narrow;
 }
 
 ValueId OptionValue(const ListOfFeaturesRef& settings, const SettingIdentifier& setting) {
@@ -96,7 +91,7 @@ TEST_F(PaperMapping, ArgumentChecksRefuseBeforeWriting) {
        u"SetMsPaperSizeFeaturesCurrentValues() called with FormName > 31 char limit.", true},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(Utf8(row.message));
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.message));
     std::vector<BYTE> before(reinterpret_cast<BYTE*>(mapped.Dm()),
                              reinterpret_cast<BYTE*>(mapped.Dm()) + mapped.devmode.Size());
     std::string message;
@@ -112,7 +107,7 @@ TEST_F(PaperMapping, ArgumentChecksRefuseBeforeWriting) {
       message = exception.what();
     }
     EXPECT_EQ(fFormName, row.fFormName);
-    EXPECT_EQ(message, Utf8(row.message));
+    EXPECT_EQ(message, platform::Utf16ToUtf8(row.message));
     EXPECT_EQ(std::memcmp(before.data(), mapped.Dm(), before.size()), 0);
   }
 }

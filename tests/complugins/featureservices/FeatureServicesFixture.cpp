@@ -132,10 +132,14 @@ void FeatureServicesFixture::StorePapers(const std::vector<PaperCapsRecord>& rec
   printer.Store(u"QPaperCaps", value.Write(PaperCapsLayout(), kSeed).bytes());
 }
 
-void FeatureServicesFixture::StoreBins(const std::vector<BinCapsRecord>& records) const {
+void StoreBins(const capabilitytest::CapabilityTestPrinter& printer, const std::vector<BinCapsRecord>& records) {
   BinCapsValue value;
   value.records = records;
   printer.Store(u"QBinCaps", value.Write(BinCapsLayout(), kSeed).bytes());
+}
+
+void FeatureServicesFixture::StoreBins(const std::vector<BinCapsRecord>& records) const {
+  featureservicestest::StoreBins(printer, records);
 }
 
 void FeatureServicesFixture::StoreResolutions(const std::vector<ResolutionRecord>& records) const {

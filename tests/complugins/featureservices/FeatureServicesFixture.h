@@ -41,6 +41,10 @@ capabilities::PaperCapsRecord Paper(WORD paperId, WORD formNumber, LONG width, L
                                     std::u16string_view name);
 capabilities::BinCapsRecord Bin(WORD binId, int value, std::u16string_view name);
 capabilities::ResolutionRecord ResolutionRow(DWORD kind, DWORD horizontal, DWORD vertical, bool fOfferedByFeature8);
+// Stores the bin records as the printer's capability record, as another
+// process would.
+void StoreBins(const capabilitytest::CapabilityTestPrinter& printer,
+               const std::vector<capabilities::BinCapsRecord>& records);
 // A tray mapping entry: a Windows bin mapped to a tray value under a name.
 _tag_InputBinRec MappingEntry(WORD bin, int value, std::u16string_view name);
 
