@@ -81,6 +81,11 @@ Dimension AttributeBytesIndexedList::GetDimensionValue(AttributeBytesFeatureId f
   return entry == nullptr ? Dimension() : AttributeBytesFormat::ReadDimension(Payload(*entry));
 }
 
+ByteBuffer AttributeBytesIndexedList::GetBytesValue(AttributeBytesFeatureId feature, bool* pFound) const {
+  const auto* entry = Find(feature, AttributeBytesValueType::Bytes, pFound);
+  return entry == nullptr ? ByteBuffer() : ByteBuffer(Payload(*entry), entry->payloadSize);
+}
+
 FILETIME AttributeBytesIndexedList::GetDateTimeValue(AttributeBytesFeatureId feature, bool* pFound) const {
   const auto* entry = Find(feature, AttributeBytesValueType::DateTime, pFound);
   return entry == nullptr ? FILETIME{0, 0} : AttributeBytesFormat::ReadDateTime(Payload(*entry));

@@ -50,6 +50,8 @@ class AttributeBytesIndexedList {
   LONG GetIntegerValue(AttributeBytesFeatureId feature, bool* pFound = nullptr) const;
   CQString GetStringValue(AttributeBytesFeatureId feature, bool* pFound = nullptr) const;
   Dimension GetDimensionValue(AttributeBytesFeatureId feature, bool* pFound = nullptr) const;
+  // The payload of a byte-block entry; empty when not found.
+  ByteBuffer GetBytesValue(AttributeBytesFeatureId feature, bool* pFound = nullptr) const;
   // A UTC time; zero when not found.
   FILETIME GetDateTimeValue(AttributeBytesFeatureId feature, bool* pFound = nullptr) const;
   // The nested list of a collection; an empty list (and false) when absent.

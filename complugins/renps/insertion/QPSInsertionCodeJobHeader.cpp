@@ -106,17 +106,9 @@ bool QPSInsertionCode::GetJobPasscode(QOemPdevPs& pdev, QDevmode& devmode, CQStr
       SavedJob(devmode, savedJob, element);
       // The blob is ANSI text, read within its stored length: up to its
       // first zero byte or its end, never beyond.
-      for (const auto& entry : element) {
-        if (entry.featureId != kFeatureSavedJobPasscode ||
-            entry.type != static_cast<BYTE>(AttributeBytesValueType::Bytes)) {
-          continue;
-        }
-        const ByteBuffer& state = element.GetAttributeBytesIndexedListState();
-        std::string_view text(reinterpret_cast<const char*>(state.getLpbyte()) + entry.payloadOffset,
-                              entry.payloadSize);
-        passcode = CQString::FromMultiByte(text.substr(0, text.find('\0')), 0);
-        break;
-      }
+      const ByteBuffer blob = element.GetBytesValue(kFeatureSavedJobPasscode);
+      std::string_view text(reinterpret_cast<const char*>(blob.getLpbyte()), blob.size());
+      passcode = CQString::FromMultiByte(text.substr(0, text.find('\0')), 0);
     }
   }
   return !passcode.IsEmpty();

@@ -89,6 +89,24 @@ TEST(AttributeBytesIndexedList, TheIteratorWalksTheStoredOrder) {
   EXPECT_EQ(AttributeBytesIndexedList().begin(), AttributeBytesIndexedList().end());
 }
 
+TEST(AttributeBytesIndexedList, AByteBlockIsReadWithinItsStoredLength) {
+  const BYTE blob[] = {'1', '2', 0, '9'};
+  AttributeBytesRawList raw;
+  raw.AddBytesValue(640, ByteBuffer(blob, sizeof blob));
+  raw.AddStringValue(641, CQString(u"text"));
+  raw.AddIntegerValue(642, 5);
+  AttributeBytesIndexedList list;
+  ASSERT_TRUE(list.ImportFromRawList(raw));
+  bool found = false;
+  const ByteBuffer read = list.GetBytesValue(640, &found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(std::vector<BYTE>(read.getLpbyte(), read.getLpbyte() + read.size()), std::vector<BYTE>(blob, blob + 4));
+  for (AttributeBytesFeatureId other : {641u, 643u}) {  // another type; absent
+    EXPECT_EQ(list.GetBytesValue(other, &found).size(), 0u);
+    EXPECT_FALSE(found);
+  }
+}
+
 TEST(AttributeBytesIndexedList, WritersReplaceInPlaceAndKeepTheRest) {
   AttributeBytesIndexedList list = SavedJobSettings();
   list.SetIntegerValue(120, 7);  // new: appended
