@@ -57,6 +57,9 @@ TEST(HttpRequestTest, AnswersWithinTheTimeOutAndTheCapOnly) {
   device.SetBehaviour(ScriptedDevice::Behaviour::kSilent);
   EXPECT_FALSE(HttpGet(endpoint, ScriptedDevice::kStatePath, limits).has_value()) << "the time-out ends the wait";
 
+  // The cap checks move over a megabyte: a time-out that a busy machine
+  // cannot reach keeps them about the cap alone.
+  limits.timeout = std::chrono::seconds(30);
   device.SetBehaviour(ScriptedDevice::Behaviour::kOversized);
   EXPECT_FALSE(HttpGet(endpoint, ScriptedDevice::kStatePath, limits).has_value());
   limits.maxReplyBytes = 2 * 1024 * 1024;
