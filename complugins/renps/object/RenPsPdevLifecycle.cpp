@@ -292,6 +292,7 @@ HRESULT STDMETHODCALLTYPE RenPs::ResetPDEV(PDEVOBJ pdevobjOld, PDEVOBJ pdevobjNe
     newState.m_lLastPaperLength = oldState.m_lLastPaperLength;
     newState.m_lLastPaperWidth = oldState.m_lLastPaperWidth;
     newState.m_lPreviousPaperSize = oldState.m_lPreviousPaperSize;
+    newState.m_eSavedMediaType = oldState.m_eSavedMediaType;
     newState.m_fPdlEncryptionEnabled = oldState.m_fPdlEncryptionEnabled;
     newState.m_fPdlEncryptionDecided = oldState.m_fPdlEncryptionDecided;
     newState.m_sJobPassword = oldState.m_sJobPassword;
