@@ -62,10 +62,10 @@ class PageSizeLookUpCounter {
         m_builds(QPSInsertionCode::GetPageSizeLookUpCounts().dictionaryBuilds) {}
   void Report(benchmark::State& state) const {
     const PageSizeLookUpCounts& counts = QPSInsertionCode::GetPageSizeLookUpCounts();
-    state.counters["paper_database_reads_per_call"] =
-        benchmark::Counter(static_cast<double>(counts.paperDatabaseReads - m_reads), benchmark::Counter::kAvgIterations);
-    state.counters["dictionary_builds_per_call"] =
-        benchmark::Counter(static_cast<double>(counts.dictionaryBuilds - m_builds), benchmark::Counter::kAvgIterations);
+    const double reads = static_cast<double>(counts.paperDatabaseReads - m_reads);
+    const double builds = static_cast<double>(counts.dictionaryBuilds - m_builds);
+    state.counters["paper_database_reads_per_call"] = benchmark::Counter(reads, benchmark::Counter::kAvgIterations);
+    state.counters["dictionary_builds_per_call"] = benchmark::Counter(builds, benchmark::Counter::kAvgIterations);
   }
 
  private:

@@ -81,9 +81,12 @@ void QPSInsertionCode::GetCurrentPageSizeInfo(HANDLE hPrinter, QDevmode& devmode
   info.fPaperSizeOverride =
       devmode.GetOptionValueFromAttributeBytes(kFeatureScaling) == kScaleToOutputPaperSize && fOverrideSize;
   // 5: both records start as user sizes of their own dimensions.
-  info.dataModelRecord =
-      DefaultRecord(fOverrideSize ? overrideWidth.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER).GetLongValue(kRounding) : 0,
-                    fOverrideSize ? overrideLength.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER).GetLongValue(kRounding) : 0);
+  auto tenthsOfMillimetre = [](const Dimension& length) {
+    return length.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER).GetLongValue(kRounding);
+  };
+  info.dataModelRecord = fOverrideSize
+                             ? DefaultRecord(tenthsOfMillimetre(overrideWidth), tenthsOfMillimetre(overrideLength))
+                             : DefaultRecord(0, 0);
   info.devmodeRecord = DefaultRecord(dmPaperWidth, dmPaperLength);
   // 6: the printer's paper database.
   std::vector<FormsInfoRec> vFormsInfoRec;
