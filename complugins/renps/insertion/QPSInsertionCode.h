@@ -19,9 +19,11 @@
 // Everything runs on the driver's calling thread; no lock is taken.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
+#include "complugins/capabilities/CapabilityRecords.h"
 #include "complugins/insertion/PdlInsertion.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
@@ -36,6 +38,50 @@ class QDevmode;
 class QOemPdevPs;
 class QPdlInsertionData;
 class WorkflowBase;
+
+// One record of the printer's paper database: the capability cache's paper
+// record (paper id, second id, width and length in tenths of a millimetre,
+// value id, reserved, page-size kind, form name).
+using FormsInfoRec = capabilities::PaperCapsRecord;
+
+// What GetCurrentPageSizeInfo works out: the page size of the data model
+// (the paper-size override of the job) and the paper of the public
+// DEVMODE, each as a paper-database record with its not-found flag (the
+// paper database has no record of it: the page goes out as a custom size)
+// and its Adobe name ("Unknown" when the page-size dictionary does not know
+// it either).
+struct CurrentPageSizeInfo {
+  // The job is scaled to an output paper size (feature 751 is 9685 and the
+  // override size is given).
+  bool fPaperSizeOverride = false;
+  FormsInfoRec dataModelRecord{};
+  FormsInfoRec devmodeRecord{};
+  bool fDataModelNotFound = true;
+  bool fDevmodeNotFound = true;
+  CQString dataModelAdobeName;
+  CQString devmodeAdobeName;
+  // A "%" comment line naming the output paper size when the override
+  // holds; else empty.
+  CQString note;
+};
+
+// The one page size that GetPageSizeInfo picks of the two.
+struct PageSizeInfo {
+  FormsInfoRec record{};
+  bool fNotFound = true;
+  // The record's page-size kind is 25002 (an envelope).
+  bool fEnvelope = false;
+  CQString adobeName;
+  CQString note;
+};
+
+// How often the page-size look-ups read the paper database and built a
+// page-size dictionary in this process (the benchmark reports them per
+// injection call).
+struct PageSizeLookUpCounts {
+  std::atomic<unsigned long> paperDatabaseReads{0};
+  std::atomic<unsigned long> dictionaryBuilds{0};
+};
 
 // One row of a family generator's fallback table, searched by value id.
 struct PsFallbackRow {
@@ -142,6 +188,18 @@ class QPSInsertionCode {
   HRESULT GeneratePJLJobHeader(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode, MsFeatureManager& mapper,
                                QPdlInsertionData& list);
 
+  // The page size of the job (QPSInsertionCodePageSize.cpp). Neither uses
+  // a field of the object: the booklet respool and the fit-to-paper handler
+  // call them without one. GetCurrentPageSizeInfo reads the job devmode's
+  // settings and public DEVMODE and looks both sizes up in the printer's
+  // cached paper database and a page-size dictionary; without a paper
+  // cache the page counts as found. GetPageSizeInfo asks it for the devmode
+  // that the mapper works on and picks: the data-model record for an N-up
+  // job with a paper-size override (no note), else the DEVMODE record.
+  static void GetCurrentPageSizeInfo(HANDLE hPrinter, QDevmode& devmode, CurrentPageSizeInfo& info);
+  static void GetPageSizeInfo(HANDLE hPrinter, MsFeatureManager& mapper, PageSizeInfo& info);
+  static PageSizeLookUpCounts& GetPageSizeLookUpCounts();
+
   // The shared document sections (QPSInsertionCodeSections.cpp): the DSC
   // header comments and the tray-mapping block; the 180-degree rotation of
   // the page image (at most one record, added through the given record);
@@ -206,9 +264,11 @@ class QPSInsertionCode {
   HRESULT GenerateAttributeJobHeader(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
                                      MsFeatureManager& mapper, QPdlInsertionData& list);
 
-  // Parts filled in by their own areas; they add nothing yet.
+  // The tray, media type and media colour the job is sent with
+  // (QPSInsertionCodeTrays.cpp); changes go back into the job's devmode.
   void GetTrayAndMediaTypeFromTraySelection(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
                                             MsFeatureManager& mapper);
+  // The family generators, filled in by their own areas; they add nothing yet.
   void RunGenerator(GeneratorRule rule, HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
                     MsFeatureManager& mapper, QPdlInsertionData& list);
 };

@@ -265,6 +265,7 @@ HRESULT STDMETHODCALLTYPE RenPs::ResetPDEV(PDEVOBJ pdevobjOld, PDEVOBJ pdevobjNe
 
     newState.TakeOverJobFrom(oldState);
     newState.m_oPdlInsertionData.TakeOverRecordsFrom(oldState.m_oPdlInsertionData);
+    newState.m_eSavedMediaType = oldState.m_eSavedMediaType;
 
     // The job's devmode: the new one, with the old one's private items
     // that must survive the reset.

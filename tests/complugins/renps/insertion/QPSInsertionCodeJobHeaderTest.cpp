@@ -18,6 +18,7 @@
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/GlobalCaches.h"
+#include "outside/Brannel/PersistentAttributes.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Coldra/FeatureId.h"
 #include "outside/Coldra/ValueId.h"
@@ -189,8 +190,9 @@ class JobHeader : public ::testing::Test {
     media.storedMediaType = inner.GetOptionValue(175);
     return media;
   }
-  // A fax job's settings with its tray and media.
-  void SetFaxMedia(LONG tray, LONG mediaType) {
+  // A fax job's settings with its tray and media, and as many padding
+  // bytes in a feature that no generator reads.
+  static AttributeBytesRawList FaxMedia(LONG tray, LONG mediaType, size_t padding = 0) {
     AttributeBytesRawList media;
     media.AddOptionValue(193, tray);
     media.AddOptionValue(174, 6780);
@@ -202,8 +204,25 @@ class JobHeader : public ::testing::Test {
     settings.AddOptionValue(36, 7894);
     settings.AddCollection(210, media);
     settings.AddCollection(477, override);
-    SetSettings(settings);
+    if (padding > 0) {
+      const std::vector<BYTE> bytes(padding, 0x5A);
+      settings.AddBytesValue(kPaddingFeature, ByteBuffer(bytes.data(), static_cast<DWORD>(bytes.size())));
+    }
+    return settings;
   }
+  void SetFaxMedia(LONG tray, LONG mediaType, size_t padding = 0) { SetSettings(FaxMedia(tray, mediaType, padding)); }
+  // The item-1 state of the settings.
+  static ByteBuffer StateOf(const AttributeBytesRawList& settings) {
+    PersistentAttributes attributes;
+    attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), settings);
+    return attributes.GetPersistentAttributesState();
+  }
+  ByteBuffer StoredState() {
+    ByteBuffer item;
+    QDevmode(m_devmode.Get()).GetItem(DEVMODE_KEY_DATAMODEL_DATA, item);
+    return item;
+  }
+  static constexpr AttributeBytesFeatureId kPaddingFeature = 4711;
 
   TestPrinter m_printer{devmodetest::PS_COLOR_PPD};
   TestDevmode m_devmode{CoreLayout::PostScript};
@@ -583,6 +602,31 @@ TEST_F(JobHeader, LaterPagesKeepTheFirstPagesMediaUnlessThePaperChanges) {
   m_devmode.Get()->dmPaperSize = 9;
   SetFaxMedia(7165, 6806);
   EXPECT_EQ(MediaOf({}, {{8, 6884}}).mediaType, 5001u) << "plain paper from setting 8 leaves it unset";
+}
+
+TEST_F(JobHeader, TheRebuiltSettingsAreStoredOnlyBelow5401Bytes) {
+  // A fax job whose tray brings its own media changes tray and media type;
+  // padding makes the rebuilt state exactly 5400 or 5401 bytes.
+  const size_t base = StateOf(FaxMedia(7150, 6890, 1)).size() - 1;  // without the padding's bytes
+  ASSERT_LT(base, 5400u);
+  for (const size_t size : {size_t{5400}, size_t{5401}}) {
+    const size_t padding = size - base;
+    ASSERT_EQ(StateOf(FaxMedia(7150, 6890, padding)).size(), size) << "the padding adds its length";
+    SetFaxMedia(7147, 6870, padding);
+    const ByteBuffer before = StoredState();
+    const Media media = MediaOf({{7147, 6890}}, {{10, 7150}});
+    EXPECT_EQ(media.tray, 7150u) << size;
+    EXPECT_EQ(media.mediaType, 6890u) << "the object keeps the new values: " << size;
+    if (size == 5400) {
+      EXPECT_EQ(StoredState().size(), 5400u);
+      EXPECT_EQ(media.storedTray, 7150);
+      EXPECT_EQ(media.storedMediaType, 6890);
+    } else {
+      EXPECT_EQ(StoredState().bytes(), before.bytes()) << "a state of 5401 bytes is not stored";
+      EXPECT_EQ(media.storedTray, 7147);
+      EXPECT_EQ(media.storedMediaType, 6870);
+    }
+  }
 }
 
 }  // namespace

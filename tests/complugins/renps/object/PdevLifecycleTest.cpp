@@ -120,6 +120,8 @@ TEST_F(PdevLifecycleTest, ResetPdevMovesTheJobToTheNewState) {
   oldState.m_dwJobCopies = 4;
   oldState.m_fPdlEncryptionDecided = 1;
   oldState.m_sJobPassword = u"4711";
+  oldState.m_eSavedMediaType = 6870;
+  EXPECT_EQ(State(newPdev).m_eSavedMediaType, 5001u);
 
   ASSERT_EQ(Plugin().ResetPDEV(&oldPdev, &newPdev), S_OK);
   QOemPdevPs& newState = State(newPdev);
@@ -131,6 +133,7 @@ TEST_F(PdevLifecycleTest, ResetPdevMovesTheJobToTheNewState) {
   EXPECT_EQ(newState.m_dwJobCopies, 4u);
   EXPECT_EQ(newState.m_fPdlEncryptionDecided, 1);
   EXPECT_EQ(newState.m_sJobPassword.Str(), u"4711");
+  EXPECT_EQ(newState.m_eSavedMediaType, 6870u) << "later pages of media 6806 keep the first page's media";
   ByteBuffer devmode;
   EXPECT_TRUE(newState.GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, devmode));
   EXPECT_EQ(Plugin().DisablePDEV(&oldPdev), S_OK);
