@@ -57,6 +57,13 @@ HRESULT RenBase::HandleWritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer,
   if (HasItem(pdev, QOEMPDEV_ITEM_REFUSE_OUTPUT)) {
     if (m_hRedirectFile != nullptr && m_hRedirectFile != INVALID_HANDLE_VALUE) CloseHandle(m_hRedirectFile);
     m_hRedirectFile = nullptr;
+    // A refused job still ends: the object's next job takes its first-buffer
+    // decisions afresh and never inherits this job's redirect state.
+    if (fEndOfJob) {
+      m_fFirstBufferHandled = false;
+      m_sRedirectFilePath.Empty();
+      m_fRedirectUnavailable = false;
+    }
     return E_FAIL;
   }
   if (HasItem(pdev, QOEMPDEV_ITEM_REDIRECT_JOB) && m_hRedirectFile == nullptr && !m_fRedirectUnavailable) {

@@ -28,6 +28,7 @@
 #include "tests/complugins/insertion/InsertionListDriver.h"
 #include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/SavedJobSettings.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace {
@@ -295,19 +296,7 @@ TEST_F(JobHeader, PasscodesComeFromTheItemStoreAndTheSecureFeature) {
 }
 
 TEST_F(JobHeader, APrivateSavedJobTakesItsPasscodeFromTheBlobWithinItsLength) {
-  const std::string blob("4321\0trailing", 13);
-  AttributeBytesRawList element;
-  element.AddOptionValue(635, 8786);
-  element.AddBytesValue(640, ByteBuffer(reinterpret_cast<const BYTE*>(blob.data()), static_cast<DWORD>(blob.size())));
-  AttributeBytesRawList elements;
-  elements.AddCollection(1, element);
-  AttributeBytesRawList savedJob;
-  savedJob.AddOptionValue(63, 5532);
-  savedJob.AddCollection(203, elements);
-  AttributeBytesRawList settings;
-  settings.AddOptionValue(36, 7900);
-  settings.AddCollection(202, savedJob);
-  SetSettings(settings);
+  SetSettings(testsupport::PrivateSavedJobSettings(std::string("4321\0trailing", 13)));
   std::vector<std::string> lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"));
   EXPECT_EQ(lines.back(), "@PJL SET HOLD=STORE\n@PJL SET USERBOXID=0\n@PJL SET PRINTMODE=PRINT\n"
                           "@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY= \"4321\"\n");
