@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "tests/jobtracker/RunningInstance.h"
+#include "tests/support/ReportRecorder.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -248,6 +249,41 @@ TEST_F(TrackerJobsTest, ALaunchTakesThePositionAndWaitsForTheShowingNoticeOnlyWi
   ASSERT_EQ(m_notice->opened.size(), 2u);
   EXPECT_EQ(m_notice->opened[1].x, 100);
   EXPECT_EQ(m_notice->opened[1].y, 200);
+}
+
+TEST_F(TrackerJobsTest, TheNoticesPictureComesFromTheModelsPicturesInItsFolder) {
+  const struct {
+    const char* name;
+    const char* paths;    // the product data's "paths"
+    const char* mimics;   // its "PRINTER_MIMICS", or none
+    const char16_t* file;  // the picture in the folder; null: no path at all
+    size_t reports;
+  } cases[] = {
+      {"no pictures", R"({"7": "pictures"})", nullptr, u"MpdPrinterMimic.bmp", 0},
+      {"both pictures: the first", R"({"7": "pictures"})", "front.bmp; side.bmp", u"front.bmp", 0},
+      {"one picture: reported, and used", R"({"7": "pictures"})", "front.bmp", u"front.bmp", 1},
+      {"no folder", R"({})", "front.bmp; side.bmp", nullptr, 0},
+  };
+  StartForJob();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string info =
+        c.mimics != nullptr ? std::string(R"("info": {"PRINTER_MIMICS": ")") + c.mimics + R"("}, )" : std::string();
+    const std::string model = std::string(R"({"productData": {"modelName": "Test", "productCode": "M130", )") +
+                              R"("controllerFamily": 8430, )" + info + R"("paths": )" + c.paths + "}}";
+    ASSERT_TRUE(Tracker().m_ProductData.InitializeFromText(model, CQString(u"test model")));
+    testsupport::ReportRecorder reports;
+    Tracker().LaunchFadeWindowMsg(CQString(u"m"), CQString(u"Doc"), g_strInstanceLabel, CQString(), CQString(), 1);
+    const CQString picture = m_notice->opened.back().picturePath;
+    if (c.file == nullptr) {
+      EXPECT_TRUE(picture.IsEmpty());
+    } else {
+      CQString folder;
+      ASSERT_TRUE(Tracker().m_ProductData.GetPath(7, folder));
+      EXPECT_EQ(picture, folder + CQString(u"\\") + CQString(c.file));
+    }
+    EXPECT_EQ(reports.AssertionsFrom("TrackerDlg::LaunchFadeWindowMsg").size(), c.reports);
+  }
 }
 
 TEST_F(TrackerJobsTest, TheWindowTitleNamesThePrinter) {
