@@ -20,14 +20,20 @@ int OptionOf(const ListOfFeaturesRef& entry, int feature) {
   return value.IsSpecified() ? value.GetValue().GetValueEnum() : kUnspecifiedValue;
 }
 
+// Calls read for each entry of a list of feature lists; nothing when the
+// model does not have the list.
+template <typename Read>
+void ForEachEntry(const FeatureServices& services, int feature, Read read) {
+  const ListOfValuesRef list = services.GetListOfValues(SettingIdentifier(feature));
+  const unsigned int count = list.IsSupported() ? list.GetNumItems() : 0;
+  for (unsigned int index = 0; index < count; ++index) read(list.GetListOfFeatures(index));
+}
+
 }  // namespace
 
 DeviceSnapshot ReadDeviceSnapshot(const FeatureServices& services) {
   DeviceSnapshot snapshot;
-  const ListOfValuesRef jobs = services.GetListOfValues(SettingIdentifier(kFeatureJobs));
-  const unsigned int jobCount = jobs.IsSupported() ? jobs.GetNumItems() : 0;
-  for (unsigned int index = 0; index < jobCount; ++index) {
-    const ListOfFeaturesRef entry = jobs.GetListOfFeatures(index);
+  ForEachEntry(services, kFeatureJobs, [&](const ListOfFeaturesRef& entry) {
     DeviceJobEntry job;
     job.tag = StringOf(entry, 716);
     job.name = StringOf(entry, 78);
@@ -40,18 +46,15 @@ DeviceSnapshot ReadDeviceSnapshot(const FeatureServices& services) {
     }
     job.detail = StringOf(entry, 925);
     snapshot.jobs.push_back(std::move(job));
-  }
-  const ListOfValuesRef alerts = services.GetListOfValues(SettingIdentifier(kFeatureAlerts));
-  const unsigned int alertCount = alerts.IsSupported() ? alerts.GetNumItems() : 0;
-  for (unsigned int index = 0; index < alertCount; ++index) {
-    const ListOfFeaturesRef entry = alerts.GetListOfFeatures(index);
+  });
+  ForEachEntry(services, kFeatureAlerts, [&](const ListOfFeaturesRef& entry) {
     DeviceAlertEntry alert;
     alert.severity = OptionOf(entry, 883);
     alert.kind = OptionOf(entry, 886);
     alert.title = StringOf(entry, 881);
     alert.description = StringOf(entry, 882);
     snapshot.alerts.push_back(std::move(alert));
-  }
+  });
   return snapshot;
 }
 

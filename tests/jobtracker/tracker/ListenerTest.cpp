@@ -3,6 +3,7 @@
 // reaches it once it is gone, even while the model keeps delivering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -175,9 +176,14 @@ TEST_F(TrackerListenerTest, AChangeOfTheModelReachesTheWindowAsOneMessageEach) {
   std::vector<UINT> posted;
   ASSERT_TRUE(testsupport::WaitUntil([&] {
     for (UINT message : target.Take()) posted.push_back(message);
-    return posted.size() >= 3;
+    return !posted.empty() && posted.back() == WM_TRACKER_CHECK_CONNECTION;
   }));
-  EXPECT_EQ(posted, (std::vector<UINT>{WM_TRACKER_JOBS_CHANGED, WM_TRACKER_STATUS_CHANGED, WM_TRACKER_CHECK_CONNECTION}));
+  // Changes the model made while the instance started may still be on
+  // their way and come first; the bundle and the event come last, in order.
+  ASSERT_GE(posted.size(), 3u);
+  EXPECT_EQ(std::vector<UINT>(posted.end() - 3, posted.end()),
+            (std::vector<UINT>{WM_TRACKER_JOBS_CHANGED, WM_TRACKER_STATUS_CHANGED, WM_TRACKER_CHECK_CONNECTION}));
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_TRACKER_JOBS_CHANGED), 1) << "one for the whole bundle";
 }
 
 // No observer outlives its object: listeners made and deleted while the

@@ -41,16 +41,19 @@ class TrackerConnectionTest : public jobtrackertest::RunningInstanceTest {
   }
 
   // The device and the data model show the connection state; the change
-  // reaches the window through the listener, whose last message for it is
-  // waited for.
+  // reaches the window through the listener. The model delivers in order
+  // on its own thread, so the connection check of an event raised after
+  // the change is the last message to wait for: everything before it
+  // (changes of the start-up still on their way included) is posted then.
   void ConnectionBecomes(int state) {
     m_device.SetState("\"connection\": " + std::to_string(state) + ", \"tracksJobs\": true");
-    ASSERT_TRUE(Tracker().m_pDataModel->GetFeatureServices().GetOptionFeature(SettingIdentifier(421)).SetValue(
-        ValueId(state)));
+    FeatureServices& features = Tracker().m_pDataModel->GetFeatureServices();
+    ASSERT_TRUE(features.GetOptionFeature(SettingIdentifier(421)).SetValue(ValueId(state)));
+    features.RaiseEvent(EventId(21041));
     ASSERT_TRUE(testsupport::WaitUntil([&] {
       MSG message{};
-      return PeekMessageW(&message, Tracker().m_hDlg, WM_TRACKER_DEVICE_STATE_CHANGED,
-                          WM_TRACKER_DEVICE_STATE_CHANGED, PM_NOREMOVE) != FALSE;
+      return PeekMessageW(&message, Tracker().m_hDlg, WM_TRACKER_CHECK_CONNECTION, WM_TRACKER_CHECK_CONNECTION,
+                          PM_NOREMOVE) != FALSE;
     }));
   }
 
