@@ -1,11 +1,11 @@
 // CPhonebook's life, its lists and filling them from the records.
 #include "faxphonebook/model/CPhonebook.h"
 
-#include "faxphonebook/controls/WaitCursor.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/controls/ListView.h"
 

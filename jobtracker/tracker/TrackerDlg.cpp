@@ -16,6 +16,7 @@
 #include "outside/Brannel/TextResourceLoader.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/DeviceInterface.h"
+#include "outside/Coldra/FeatureServices.h"
 #include "platform/SpoolerPrinters.h"
 #include "platform/Threads.h"
 #include "platform/ui/Input.h"
@@ -46,6 +47,8 @@ TrackerDlg::TrackerDlg() : m_hMainWnd(g_hMainWnd), m_bRightToLeft(TextResourceLo
 }
 
 TrackerDlg::~TrackerDlg() {
+  // No notification reaches the object once it goes.
+  m_pListener.reset();
   m_bPagesCreated = false;
   if (g_hKeyboardHook != nullptr) {
     UnhookWindowsHookEx(g_hKeyboardHook);
@@ -61,16 +64,6 @@ TrackerDlg::~TrackerDlg() {
   m_hDlg = nullptr;
   if (m_hPrinter != nullptr) ClosePrinter(m_hPrinter);
 }
-
-void TrackerDlg::AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow) {
-  m_jobs.push_back(TrackedJob{displayName, tag, ownerWindow});
-  Q_TRACE(DebugMessageCategory::INFO, u"Job to track: tag \"%s\", display name \"%s\", owner window \"%s\"", tag,
-          displayName, ownerWindow);
-}
-
-void TrackerDlg::CheckJobsToTrack() {}
-
-void TrackerDlg::CheckConnection() {}
 
 TabBase* TrackerDlg::PageOfMode(int mode) const {
   auto found = m_mapPagesById.find(mode);
@@ -122,10 +115,26 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
       g_hTrackerWnd = m_hDlg = window;
       InitializeDialog();
+      if (FeatureServices* services = DataModelFeatureServices()) {
+        m_pListener = std::make_unique<Listener>(window, services);
+      }
       return TRUE;
+    case WM_DESTROY:
+      m_pListener.reset();
+      return FALSE;
     case WM_TIMER:
       if (wParam == kTimerIdleCheck) OnIdleTimer();
+      if (wParam == kTimerActivityClose) OnActivityCloseTimer();
       return FALSE;
+    case jobtracker::WM_TRACKER_CHECK_CONNECTION:
+      CheckConnection();
+      return TRUE;
+    case jobtracker::WM_TRACKER_STATUS_CHANGED:
+      OnStatusChanged();
+      return TRUE;
+    case jobtracker::WM_TRACKER_JOBS_CHANGED:
+      OnJobsChanged();
+      return TRUE;
     case jobtracker::WM_TRACKER_IDLE_CHECK:
       OnIdleCheck();
       return TRUE;
@@ -159,6 +168,10 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
     case WM_CLOSE:
       HideAndSavePosition();
       return FALSE;
+    case jobtracker::WM_TRACKER_POPUP_DONE:
+      // The notice ended and the user did not open the window meanwhile.
+      if (!m_bVisible) HideAndSavePosition();
+      return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kCommandHide:
@@ -186,9 +199,7 @@ void TrackerDlg::InitializeDialog() {
 
   m_hTabCtrl = GetDlgItem(m_hDlg, kTabControlId);
   CQString title;
-  const CQString format = Text(m_bAlternateTitle ? jobtracker::IDS_TITLE_ALTERNATE : jobtracker::IDS_TITLE);
-  title.Format(brannel::FormatText::Trusted(format.GetString()), m_strPrinterName);
-  SetWindowTextW(m_hDlg, title);
+  SetWindowTextW(m_hDlg, BuildWindowTitle(title, m_strPrinterName));
   EnableWindow(m_hDlg, TRUE);
   SetMenu(m_hDlg, m_hMenuBar);
   DrawMenuBar(m_hDlg);

@@ -14,6 +14,9 @@
 
 #include "complugins/workflow/WorkflowObject.h"
 #include "jobtracker/pages/TabBase.h"
+#include "jobtracker/tracker/Listener.h"
+#include "jobtracker/tracking/JobMatchRules.h"
+#include "jobtracker/tracking/TrackerNotice.h"
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/ProductData.h"
 #include "outside/Brannel/User.h"
@@ -21,15 +24,25 @@
 #include "platform/ui/UiTypes.h"
 
 class ApplicationFeatureServices;
+class CActivityIndicator;
 class DataModelManager;
 class DeviceInterface;
 class FeatureServices;
 class ProductStringLoader;
 
+// One job followed on the device (TrackerJobs.cpp).
 struct TrackedJob {
   CQString displayName;
-  CQString tag;
-  CQString ownerWindow;
+  CQString tag;          // without any '"'
+  CQString ownerWindow;  // the owner-window text handed over, without any '"'
+  // When the job was added: milliseconds of the monotonic clock, so that a
+  // wall clock set back cannot keep a job tracked.
+  ULONGLONG startTick = 0;
+  // A notice of the attention check was raised (or decided against).
+  bool notified = false;
+  // Set by a cancel on the active-jobs page: the next notice waits for the
+  // one showing.
+  bool waitForNotice = false;
 };
 
 // The tracker window, target of the keyboard hook's and the notice's messages.
@@ -38,6 +51,9 @@ extern HWND g_hTrackerWnd;
 extern HHOOK g_hKeyboardHook;
 // The tick count at which the device connection last went idle or lost.
 extern DWORD g_dwIdleCheckStart;
+// The tick count at which the activity window was shown; 0 when none is
+// recorded.
+extern DWORD g_dwActivityStart;
 
 class TrackerDlg {
  public:
@@ -54,6 +70,9 @@ class TrackerDlg {
   static constexpr UINT kCommandDeviceWebPage = 5472;
   static constexpr UINT kCommandSupport = 5473;
   static constexpr UINT_PTR kTimerIdleCheck = 0x8205;
+  // Closes the activity window once it has shown long enough.
+  static constexpr UINT_PTR kTimerActivityClose = 3;
+  static constexpr DWORD kActivityMinimumMilliseconds = 2000;
 
   TrackerDlg();
   ~TrackerDlg();
@@ -70,9 +89,40 @@ class TrackerDlg {
   // the printer port's host or address for the device (not for the title).
   bool OpenPrinterInterface(const CQString& printerName, const CQString& deviceAddress);
 
-  // Keeps the job and traces it; the tracking itself comes later.
-  void AddJobToTrack(const CQString& displayName, const CQString& tag, const CQString& ownerWindow);
+  // Job tracking (TrackerJobs.cpp). AddJobToTrack appends the job (quotes
+  // removed from the tag and the owner-window text), polls the device
+  // every 5000 ms, runs both checks and brings the owner window (a decimal
+  // handle) to the foreground. CheckJobsToTrack looks for each tracked job
+  // on the device (JobMatchRules.h), raises the notice of a job that ended
+  // and removes it; a job followed for more than 600 s goes as well; the
+  // last one gone sets polling back to m_nIdleRefreshInterval.
+  // CheckJobsNeedingAttention raises notices for held jobs and device
+  // alerts of jobs not yet notified. Both do nothing without a data model.
+  void AddJobToTrack(CQString displayName, CQString tag, CQString ownerWindow);
   void CheckJobsToTrack();
+  void CheckJobsNeedingAttention();
+  // The notification members: each reads its preferences first (and, but
+  // for NotifyOtherJob, needs m_bNotificationsEnabled) and raises nothing
+  // when they are off.
+  void NotifyJobCompleted(CQString displayName);
+  void NotifyOtherJobWithText(CQString displayName, CQString message);
+  void NotifyJobWithDetail(CQString displayName, CQString detail);
+  void NotifyOtherJob(CQString displayName);
+  void NotifyOtherJobWithDetail(CQString displayName, CQString detail);
+  // Fills the notice record (position "Pos", "PlaySound", the texts the
+  // kind takes, the printer picture), waits up to 2000 ms for a showing
+  // notice when m_bWaitForNotice is set, closes it (WM_TRACKER_POPUP_DONE
+  // to the tracker window) and opens the new one (kinds 1 to 4).
+  void LaunchFadeWindowMsg(const CQString& message, const CQString& jobName, const CQString& printerLabel,
+                           CQString fifthText, CQString sixthText, int kind);
+  // Text 3248 (m_bAlternateTitle) or 3276 formatted with the printer name.
+  CQString& BuildWindowTitle(CQString& title, const CQString& printerName) const;
+  // Shows the modal activity window while the device connection (feature
+  // 421) is idle (8200), lost (8203) or being made (8201), and closes it
+  // otherwise, after it has shown for at least 2000 ms (timer 3). The
+  // call that shows it returns only when the window closes; when the user
+  // closed it, the tracker window is closed (WM_CLOSE). Without a data
+  // model it reports an assertion and does nothing. Connection.cpp.
   void CheckConnection();
   void SelectTab(int index);
   void ResizeTabControl();
@@ -94,6 +144,7 @@ class TrackerDlg {
   INT_PTR DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::vector<TrackedJob>& TrackedJobs() const { return m_jobs; }
+  std::vector<TrackedJob>& TrackedJobs() { return m_jobs; }
   // The device address the device is asked at (the command line's, or the
   // printer port's when that was empty).
   const CQString& DeviceAddress() const { return m_strDeviceAddress; }
@@ -112,7 +163,12 @@ class TrackerDlg {
   bool m_bPagesCreated = false;
   HWND m_hDlg = nullptr;
   HWND m_hTabCtrl = nullptr;
-  void* m_pActivityIndicator = nullptr;
+  // The activity window's object while one shows; deleted by
+  // CheckConnection after its modal call has returned, never inside it.
+  CActivityIndicator* m_pActivityIndicator = nullptr;
+  // Made at WM_INITDIALOG when a data model exists; goes first, before the
+  // device interface and the data model.
+  std::unique_ptr<Listener> m_pListener;
   HMENU m_hMenuBar = nullptr;
   // What OpenPrinterInterface made, owned by the object. Declared in this
   // order so that the device interface goes before the data model it
@@ -123,8 +179,17 @@ class TrackerDlg {
   std::unique_ptr<ApplicationFeatureServices> m_pAppFeatureServices;
   std::unique_ptr<DataModelManager> m_pDataModel;
   std::unique_ptr<DeviceInterface> m_pDeviceInterface;
-  // Feature 1043 was 11001: notices are shown.
-  bool m_bNotificationsEnabled = false;
+  // Feature 1043 was 11001 when the printer interface was opened (true
+  // before that): notices are shown.
+  bool m_bNotificationsEnabled = true;
+  // The device's polling period once no job is tracked.
+  DWORD m_nIdleRefreshInterval = 30000;
+  // Copied from the first tracked job before each matching pass.
+  bool m_bWaitForNotice = false;
+  // The notice window; null until one is given, when launches only fill
+  // the record.
+  std::unique_ptr<jobtracker::TrackerNotice> m_pNotice;
+  jobtracker::NoticeRecord m_NoticeRecord;
 
  private:
   void InitializeDialog();
@@ -144,8 +209,17 @@ class TrackerDlg {
   void OnDeviceStateChanged();
   void OnIdleCheck();
   void OnIdleTimer();
+  void OnActivityCloseTimer();
+  void OnStatusChanged();
+  void OnJobsChanged();
   void OnTrackerKey(WPARAM key);
-  bool NoticeIsUp() const { return false; }
+  bool NoticeIsUp() const { return m_pNotice != nullptr && m_pNotice->IsActive(); }
+  // Raises the notice a matched job calls for, or reports a case the
+  // tables do not cover.
+  void RaiseMatchNotice(const TrackedJob& job, const jobtracker::JobMatch& match);
+  jobtracker::JobMatch LookUpCompletedJob(const TrackedJob& job);
+  // A per-user boolean of the key "JobTracker" (default true).
+  bool Preference(const WCHAR* name) const;
 
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesByIndex;
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesById;

@@ -179,6 +179,18 @@ void DeviceInterface::ForcedRefreshDeviceStatus() {
   m_impl->scheduleChanged.notify_all();
 }
 
+bool DeviceInterface::FindCompletedTessalJob(JobStatus::_CompletedJob& job) const {
+  if (job.strJobTag.IsEmpty()) return false;
+  std::lock_guard guard(m_impl->stateLock);
+  if (!m_impl->answering || !m_impl->lastAnswer) return false;
+  for (const auto& ended : m_impl->lastAnswer->endedJobs) {
+    if (ended.tag.CompareNoCase(job.strJobTag.View()) != 0) continue;
+    job.nOutcome = ended.outcome;
+    return true;
+  }
+  return false;
+}
+
 void DeviceInterface::IntegrateSourceData(SourceDataIntegratorInterfaces& integrator) {
   std::optional<DeviceState> state;
   {

@@ -26,6 +26,7 @@
 #include "outside/Brannel/CQString.h"
 #include "outside/Brannel/DataSource.h"
 #include "outside/Coldra/ColdraApi.h"
+#include "outside/Coldra/JobStatus.h"
 #include "platform/WinTypes.h"
 
 class ByteBuffer;
@@ -58,6 +59,10 @@ class COLDRA_API DeviceInterface : public DataSource {
   void SetRefreshInterval(DWORD statusPeriodMs, DWORD jobListPeriodMs);
   // Asks the refresh thread for a refresh now; does not wait for it.
   void ForcedRefreshDeviceStatus();
+  // Whether the device's last answer reports the job of the record's tag
+  // as ended (tags compared without regard to case; an empty tag matches
+  // nothing); the outcome is then filled in.
+  bool FindCompletedTessalJob(JobStatus::_CompletedJob& job) const;
 
   // --- DataSource
   void IntegrateSourceData(SourceDataIntegratorInterfaces& integrator) override;

@@ -176,6 +176,14 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   return RunModal(dialog, top);
 }
 
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM param) {
+  HWND top = owner != nullptr ? TopLevelOf(owner) : nullptr;
+  HWND dialog = CreateFromTemplate(instance, dialogTemplate, top, procedure, param, 0, true);
+  if (dialog == nullptr) return -1;
+  return RunModal(dialog, top);
+}
+
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   DialogState* state = DialogStateOf(dialog);
   if (state == nullptr) {

@@ -91,6 +91,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
 // Runs a nested message loop until EndDialog; the owner is disabled meanwhile.
 // Answers the EndDialog result, or -1 when the dialog could not be made.
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM param);
+// The same from a template given in memory (its resource number counts as 0).
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Tab and Shift+Tab move the focus, Enter presses the default button, Esc

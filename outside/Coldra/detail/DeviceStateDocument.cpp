@@ -54,6 +54,17 @@ std::optional<DeviceSettingValue> ReadSetting(const Json& entry) {
   return setting;
 }
 
+// {"tag": text, "outcome": value number}, both required.
+std::optional<EndedDeviceJob> ReadEndedJob(const Json& entry) {
+  if (!entry.is_object() || entry.size() != 2 || !entry.contains("tag") || !entry.contains("outcome")) {
+    return std::nullopt;
+  }
+  if (!entry["tag"].is_string()) return std::nullopt;
+  const std::optional<int> outcome = WholeNumber(entry["outcome"], 1);
+  if (!outcome) return std::nullopt;
+  return EndedDeviceJob{CQString(platform::Utf8ToUtf16(entry["tag"].get<std::string>())), *outcome};
+}
+
 }  // namespace
 
 std::optional<DeviceState> ParseDeviceStateDocument(std::string_view body) {
@@ -77,6 +88,13 @@ std::optional<DeviceState> ParseDeviceStateDocument(std::string_view body) {
         std::optional<DeviceSettingValue> setting = ReadSetting(entry);
         if (!setting) return std::nullopt;
         state.settings.push_back(std::move(*setting));
+      }
+    } else if (name == "endedJobs") {
+      if (!value.is_array()) return std::nullopt;
+      for (const Json& entry : value) {
+        std::optional<EndedDeviceJob> ended = ReadEndedJob(entry);
+        if (!ended) return std::nullopt;
+        state.endedJobs.push_back(std::move(*ended));
       }
     } else {
       return std::nullopt;

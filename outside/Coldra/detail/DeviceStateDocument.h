@@ -18,10 +18,17 @@ struct DeviceSettingValue {
   CQString text;                            // string
 };
 
+// A job the device reports as ended, with its final value.
+struct EndedDeviceJob {
+  CQString tag;
+  int outcome = 0;
+};
+
 struct DeviceState {
   int connection = 8202;
   bool tracksJobs = false;
   std::vector<DeviceSettingValue> settings;
+  std::vector<EndedDeviceJob> endedJobs;
 };
 
 // The state of a reply body; nothing for a body that is not a state

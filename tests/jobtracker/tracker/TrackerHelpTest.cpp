@@ -325,6 +325,10 @@ class TrackerIdleTest : public TrackerHelpTest {
  protected:
   void StartIdle() {
     Start();
+    // These cases drive the idle steps with the window's own messages; the
+    // listener, which would also show the activity window for the same
+    // changes, is left out (the connection tests cover both together).
+    Tracker().m_pListener.reset();
     m_mainWindow = g_hMainWnd;
   }
   void SetState(int state) {

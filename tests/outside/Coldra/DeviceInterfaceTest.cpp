@@ -134,6 +134,11 @@ TEST_F(DeviceInterfaceTest, AStateDocumentWithAMistakeIsNoAnswer) {
       R"("settings": [{"id": 43, "integer": 1.5}])",
       R"("settings": [{"id": 43, "float": 1}])",
       R"("status": "ready")",
+      R"("endedJobs": {})",
+      R"("endedJobs": [{"tag": "T1"}])",
+      R"("endedJobs": [{"tag": 1, "outcome": 8359}])",
+      R"("endedJobs": [{"tag": "T1", "outcome": 0}])",
+      R"("endedJobs": [{"tag": "T1", "outcome": 8359, "name": "Doc"}])",
   };
   for (const char* mistake : mistakes) {
     SCOPED_TRACE(mistake);
@@ -148,6 +153,33 @@ TEST_F(DeviceInterfaceTest, AStateDocumentWithAMistakeIsNoAnswer) {
   model.Populate();
   EXPECT_EQ(model.Connection(), 8200) << "a state without mistakes is an answer";
   EXPECT_FALSE(model.device.DoesPrinterTrackJobs()) << "a device that does not say so tracks no jobs";
+}
+
+TEST_F(DeviceInterfaceTest, EndedJobsAreFoundByTagWithoutRegardToCase) {
+  m_device.SetState(R"("connection": 8202, "tracksJobs": true,
+      "endedJobs": [{"tag": "", "outcome": 8358}, {"tag": "Job-7", "outcome": 10197}])");
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  const struct {
+    const char16_t* tag;
+    bool found;
+    int outcome;
+  } cases[] = {{u"job-7", true, 10197}, {u"JOB-7", true, 10197}, {u"Job-8", false, 5001}, {u"", false, 5001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tag, c.tag + std::char_traits<char16_t>::length(c.tag)));
+    JobStatus::_CompletedJob job;
+    job.strJobTag = CQString(c.tag);
+    EXPECT_EQ(model.device.FindCompletedTessalJob(job), c.found);
+    EXPECT_EQ(job.nOutcome, c.outcome);
+  }
+
+  // A device that stops answering reports no ended job.
+  m_device.SetBehaviour(Behaviour::kError);
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !model.device.IsDeviceAnswering(); }));
+  JobStatus::_CompletedJob job;
+  job.strJobTag = CQString(u"Job-7");
+  EXPECT_FALSE(model.device.FindCompletedTessalJob(job));
 }
 
 TEST_F(DeviceInterfaceTest, RefreshesFollowTheLastPeriodAndTheDevice) {

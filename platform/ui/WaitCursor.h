@@ -1,5 +1,5 @@
-// Shows the wait cursor for the life of the object (the one the utility's
-// windows show while they fill lists or delete entries).
+// Shows the wait cursor for the life of the object (what windows show
+// while they fill lists, delete entries or refresh a page).
 #pragma once
 
 #include "platform/ui/Input.h"
