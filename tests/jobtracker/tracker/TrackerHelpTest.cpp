@@ -329,6 +329,13 @@ class TrackerIdleTest : public TrackerHelpTest {
     // listener, which would also show the activity window for the same
     // changes, is left out (the connection tests cover both together).
     Tracker().m_pListener.reset();
+    // What the listener posted of the start-up's own changes before it went
+    // is dropped too: handled later, under a state a test has set, it would
+    // open the activity window's modal loop in the middle of a step.
+    MSG posted;
+    while (PeekMessageW(&posted, Tracker().m_hDlg, jobtracker::WM_TRACKER_CHECK_CONNECTION,
+                        jobtracker::WM_TRACKER_DEVICE_STATE_CHANGED, PM_REMOVE)) {
+    }
     m_mainWindow = g_hMainWnd;
   }
   void SetState(int state) {
