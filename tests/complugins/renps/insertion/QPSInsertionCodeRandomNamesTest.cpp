@@ -1,8 +1,8 @@
 // Random names through the real header lines: user, job, document and
 // saved-job names, the save location and the tray-mapping texts, each any
 // UTF-16 text (controls, quotes, "%", "\", parentheses, lone and paired
-// surrogates), go through both PJL header forms and the DSC header
-// comments. A line reader of ours must then see exactly the expected
+// surrogates), go through both PJL header forms (the first also with the
+// model's job-name template) and the DSC header comments. A line reader of ours must then see exactly the expected
 // lines, each value the name cut as the snapshot cuts it and stripped of
 // just the characters the guards remove. The generator is seeded; the
 // seed and round are printed on failure.
@@ -22,6 +22,7 @@
 #include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/GlobalCaches.h"
 #include "outside/Brannel/ProductData.h"
+#include "outside/Coldra/FeatureId.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
@@ -119,6 +120,10 @@ class RandomNames : public ::testing::Test {
     m_devmode.Get()->dmFields |= DM_COPIES;
     m_devmode.Get()->dmCopies = 1;
     ASSERT_TRUE(m_zavovar.InitializeFromText(ProductText(8434, "M160", true, ""), u"zavovar.qmodel.json"));
+    // The same model with a job-name command of its own (a template).
+    const std::string command = "{ \"name\": \"" + FeatureId(78).GetAsVrskString().ToUtf8() +
+                                "\", \"pdl\": 0, \"command\": \"@PJL SET JOBNAME=\\\"%s\\\"\\n\" }";
+    ASSERT_TRUE(m_template.InitializeFromText(ProductText(8434, "M160", true, command), u"template.qmodel.json"));
     ASSERT_TRUE(m_attribute.InitializeFromText(ProductText(8431, "M148", false, ""), u"attribute.qmodel.json"));
   }
 
@@ -174,6 +179,7 @@ class RandomNames : public ::testing::Test {
   TestDevmode m_devmode{CoreLayout::PostScript};
   QOemPdevPs m_pdev;
   ProductData m_zavovar;
+  ProductData m_template;
   ProductData m_attribute;
   testsupport::ScopedEnvironment m_ansi{brannel::ANSI_CODE_PAGE_VARIABLE, "1252"};
 };
@@ -219,6 +225,12 @@ TEST_F(RandomNames, AnyNameGivesExactlyTheExpectedHeaderLines) {
                 lines.begin() + static_cast<long>(expected.size() + kFixedComments));
     expected.insert(expected.end(), tray.begin(), tray.end());
     EXPECT_EQ(lines, expected) << "the first form";
+
+    expected[2] = "@PJL SET JOBNAME=\"" + Value(saveName) + "\"";
+    lines = Lines(m_template, names);
+    ASSERT_EQ(lines.size(), 8 + kFixedComments + tray.size());
+    lines.erase(lines.begin() + 8, lines.begin() + 8 + static_cast<long>(kFixedComments));
+    EXPECT_EQ(lines, expected) << "the first form with the model's job-name template";
 
     expected = {
         "@PJL COMMENT OID_ATT_JOB_OWNER \"" + Value(names.user) + "\"",

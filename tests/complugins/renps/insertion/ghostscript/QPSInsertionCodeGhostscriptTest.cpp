@@ -312,4 +312,11 @@ TEST_F(GeneratorRecordsInGhostscript, ThePageDeviceModelKeepsAndAnswersEveryKey)
   EXPECT_EQ(features.back(), "FEATURE FAILED /undefined") << "a failing block is skipped, the job goes on";
 }
 
+TEST(GhostscriptHarness, AMachineWithoutGhostscriptGetsARunThatSaysSo) {
+  const testsupport::ScopedEnvironment path("PATH", "/nonexistent");
+  const GhostscriptRun run = testsupport::RunGhostscript(testsupport::LayDscJob(PostScriptJob{}), "nullpage");
+  EXPECT_NE(run.problem.find("ghostscript package"), std::string::npos) << run.problem;
+  EXPECT_NE(run.exitCode, 0);
+}
+
 }  // namespace
