@@ -143,6 +143,24 @@ class QOemPdev : public PdevItemStore {
   DWORD m_adwWalkUpValues[3] = {PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED};
   BYTE m_fWalkUpDecided = 0;
 
+  // The rotation rules' page-to-page state (the short-edge landscape
+  // normalization). The first-page facts are taken on page 1; the last-page
+  // facts at every page; the toggle of a two-sided job changes only when the
+  // page number does. The last paper starts at 0 by 0, which no paper is, so
+  // the first comparison reads a value that was set. The tray and media of
+  // the current page are stored by the tray and media selection.
+  DWORD m_eFirstPageDuplexClass = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eFirstPageFeedEdge = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eLastFeedEdge = PDEV_VALUE_UNSPECIFIED;
+  bool m_fSefToggle = false;
+  DWORD m_uiLastPageNumber = 0;
+  DWORD m_uiLastPaperWidth = 0;
+  DWORD m_uiLastPaperLength = 0;
+  DWORD m_eCurrentMediaType = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eLastMediaType = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eCurrentTray = PDEV_VALUE_UNSPECIFIED;
+  DWORD m_eLastTray = PDEV_VALUE_UNSPECIFIED;
+
   // The PDL encryption state, made with its initial values on the first
   // call; the same state afterwards. Throws std::bad_alloc when it cannot
   // be made.

@@ -56,6 +56,9 @@ enum QOemPdevItemId : LONG {
   // B: the saved parse state of the devmode's document-property list
   // (QDevmode::QDevmodeWithCachingInPdev); emptied whenever item 1 is stored.
   QOEMPDEV_ITEM_DOCPROP_LIST_STATE = 22,
+  // D: the first page's orientation (5010 or 5011), stored by the insertion
+  // generators on page 1 and read by the layout rotation rules.
+  QOEMPDEV_ITEM_FIRST_PAGE_ORIENTATION = 24,
   // S: the job owner's third accounting text given with the job.
   QOEMPDEV_ITEM_OWNER_THIRD_TEXT = 25,
   // S: the two account secrets given with the job (encrypted into the

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <stdexcept>
 #include <string>
 
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/Number.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -45,23 +45,9 @@ TEST(Number, ReadsTextAndWritesIt) {
   EXPECT_EQ(Number(3.0).GetStringValue(0, kHalfDown, false, true, true), u"+3");
 }
 
-// Sets the C locale for the scope of a test and puts the old one back.
-class ScopedCLocale {
- public:
-  explicit ScopedCLocale(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)) {
-    m_set = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
-  bool IsSet() const { return m_set; }
-
- private:
-  std::string m_old;
-  bool m_set = false;
-};
-
 TEST(Number, ReadsAndWritesAlikeUnderEveryLocale) {
   for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-    ScopedCLocale locale(name);
+    testsupport::ScopedCLocale locale(name);
     if (!locale.IsSet()) continue;  // the locale is not installed here
     SCOPED_TRACE(name);
     EXPECT_EQ(Number(CQString(u"3.8")).GetDoubleValue(), 3.8);

@@ -26,6 +26,7 @@
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
+#include "tests/complugins/renps/insertion/GeneratorTestInputs.h"
 #include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SavedJobSettings.h"
@@ -37,20 +38,10 @@ using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
 using insertiontest::ProductOnlyWorkflow;
+using insertiontest::ProductText;
 
 std::string Name(int feature) { return FeatureId(feature).GetAsVrskString().ToUtf8(); }
 std::string ValueName(int value) { return ValueId(value).GetAsVrskString().ToUtf8(); }
-
-// A product of the family with the given switches and PDL commands (JSON
-// array members); a colour device unless told otherwise.
-std::string ProductText(int family, const char* code, bool zavovar, const std::string& commands,
-                        bool colour = true) {
-  return std::string(R"({ "format": "qelvo-model", "formatVersion": 1, "productData": { "modelName": "Header Test",)") +
-         " \"productCode\": \"" + code + "\", \"controllerFamily\": " + std::to_string(family) +
-         ", \"infoNumbers\": { \"14\": \"" + (colour ? "Color" : "Mono") + "\" }" +
-         ", \"flags\": { \"usesZavovarApi\": " + (zavovar ? "true" : "false") + " }, \"pdlCommands\": [" + commands +
-         "] } }";
-}
 
 // Feature services whose trays bring the given media types.
 class TrayMedia : public ApplicationFeatureServices {
@@ -305,14 +296,7 @@ TEST_F(JobHeader, APrivateSavedJobTakesItsPasscodeFromTheBlobWithinItsLength) {
   // empty key.
   AttributeBytesRawList keyless;
   keyless.AddOptionValue(635, 8786);
-  AttributeBytesRawList keylessElements;
-  keylessElements.AddCollection(1, keyless);
-  AttributeBytesRawList keylessJob;
-  keylessJob.AddCollection(203, keylessElements);
-  AttributeBytesRawList keylessSettings;
-  keylessSettings.AddOptionValue(36, 7900);
-  keylessSettings.AddCollection(202, keylessJob);
-  SetSettings(keylessSettings);
+  SetSettings(testsupport::SavedJobSettings(7900, 0, keyless));
   HRESULT result = S_OK;
   lines = Header(ProductText(8434, "M160", true, ""), CQString(u"ann"), &result);
   EXPECT_TRUE(FAILED(result));
@@ -369,15 +353,8 @@ TEST_F(JobHeader, TheAttributeFormOfTheSecondFamily) {
 
   AttributeBytesRawList element;
   element.AddOptionValueWithNewId(66, 5001, CQString(u"Box\"7\r\n"));
-  AttributeBytesRawList elements;
-  elements.AddCollection(1, element);
-  AttributeBytesRawList savedJob;
-  savedJob.AddOptionValue(63, 5531);
-  savedJob.AddCollection(203, elements);
-  AttributeBytesRawList saved;
-  saved.AddOptionValue(36, 7900);
+  AttributeBytesRawList saved = testsupport::SavedJobSettings(7900, 5531, element);
   saved.AddStringValue(1015, CQString(u"Report"));
-  saved.AddCollection(202, savedJob);
   saved.AddOptionValue(706, 5001);
   SetSettings(saved);
   lines = Header(ProductText(8431, "M148", false, ""), CQString(u"ann"));

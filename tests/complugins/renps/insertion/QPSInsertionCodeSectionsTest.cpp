@@ -18,38 +18,14 @@
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
+#include "tests/complugins/renps/insertion/GeneratorTestInputs.h"
 
 namespace {
 
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
-
-// Feature services with a tray mapping of the given trays and emulation name.
-class MappedTrays : public ApplicationFeatureServices {
- public:
-  MappedTrays(HANDLE hPrinter, QDevmode* pDevmode, std::vector<WORD> bins, const char16_t* emulation)
-      : ApplicationFeatureServices(hPrinter, pDevmode), m_bins(std::move(bins)), m_emulation(emulation) {}
-  bool IsTrayMappingEnabled() override { return true; }
-  void GetMappedTrays(std::vector<_tag_InputBinRec>& trays) override {
-    trays.clear();
-    for (WORD bin : m_bins) {
-      _tag_InputBinRec tray{};
-      tray.wMsBinId = bin;
-      trays.push_back(tray);
-    }
-  }
-  CQString GetMappingDriverEmulation() override { return CQString(m_emulation); }
-  CQString GetMappingEntriesDebug(DWORD msBinId) override {
-    CQString line;
-    line.Format(u"bin %lu -> tray\r\n%%%%EOF", msBinId);
-    return line;
-  }
-
- private:
-  std::vector<WORD> m_bins;
-  const char16_t* m_emulation;
-};
+using insertiontest::MappedTrays;
 
 class Sections : public ::testing::Test {
  protected:
@@ -59,18 +35,10 @@ class Sections : public ::testing::Test {
 
   // The rotation records at both of their points.
   std::vector<std::string> Rotation(LONG nup, bool fRotate) {
-    AttributeBytesRawList settings;
-    settings.AddOptionValue(215, nup);
-    SetSettings(settings);
-    QDevmode job(m_devmode.Get());
-    QPdlInsertionData list;
-    PdlInsertion record;
-    list.StartUpdate();
-    QPSInsertionCode::Add180DegreeRotation(job, record, list, Dimension(612, Dimension::UNITS_POINTS),
-                                           Dimension(2794, Dimension::UNITS_TENTHS_OF_MILLIMETER), fRotate);
-    list.UpdateDone();
-    std::vector<std::string> texts = insertiontest::Drain(list, QPSInsertionCode::PSINJECT_ENDSETUP, 1);
-    for (const std::string& text : insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINPAGESETUP, 1)) {
+    std::vector<std::string> texts =
+        insertiontest::RotationRecords(m_devmode, nup, fRotate, QPSInsertionCode::PSINJECT_ENDSETUP);
+    for (const std::string& text :
+         insertiontest::RotationRecords(m_devmode, nup, fRotate, QPSInsertionCode::PSINJECT_BEGINPAGESETUP)) {
       texts.push_back(text);
     }
     return texts;
@@ -166,7 +134,11 @@ TEST_F(Sections, TheTrayMappingBlockHasOneLinePerTray) {
         "%%----------------------------------------------------------------\r\n\r\n"}},
   };
   for (const Case& c : cases) {
-    MappedTrays services(m_printer.Handle(), &job, c.bins, c.emulation);
+    MappedTrays services(m_printer.Handle(), &job, c.bins, CQString(c.emulation), [](DWORD msBinId) {
+      CQString line;
+      line.Format(u"bin %lu -> tray\r\n%%%%EOF", msBinId);
+      return line;
+    });
     QPSInsertionCode code(nullptr);
     code.m_poApplicationFeatureServices = &services;
     QPdlInsertionData list;
