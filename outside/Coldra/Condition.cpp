@@ -83,3 +83,14 @@ std::vector<int> Condition::GetValues() const {
 }
 
 bool Condition::IsBooleanTest() const { return IsTest(m_node) && m_node->operand == ConditionNode::Operand::Boolean; }
+
+int Condition::GetUnsupportedFeatureTreatment() const { return IsTest(m_node) ? m_node->unsupportedTreatment : 0; }
+
+bool Condition::IsEitherOf() const { return m_node != nullptr && m_node->kind == ConditionNode::Kind::Or; }
+
+bool Condition::IsBothOf() const { return m_node != nullptr && m_node->kind == ConditionNode::Kind::And; }
+
+std::vector<Condition> Condition::GetJoinedConditions() const {
+  if (m_node == nullptr || IsTest(m_node)) return {};
+  return {Condition(m_node->left), Condition(m_node->right)};
+}

@@ -63,6 +63,15 @@ class COLDRA_API Condition {
   int GetComparison() const;
   std::vector<int> GetValues() const;
   bool IsBooleanTest() const;
+  // How a single test counts a setting that the device does not have
+  // (UnsupportedFeatureTreatment); 0 for a joined condition.
+  int GetUnsupportedFeatureTreatment() const;
+  // Whether the condition joins two with | (either holds) or & (both hold),
+  // and the two it joins, in the order they were joined (none for a single
+  // test).
+  bool IsEitherOf() const;
+  bool IsBothOf() const;
+  std::vector<Condition> GetJoinedConditions() const;
 
  private:
   explicit Condition(std::shared_ptr<const coldra::detail::ConditionNode> node);

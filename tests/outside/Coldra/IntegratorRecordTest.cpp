@@ -76,10 +76,19 @@ TEST(IntegratorRecord, ConstraintConditionsReadBack) {
   ASSERT_EQ(kept.size(), 1u);
   const std::vector<Condition>& conditions = kept[0]->GetConditions();
   ASSERT_EQ(conditions.size(), 2u);
-  // A joined condition names no single test.
+  // A joined condition names no single test, but its two parts in order.
   EXPECT_TRUE(conditions[0].GetSetting().IsEmpty());
   EXPECT_EQ(conditions[0].GetComparison(), 0);
   EXPECT_TRUE(conditions[0].GetValues().empty());
+  EXPECT_TRUE(conditions[0].IsEitherOf());
+  EXPECT_FALSE(conditions[0].IsBothOf());
+  const std::vector<Condition> parts = conditions[0].GetJoinedConditions();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].GetSetting(), SettingIdentifier(216));
+  EXPECT_EQ(parts[1].GetSetting(), SettingIdentifier(46));
+  EXPECT_TRUE(conditions[1].GetJoinedConditions().empty());
+  EXPECT_FALSE(conditions[1].IsEitherOf());
+  EXPECT_TRUE((booklet & sides).IsBothOf());
   EXPECT_EQ(conditions[1].GetSetting(), SettingIdentifier(216));
   EXPECT_TRUE(conditions[1].IsBooleanTest());
   EXPECT_EQ(conditions[1].GetValues(), std::vector<int>{1});
@@ -87,6 +96,12 @@ TEST(IntegratorRecord, ConstraintConditionsReadBack) {
   EXPECT_EQ(sides.GetSetting(), SettingIdentifier(46));
   EXPECT_EQ(sides.GetComparison(), COMPARISON_IN_SET);
   EXPECT_EQ(sides.GetValues(), (std::vector<int>{5421, 5422}));
+  // How each test counts a setting the device lacks.
+  EXPECT_EQ(sides.GetUnsupportedFeatureTreatment(), UNSUPPORTED_FEATURE_FAILS_CONDITION);
+  const Condition lenient(ConstrainableFeature(23), COMPARISON_EQUAL, ValueId(5150),
+                          ConditionOptions(UNSUPPORTED_FEATURE_MEETS_CONDITION));
+  EXPECT_EQ(lenient.GetUnsupportedFeatureTreatment(), UNSUPPORTED_FEATURE_MEETS_CONDITION);
+  EXPECT_EQ((lenient | sides).GetUnsupportedFeatureTreatment(), 0);
 }
 
 }  // namespace
