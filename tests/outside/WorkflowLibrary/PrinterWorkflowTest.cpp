@@ -84,9 +84,17 @@ class PrinterWorkflowTest : public ::testing::Test {
   // The sample model of the test printer, with extra product data members.
   void InstallModel(const std::string& extraProductData) {
     const std::string anchor = "\"productData\": {";
-    const std::string model = testsupport::ReplacedOnce(
-        testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json")), anchor,
-        anchor + extraProductData);
+    WriteModel(testsupport::ReplacedOnce(SampleModel(), anchor, anchor + extraProductData));
+  }
+  // The sample model with its product files ("paths") replaced.
+  void InstallModelWithPaths(const std::string& paths) {
+    WriteModel(testsupport::ReplacedOnce(
+        SampleModel(), R"("paths": { "16": "QelvoColourOffice4500.margins.ini" })", "\"paths\": " + paths));
+  }
+  static std::string SampleModel() {
+    return testsupport::ReadWholeFile(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json"));
+  }
+  static void WriteModel(const std::string& model) {
     std::filesystem::create_directories(platform::PrinterDriverFilesFolder());
     testsupport::WriteWholeFile(platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json", model);
   }
@@ -242,7 +250,7 @@ TEST_F(PrinterWorkflowTest, ProductDataAndStringsComeFromThePrintersModel) {
 }
 
 TEST_F(PrinterWorkflowTest, HelpLocationKeepsEveryPercentAndOneTopicPlace) {
-  InstallModel(R"( "paths": { "9": "help\\100%20pages" },)");
+  InstallModelWithPaths(R"({ "9": "help\\100%20pages" })");
   WorkflowBase* workflow = m_library.Create(m_hPrinter);
   ASSERT_NE(workflow, nullptr);
   const CQString fromModel = workflow->GetHelpLocation(nullptr);
@@ -259,7 +267,7 @@ TEST_F(PrinterWorkflowTest, HelpLocationKeepsEveryPercentAndOneTopicPlace) {
 }
 
 TEST_F(PrinterWorkflowTest, UnreadableModelLeavesTheProductDataEmpty) {
-  InstallModel(R"( "paths": "not an object",)");
+  InstallModelWithPaths(R"("not an object")");
   WorkflowBase* workflow = m_library.Create(m_hPrinter);
   ASSERT_NE(workflow, nullptr);
   EXPECT_FALSE(workflow->GetProductDataObj()->IsInitialized());
