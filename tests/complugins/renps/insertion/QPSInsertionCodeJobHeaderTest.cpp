@@ -67,23 +67,33 @@ class JobHeader : public ::testing::Test {
 
   void SetSettings(const AttributeBytesRawList& settings) { devmodetest::StoreJobSettings(m_devmode, settings); }
 
+  // A generator of a product (read from the text under the file name) over
+  // the test's printer and job, with the workflow, job reader, mapper and
+  // insertion list it works with.
+  struct Generator {
+    Generator(JobHeader& test, const std::string& product, const char16_t* fileName) : job(test.m_devmode.Get()) {
+      EXPECT_TRUE(data.InitializeFromText(product, fileName));
+      mapper = MsFeatureManager::Create(test.m_printer.Handle(), job, 3, nullptr, nullptr, true);
+    }
+    ProductData data;
+    ProductOnlyWorkflow workflow{data};
+    QDevmode job;
+    std::unique_ptr<MsFeatureManager> mapper;
+    QPdlInsertionData list;
+    QPSInsertionCode code{&workflow};
+  };
+
   // Initialize and GeneratePJLJobHeader of a product; the header's lines.
   std::vector<std::string> Header(const std::string& product, const CQString& userName,
                                   HRESULT* pResult = nullptr) {
-    ProductData data;
-    EXPECT_TRUE(data.InitializeFromText(product, u"header.qmodel.json"));
-    ProductOnlyWorkflow workflow(data);
-    QDevmode job(m_devmode.Get());
-    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
-    QPdlInsertionData list;
-    QPSInsertionCode code(&workflow);
-    list.StartUpdate();
-    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, userName, nullptr, false);
-    const HRESULT result = code.GeneratePJLJobHeader(m_printer.Handle(), m_pdev, job, *mapper, list);
+    Generator g(*this, product, u"header.qmodel.json");
+    g.list.StartUpdate();
+    g.code.Initialize(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list, userName, nullptr, false);
+    const HRESULT result = g.code.GeneratePJLJobHeader(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list);
     if (pResult != nullptr) *pResult = result;
-    m_eJobTypeAfter = code.m_eJobType;
-    list.UpdateDone();
-    return insertiontest::Drain(list, QPSInsertionCode::PSINJECT_BEGINSTREAM, 1);
+    m_eJobTypeAfter = g.code.m_eJobType;
+    g.list.UpdateDone();
+    return insertiontest::Drain(g.list, QPSInsertionCode::PSINJECT_BEGINSTREAM, 1);
   }
 
   // The colour fields of the snapshot and the background fill.
@@ -96,17 +106,11 @@ class JobHeader : public ::testing::Test {
     std::string fill;
   };
   Colour ColourOf(const std::string& product) {
-    ProductData data;
-    EXPECT_TRUE(data.InitializeFromText(product, u"colour.qmodel.json"));
-    ProductOnlyWorkflow workflow(data);
-    QDevmode job(m_devmode.Get());
-    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
-    QPdlInsertionData list;
-    QPSInsertionCode code(&workflow);
-    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), nullptr, false);
-    Colour colour{code.m_fColorDevice, code.m_eMsColorMode, code.m_eColorMode, code.m_eColorCorrection,
-                  code.m_fAdvancedColorCorrection, {}};
-    QPSInsertionCode(&workflow).GetBackgroundFillForHighlightColor(colour.fill, job);
+    Generator g(*this, product, u"colour.qmodel.json");
+    g.code.Initialize(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list, CQString(u"ann"), nullptr, false);
+    Colour colour{g.code.m_fColorDevice, g.code.m_eMsColorMode, g.code.m_eColorMode, g.code.m_eColorCorrection,
+                  g.code.m_fAdvancedColorCorrection, {}};
+    QPSInsertionCode(&g.workflow).GetBackgroundFillForHighlightColor(colour.fill, g.job);
     return colour;
   }
 
@@ -120,17 +124,11 @@ class JobHeader : public ::testing::Test {
     DWORD pagesPerSheet;
   };
   Snapshot SnapshotOf(const std::string& product) {
-    ProductData data;
-    EXPECT_TRUE(data.InitializeFromText(product, u"snapshot.qmodel.json"));
-    ProductOnlyWorkflow workflow(data);
-    QDevmode job(m_devmode.Get());
-    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
-    QPdlInsertionData list;
-    QPSInsertionCode code(&workflow);
-    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), nullptr, false);
-    EXPECT_TRUE(code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list));
-    return Snapshot{std::u16string(code.m_csJobName.View()), std::u16string(code.m_csSavedJobName.View()),
-                    code.m_uiCodePage, code.m_eJobType, list.GetPagesPerSheet()};
+    Generator g(*this, product, u"snapshot.qmodel.json");
+    g.code.Initialize(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list, CQString(u"ann"), nullptr, false);
+    EXPECT_TRUE(g.code.GeneratePSStrings(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list));
+    return Snapshot{std::u16string(g.code.m_csJobName.View()), std::u16string(g.code.m_csSavedJobName.View()),
+                    g.code.m_uiCodePage, g.code.m_eJobType, g.list.GetPagesPerSheet()};
   }
 
   // The records GenerateFeatureFromProductData adds for feature 46 at
@@ -159,18 +157,12 @@ class JobHeader : public ::testing::Test {
     LONG storedMediaType;
   };
   Media MediaOf(std::map<int, int> trayMedia, std::map<DWORD, DWORD> deviceSettings) {
-    ProductData data;
-    EXPECT_TRUE(data.InitializeFromText(ProductText(8434, "M160", false, ""), u"media.qmodel.json"));
-    ProductOnlyWorkflow workflow(data);
-    workflow.m_deviceSettings = std::move(deviceSettings);
-    QDevmode job(m_devmode.Get());
-    auto mapper = MsFeatureManager::Create(m_printer.Handle(), job, 3, nullptr, nullptr, true);
-    TrayMedia services(m_printer.Handle(), &job, std::move(trayMedia));
-    QPdlInsertionData list;
-    QPSInsertionCode code(&workflow);
-    code.Initialize(m_printer.Handle(), m_pdev, job, *mapper, list, CQString(u"ann"), &services, false);
-    Media media{code.m_eTray, code.m_eMediaType, code.m_eMediaColor, code.m_fMediaTypeFromTray, 0, 0};
-    code.GeneratePSStrings(m_printer.Handle(), m_pdev, job, *mapper, list);
+    Generator g(*this, ProductText(8434, "M160", false, ""), u"media.qmodel.json");
+    g.workflow.m_deviceSettings = std::move(deviceSettings);
+    TrayMedia services(m_printer.Handle(), &g.job, std::move(trayMedia));
+    g.code.Initialize(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list, CQString(u"ann"), &services, false);
+    Media media{g.code.m_eTray, g.code.m_eMediaType, g.code.m_eMediaColor, g.code.m_fMediaTypeFromTray, 0, 0};
+    g.code.GeneratePSStrings(m_printer.Handle(), m_pdev, g.job, *g.mapper, g.list);
     QDevmode reread(m_devmode.Get());
     AttributeBytesIndexedList collection;
     reread.GetCollectionFromAttributeBytes(210, collection);
