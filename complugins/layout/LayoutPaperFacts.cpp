@@ -11,6 +11,7 @@
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/layout/LayoutFeatureManager.h"
 #include "complugins/layout/LayoutRotationInputs.h"
+#include "complugins/layout/LayoutWholeNumbers.h"
 #include "outside/Brannel/AttributeBytesIndexedList.h"
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/ProductData.h"
@@ -71,11 +72,7 @@ Extent QueryExtent(MSDeviceCapabilities& capabilities, HANDLE hPrinter, WORD wCa
 // A length of the data model in whole tenths of a millimetre, when it is a
 // finite number that fits a signed 32-bit value.
 bool ToTenthsOfMillimetre(const Dimension& length, LONG& tenths) {
-  const double value = length.GetDoubleValue(Dimension::UNITS_TENTHS_OF_MILLIMETER, 0, 0.5);
-  if (!std::isfinite(value) || value < static_cast<double>(INT32_MIN) || value > static_cast<double>(INT32_MAX))
-    return false;
-  tenths = static_cast<LONG>(value);
-  return true;
+  return layout::ToLong(length.GetDoubleValue(Dimension::UNITS_TENTHS_OF_MILLIMETER, 0, 0.5), tenths);
 }
 
 }  // namespace

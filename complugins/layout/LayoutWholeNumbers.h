@@ -13,14 +13,18 @@ namespace layout {
 // Rounding to the nearest whole number, an exact half going down.
 constexpr double ROUND_TO_NEAREST = 0.499999;
 
+// A whole value (its fraction dropped) into whole; false, leaving whole as
+// it was, when it is not finite or does not fit 32 bits.
+inline bool ToLong(double value, LONG& whole) {
+  if (!std::isfinite(value) || value < -2147483648.0 || value > 2147483647.0) return false;
+  whole = static_cast<LONG>(value);
+  return true;
+}
+
 // The value rounded with the constant (Number's rule) into whole; false,
 // leaving whole as it was, when it is not finite or does not fit 32 bits.
 inline bool RoundToLong(double value, double rounding, LONG& whole) {
-  if (!std::isfinite(value)) return false;
-  const double rounded = Number::RoundWith(value, rounding);
-  if (rounded < -2147483648.0 || rounded > 2147483647.0) return false;
-  whole = static_cast<LONG>(rounded);
-  return true;
+  return std::isfinite(value) && ToLong(Number::RoundWith(value, rounding), whole);
 }
 
 }  // namespace layout
