@@ -18,6 +18,7 @@
 #include "platform/ui/LayeredWindows.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Regions.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
@@ -333,9 +334,25 @@ TEST_F(PopupDlgTest, TheOptionsMenuTurnsTheSoundOffWhenItWasAbsentAndTheNextNoti
   EXPECT_TRUE(ui::TakePlayedSounds().empty());
 }
 
-TEST_F(PopupDlgTest, TheWindowTakesTheShapeOfItsBackground) {
+TEST_F(PopupDlgTest, TheWindowTakesTheShapeOfItsBackgroundAndShowsItsPictures) {
   Start();
   Launch(1);
+  // The background, the kind's GIF status picture (a green disc) and the
+  // close button's icon (a dark cross) as painted.
+  driver::PaintNow(NoticeWindow());
+  HDC source = CreateCompatibleDC(nullptr);
+  HBITMAP background = LoadBitmapW(g_hInstance, MAKEINTRESOURCEW(576));
+  ASSERT_NE(background, nullptr);
+  HGDIOBJ previous = SelectObject(source, background);
+  EXPECT_EQ(driver::ClientPixel(NoticeWindow(), 200, 85), GetPixel(source, 200, 85));
+  SelectObject(source, previous);
+  DeleteObject(background);
+  DeleteDC(source);
+  EXPECT_EQ(driver::ClientPixel(GetDlgItem(NoticeWindow(), jobtracker::kNoticeControlStatusPicture), 3, 8),
+            RGB(40, 150, 40));
+  EXPECT_EQ(driver::ClientPixel(GetDlgItem(NoticeWindow(), jobtracker::kNoticeControlClose), 7, 7),
+            RGB(64, 64, 64));
+
   HRGN shape = CreateRectRgn(0, 0, 0, 0);
   ASSERT_EQ(GetWindowRgn(NoticeWindow(), shape), COMPLEXREGION);
   RECT box{};
