@@ -43,8 +43,11 @@ class PopupDlg : public TrackerNotice {
   PopupDlg(const PopupDlg&) = delete;
   PopupDlg& operator=(const PopupDlg&) = delete;
 
-  // TrackerNotice: what a launch does with the notice.
-  bool IsActive() const override { return m_bActive; }
+  // TrackerNotice: what a launch does with the notice. Active from a
+  // launch that opened a window until the next launch, and only while that
+  // window is up: a notice that closed itself is not waited for, and does
+  // not keep the tracker from ending.
+  bool IsActive() const override { return m_bActive && m_hWnd != nullptr; }
   void WaitForEnd(DWORD milliseconds) override;
   // Stops the fade, destroys the window and marks the notice inactive (the
   // launch tells the tracker window itself).

@@ -132,6 +132,7 @@ TEST_F(PopupDlgTest, AnUntouchedNoticeStaysOpaqueFadesOutClosesItselfAndStoresIt
   Step(62);
   EXPECT_FALSE(IsWindow(window)) << "7006 ms";
   EXPECT_EQ(NoticeWindow(), nullptr);
+  EXPECT_FALSE(Notice().IsActive());
   EXPECT_EQ(StoredPosition(), MAKELONG(placed.left, placed.top));
 }
 
