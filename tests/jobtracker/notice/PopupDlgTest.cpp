@@ -16,6 +16,7 @@
 #include "outside/Brannel/User.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/LayeredWindows.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Regions.h"
 #include "platform/ui/Resources.h"
@@ -333,6 +334,61 @@ TEST_F(PopupDlgTest, TheOptionsMenuTurnsTheSoundOffWhenItWasAbsentAndTheNextNoti
 
   Launch(1);
   EXPECT_TRUE(ui::TakePlayedSounds().empty());
+}
+
+TEST_F(PopupDlgTest, TheOptionsMenuShowsThePreferencesAndEachCommandTurnsItsOwnOneOver) {
+  Start();
+  HWND realMain = g_hMainWnd;
+  HWND recorder = uitest::MakeTestWindow();
+  const struct {
+    UINT command;
+    const char16_t* turned;  // null: none
+    bool launches;
+  } cases[] = {
+      {PopupDlg::kCommandNotifyCompleted, u"NotifyOnCompletedJobs", false},
+      {PopupDlg::kCommandNotifyOthers, u"NotifyOnOtherJobs", false},
+      {PopupDlg::kCommandOpenTracker, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char16_t* name : {u"NotifyOnCompletedJobs", u"NotifyOnOtherJobs", u"PlaySound"}) {
+      User().StoreUserDataBooleanInRegistry(u"JobTracker", name, false, true);
+    }
+    Launch(1);
+    driver::ModalScript script([](const std::string& failure) { ADD_FAILURE() << failure; });
+    script.ExpectPopupMenu([&](HMENU menu) {
+      EXPECT_EQ(GetMenuItemCount(menu), 6);
+      const UINT expected[] = {PopupDlg::kCommandNotifyCompleted, PopupDlg::kCommandNotifyOthers, 0,
+                               PopupDlg::kCommandPlaySound, 0, PopupDlg::kCommandOpenTracker};
+      for (int position = 0; position < 6; ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+        GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+        EXPECT_EQ(expected[position] == 0, (info.fType & MFT_SEPARATOR) != 0) << position;
+        if (expected[position] != 0) {
+          EXPECT_EQ(info.wID, expected[position]) << position;
+        }
+      }
+      return c.command;
+    });
+    uitest::ForgetReceived(recorder);
+    g_hMainWnd = recorder;
+    ClickAt(CentreOf(jobtracker::kNoticeControlOptions));
+    g_hMainWnd = realMain;
+    EXPECT_TRUE(script.AllMet());
+    for (const char16_t* name : {u"NotifyOnCompletedJobs", u"NotifyOnOtherJobs", u"PlaySound"}) {
+      const bool turned = c.turned != nullptr && std::u16string(name) == c.turned;
+      EXPECT_EQ(User().GetUserDataBooleanFromRegistry(u"JobTracker", name, true, false), !turned)
+          << std::string(name, name + std::char_traits<char16_t>::length(name));
+    }
+    int launches = 0;
+    for (const auto& received : uitest::ReceivedBy(recorder)) {
+      if (received.message == jobtracker::WM_TRACKER_LAUNCH && received.wParam == 0) ++launches;
+    }
+    EXPECT_EQ(launches, c.launches ? 1 : 0);
+  }
+  DestroyWindow(recorder);
 }
 
 TEST_F(PopupDlgTest, TheWindowTakesTheShapeOfItsBackgroundAndShowsItsPictures) {
