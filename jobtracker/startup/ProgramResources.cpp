@@ -1,5 +1,6 @@
 #include "jobtracker/startup/ProgramResources.h"
 
+#include "jobtracker/notice/NoticeResources.h"
 #include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "platform/ui/CommonControls.h"
@@ -33,6 +34,7 @@ DialogTemplate TrackerTemplate(bool rightToLeft) {
 void RegisterProgramResources(HINSTANCE module) {
   platform::ui::RegisterDialogResource(module, TrackerDlg::kTemplate, TrackerTemplate(false));
   platform::ui::RegisterDialogResource(module, TrackerDlg::kTemplateRightToLeft, TrackerTemplate(true));
+  RegisterNoticeTemplates(module);
   using platform::ui::MenuTemplateItem;
   platform::ui::RegisterMenuResource(module, IDR_TRAY_MENU,
                                      {MenuTemplateItem{u"Menu", 0, 0, {MenuTemplateItem{u"Stop Service", IDM_QUIT, 0, {}}}}});

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "complugins/featureservices/ApplicationFeatureServices.h"
+#include "jobtracker/notice/PopupDlg.h"
 #include "jobtracker/pages/PlaceholderPage.h"
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/TrackerMessages.h"
@@ -42,7 +43,10 @@ CQString Text(UINT id) { return TextResourceLoader::LoadStringW(id); }
 
 }  // namespace
 
-TrackerDlg::TrackerDlg() : m_hMainWnd(g_hMainWnd), m_bRightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {
+TrackerDlg::TrackerDlg()
+    : m_pNotice(std::make_unique<jobtracker::PopupDlg>()),
+      m_hMainWnd(g_hMainWnd),
+      m_bRightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {
   g_hKeyboardHook = SetWindowsHookExW(WH_KEYBOARD, &TrackerDlg::KeyboardHookProc, nullptr, GetCurrentThreadId());
 }
 

@@ -186,8 +186,8 @@ class TrackerDlg {
   DWORD m_nIdleRefreshInterval = 30000;
   // Copied from the first tracked job before each matching pass.
   bool m_bWaitForNotice = false;
-  // The notice window; null until one is given, when launches only fill
-  // the record.
+  // The fading notice (a PopupDlg, made with the object); when null,
+  // launches only fill the record.
   std::unique_ptr<jobtracker::TrackerNotice> m_pNotice;
   jobtracker::NoticeRecord m_NoticeRecord;
 

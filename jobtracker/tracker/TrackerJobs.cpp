@@ -7,6 +7,7 @@
 #include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "jobtracker/tracking/DeviceSnapshot.h"
+#include "jobtracker/tracking/NoticePreferences.h"
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoTrace.h"
@@ -25,9 +26,8 @@ using jobtracker::NoticeMember;
 
 namespace {
 
-constexpr const WCHAR* kUserKey = u"JobTracker";
-constexpr const WCHAR* kNotifyCompleted = u"NotifyOnCompletedJobs";
-constexpr const WCHAR* kNotifyOthers = u"NotifyOnOtherJobs";
+using jobtracker::kNotifyOnCompletedJobs;
+using jobtracker::kNotifyOnOtherJobs;
 constexpr DWORD kTrackingRefreshInterval = 5000;
 constexpr DWORD kNoticeWaitMilliseconds = 2000;
 
@@ -53,13 +53,7 @@ CQString ValueText(int value) { return ValueId(value).GetValueName(); }
 
 }  // namespace
 
-bool TrackerDlg::Preference(const WCHAR* name) const {
-  try {
-    return m_User.GetUserDataBooleanFromRegistry(kUserKey, name, true, true);
-  } catch (const std::exception&) {
-    return true;
-  }
-}
+bool TrackerDlg::Preference(const WCHAR* name) const { return jobtracker::ReadNoticePreference(m_User, name); }
 
 void TrackerDlg::AddJobToTrack(CQString displayName, CQString tag, CQString ownerWindow) {
   tag = WithoutQuotes(tag);
@@ -164,7 +158,7 @@ void TrackerDlg::RaiseMatchNotice(const TrackedJob& job, const JobMatch& match) 
 void TrackerDlg::CheckJobsNeedingAttention() {
   if (m_pDataModel == nullptr) return;
   const jobtracker::DeviceSnapshot device = jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices());
-  const bool notifyOthers = Preference(kNotifyOthers);
+  const bool notifyOthers = Preference(kNotifyOnOtherJobs);
   CQString alertText;
   bool alertNoticesOn = false;
   if (const jobtracker::DeviceAlertEntry* alert = jobtracker::SelectReportedAlert(device)) {
@@ -188,29 +182,29 @@ void TrackerDlg::CheckJobsNeedingAttention() {
 }
 
 void TrackerDlg::NotifyJobCompleted(CQString displayName) {
-  if (!Preference(kNotifyCompleted) || !m_bNotificationsEnabled) return;
+  if (!Preference(kNotifyOnCompletedJobs) || !m_bNotificationsEnabled) return;
   LaunchFadeWindowMsg(Text(kTextJobCompleted), displayName, g_strInstanceLabel, CQString(), CQString(), 1);
 }
 
 void TrackerDlg::NotifyOtherJobWithText(CQString displayName, CQString message) {
-  if (!Preference(kNotifyOthers) || !m_bNotificationsEnabled) return;
+  if (!Preference(kNotifyOnOtherJobs) || !m_bNotificationsEnabled) return;
   LaunchFadeWindowMsg(message, displayName, g_strInstanceLabel, CQString(), CQString(), 2);
 }
 
 void TrackerDlg::NotifyJobWithDetail(CQString displayName, CQString detail) {
-  const bool allowed = Preference(kNotifyCompleted) || Preference(kNotifyOthers);
+  const bool allowed = Preference(kNotifyOnCompletedJobs) || Preference(kNotifyOnOtherJobs);
   if (!allowed || !m_bNotificationsEnabled) return;
   LaunchFadeWindowMsg(Text(kTextJobWithDetail), displayName, g_strInstanceLabel, detail, Text(kTextDetailLink), 2);
 }
 
 void TrackerDlg::NotifyOtherJob(CQString displayName) {
   // The one notice that does not look at m_bNotificationsEnabled.
-  if (!Preference(kNotifyOthers)) return;
+  if (!Preference(kNotifyOnOtherJobs)) return;
   LaunchFadeWindowMsg(Text(kTextOtherJob), displayName, g_strInstanceLabel, CQString(), Text(kTextOtherJobLink), 3);
 }
 
 void TrackerDlg::NotifyOtherJobWithDetail(CQString displayName, CQString detail) {
-  if (!Preference(kNotifyOthers) || !m_bNotificationsEnabled) return;
+  if (!Preference(kNotifyOnOtherJobs) || !m_bNotificationsEnabled) return;
   LaunchFadeWindowMsg(Text(kTextOtherJobWithDetail), displayName, g_strInstanceLabel, detail, Text(kTextDetailLink),
                       2);
 }
@@ -230,7 +224,7 @@ void TrackerDlg::LaunchFadeWindowMsg(const CQString& message, const CQString& jo
   record.printerLabel = printerLabel;
   LONG position = -1;
   try {
-    position = m_User.GetUserDataLongFromRegistry(kUserKey, u"Pos", -1, true);
+    position = m_User.GetUserDataLongFromRegistry(jobtracker::kTrackerUserKey, jobtracker::kNoticePosition, -1, true);
   } catch (const std::exception&) {
     position = -1;
   }
@@ -239,7 +233,7 @@ void TrackerDlg::LaunchFadeWindowMsg(const CQString& message, const CQString& jo
     record.x = static_cast<int>(packed & 0xFFFF);
     record.y = static_cast<int>((packed >> 16) & 0xFFFF);
   }
-  record.playSound = Preference(u"PlaySound");
+  record.playSound = Preference(jobtracker::kPlaySound);
   if (kind == 2 || kind == 4) record.fifthText = fifthText;
   if (kind == 2 || kind == 3 || kind == 4) record.sixthText = sixthText;
   record.kind = kind;
@@ -259,7 +253,7 @@ void TrackerDlg::LaunchFadeWindowMsg(const CQString& message, const CQString& jo
   m_NoticeRecord = record;
   m_NoticeRecord.filled = true;
   if (m_pNotice != nullptr && m_pNotice->IsActive() && m_bWaitForNotice) m_pNotice->WaitForEnd(kNoticeWaitMilliseconds);
-  if (m_pNotice != nullptr) m_pNotice->Close();
+  if (m_pNotice != nullptr) m_pNotice->CloseShowing();
   PostMessageW(g_hTrackerWnd, jobtracker::WM_TRACKER_POPUP_DONE, 0, 0);
   if (kind >= 1 && kind <= 4 && m_pNotice != nullptr) m_pNotice->Open(m_NoticeRecord);
   Q_TRACE(DebugMessageCategory::INFO, u"Finished Launching Fadeout Popup");

@@ -34,7 +34,7 @@ class TrackerNotice {
   // Waits at most the time for the notice to end on its own.
   virtual void WaitForEnd(DWORD milliseconds) = 0;
   // Stops its fade, destroys its window and marks it inactive.
-  virtual void Close() = 0;
+  virtual void CloseShowing() = 0;
   // Takes the record and opens the window of its kind (1 to 4), modeless
   // and without owner; returns once the window exists.
   virtual void Open(const NoticeRecord& record) = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/Resources.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,8 +11,10 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
+#include "platform/PathArguments.h"
 #include "platform/Resources.h"
 #include "platform/WinError.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
@@ -73,6 +77,33 @@ bool Matches(const ACCEL& entry, const MSG& message) {
   return entry.key == message.wParam && ((entry.fVirt & FALT) != 0) == (message.message == WM_SYSCHAR);
 }
 
+// A .bmp file read whole; bitmap files larger than this are refused.
+constexpr std::uintmax_t kLargestBitmapFile = 64u << 20;
+
+HBITMAP LoadBitmapFile(LPCWSTR path) {
+  std::filesystem::path native;
+  if (!platform::ToNativePath(path, native)) return nullptr;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  if (error || size > kLargestBitmapFile) {
+    SetLastError(error ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  std::ifstream file(native, std::ios::binary);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  auto bitmap = std::make_shared<BitmapObject>();
+  bitmap->surface = ReadBitmapBytes(bytes.data(), bytes.size());
+  if (bitmap->surface == nullptr) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return static_cast<HBITMAP>(InsertGdiObject(bitmap));
+}
+
 }  // namespace
 
 namespace platform::ui {
@@ -111,11 +142,15 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
   return static_cast<HBITMAP>(InsertGdiObject(bitmap));
 }
 
-HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flags) {
-  if (type != IMAGE_BITMAP || (flags & LR_LOADFROMFILE) != 0) {
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags) {
+  if (type == IMAGE_ICON && (flags & LR_LOADFROMFILE) == 0) {
+    return LoadIconResource(module, name, width, height, (flags & LR_SHARED) != 0);
+  }
+  if (type != IMAGE_BITMAP) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
   }
+  if ((flags & LR_LOADFROMFILE) != 0) return LoadBitmapFile(name);
   return LoadBitmapW(module, name);
 }
 

@@ -45,6 +45,8 @@ constexpr UINT LR_SHARED = 0x8000;
 // Each call makes a new bitmap the caller deletes. Null with the error of
 // FindResourceW, or ERROR_INVALID_DATA when the bytes are not a bitmap.
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+// IMAGE_BITMAP from the module or, with LR_LOADFROMFILE, from a .bmp file
+// named by its path; IMAGE_ICON from the module (platform/ui/Icons.h).
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);
 // Null with the error of FindResourceW, or ERROR_INVALID_DATA for a table
 // without entries.

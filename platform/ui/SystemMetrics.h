@@ -1,5 +1,9 @@
-// Fixed facts about the layer's screen.
+// Facts about the layer's screen. The screen's size and its work area are
+// settings of the process (1920 x 1080 with a 40-pixel taskbar at the
+// bottom unless changed), so tests can place windows on other screens.
 #pragma once
+
+#include <optional>
 
 #include "platform/WinTypes.h"
 
@@ -33,3 +37,24 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
+
+// GR_GDIOBJECTS counts the live GDI objects of the process that are not
+// shared stock objects (pens, brushes, fonts, bitmaps, regions, device
+// contexts, image lists and icons not loaded shared); GR_USEROBJECTS counts
+// its live windows. The process is named by null or the pseudo handle -1;
+// other handles answer 0.
+constexpr DWORD GR_GDIOBJECTS = 0;
+constexpr DWORD GR_USEROBJECTS = 1;
+DWORD GetGuiResources(HANDLE process, DWORD flags);
+
+namespace platform::ui {
+
+// The size SM_CXSCREEN and SM_CYSCREEN answer; the work area follows it
+// (the screen less the taskbar) unless set apart.
+void SetScreenSize(int width, int height);
+// The rectangle SPI_GETWORKAREA answers; none makes that call fail.
+void SetWorkArea(std::optional<RECT> workArea);
+// Back to 1920 x 1080 and the work area above the taskbar.
+void ResetScreenSettings();
+
+}  // namespace platform::ui

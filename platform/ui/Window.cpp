@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/WinError.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowPlacement.h"
@@ -80,13 +82,16 @@ void FinishDestruction(const std::shared_ptr<Window>& window) {
   if (queue->focus == window->handle) queue->focus = nullptr;
   if (queue->active == window->handle) queue->active = nullptr;
   if (queue->capture == window->handle) queue->capture = nullptr;
+  HRGN shape = nullptr;
   {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    shape = std::exchange(window->region, nullptr);
     window->destroyed = true;
     UnlinkChild(*window);
     window->properties.clear();
     window->children.clear();
   }
+  if (shape != nullptr) DeleteObject(shape);
   RemoveWindowObject(window->handle);
 }
 
@@ -338,6 +343,8 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
       case GWL_EXSTYLE:
         previous = static_cast<LONG>(window->exStyle);
         window->exStyle = static_cast<DWORD>(value);
+        // A window that stops being layered forgets its attributes.
+        if ((window->exStyle & WS_EX_LAYERED) == 0) window->layeredSet = false;
         return previous;
       case GWLP_ID:
         previous = static_cast<LONG_PTR>(window->id);

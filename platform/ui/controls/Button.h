@@ -33,6 +33,22 @@ constexpr WPARAM BST_INDETERMINATE = 0x0002;
 constexpr LRESULT BST_PUSHED = 0x0004;
 constexpr LRESULT BST_FOCUS = 0x0008;
 
+// A push button's picture from an image list (its first image), placed in
+// the button less the margins; the button does not own the list.
+constexpr UINT BCM_FIRST = 0x1600;
+constexpr UINT BCM_SETIMAGELIST = BCM_FIRST + 2;
+constexpr UINT BCM_GETIMAGELIST = BCM_FIRST + 3;
+constexpr UINT BUTTON_IMAGELIST_ALIGN_LEFT = 0;
+constexpr UINT BUTTON_IMAGELIST_ALIGN_RIGHT = 1;
+constexpr UINT BUTTON_IMAGELIST_ALIGN_TOP = 2;
+constexpr UINT BUTTON_IMAGELIST_ALIGN_BOTTOM = 3;
+constexpr UINT BUTTON_IMAGELIST_ALIGN_CENTER = 4;
+struct BUTTON_IMAGELIST {
+  HIMAGELIST himl;
+  RECT margin;
+  UINT uAlign;
+};
+
 constexpr WORD BN_CLICKED = 0;
 constexpr WORD BN_DBLCLK = 5;
 constexpr WORD BN_SETFOCUS = 6;

@@ -4,6 +4,7 @@
 // radio state and then sends BN_CLICKED to the parent.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -23,7 +24,28 @@ struct ButtonState : ControlState {
   bool tracking = false;  // the left button went down on this button
   bool focused = false;
   HANDLE image = nullptr;
+  BUTTON_IMAGELIST imageList{};
 };
+
+// The image list's first picture in the button less the margins.
+void DrawListImage(HDC dc, const BUTTON_IMAGELIST& images, const RECT& face, bool pushed) {
+  int width = 0;
+  int height = 0;
+  if (images.himl == nullptr || !ImageList_GetIconSize(images.himl, &width, &height)) return;
+  RECT room{face.left + images.margin.left, face.top + images.margin.top, face.right - images.margin.right,
+            face.bottom - images.margin.bottom};
+  int x = room.left + (room.right - room.left - width) / 2;
+  int y = room.top + (room.bottom - room.top - height) / 2;
+  if (images.uAlign == BUTTON_IMAGELIST_ALIGN_LEFT) x = room.left;
+  if (images.uAlign == BUTTON_IMAGELIST_ALIGN_RIGHT) x = room.right - width;
+  if (images.uAlign == BUTTON_IMAGELIST_ALIGN_TOP) y = room.top;
+  if (images.uAlign == BUTTON_IMAGELIST_ALIGN_BOTTOM) y = room.bottom - height;
+  if (pushed) {
+    ++x;
+    ++y;
+  }
+  ImageList_Draw(images.himl, 0, dc, x, y, ILD_NORMAL);
+}
 
 DWORD ButtonType(HWND button) { return static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -99,6 +121,7 @@ void Paint(HWND button, ButtonState& state) {
     RECT label = face;
     if (state.pushed) OffsetRect(&label, 1, 1);
     DrawTextW(dc, text, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawListImage(dc, state.imageList, face, state.pushed);
     if (state.focused) {
       RECT focus = face;
       InflateRect(&focus, -3, -3);
@@ -254,6 +277,15 @@ LRESULT ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case BM_GETIMAGE:
       return reinterpret_cast<LRESULT>(state->image);
+    case BCM_SETIMAGELIST:
+      if (lParam == 0) return FALSE;
+      state->imageList = *reinterpret_cast<const BUTTON_IMAGELIST*>(lParam);
+      Repaint(button);
+      return TRUE;
+    case BCM_GETIMAGELIST:
+      if (lParam == 0) return FALSE;
+      *reinterpret_cast<BUTTON_IMAGELIST*>(lParam) = state->imageList;
+      return TRUE;
     case WM_SETFOCUS:
       state->focused = true;
       if ((GetWindowLongW(button, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(button, BN_SETFOCUS);

@@ -113,6 +113,16 @@ bool RemoveGdiObject(HGDIOBJ handle) {
   return true;
 }
 
+std::size_t CountGdiObjects() {
+  GdiTable& table = Table();
+  std::lock_guard<std::recursive_mutex> guard(table.lock);
+  std::size_t count = 0;
+  for (const auto& entry : table.objects) {
+    if (!entry.second->stock) ++count;
+  }
+  return count;
+}
+
 std::shared_ptr<BrushObject> ResolveBrush(HBRUSH brush) {
   auto value = reinterpret_cast<std::uintptr_t>(brush);
   if (value != 0 && value <= 31) return FindGdiObjectAs<BrushObject>(GetSysColorBrush(static_cast<int>(value - 1)));

@@ -61,6 +61,8 @@ struct DeviceContext : GdiObject {
 HGDIOBJ InsertGdiObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> FindGdiObject(HGDIOBJ handle);
 bool RemoveGdiObject(HGDIOBJ handle);
+// The live objects that are not stock (shared) ones.
+std::size_t CountGdiObjects();
 
 template <typename T>
 std::shared_ptr<T> FindGdiObjectAs(HGDIOBJ handle) {

@@ -81,6 +81,13 @@ struct Window {
   bool needsErase = false;
   RECT updateRect{};
   bool trackLeave = false;  // TrackMouseEvent(TME_LEAVE) pending
+  // Shape (SetWindowRgn, window coordinates; owned) and the layered
+  // attributes, set while WS_EX_LAYERED is in the extended style.
+  HRGN region = nullptr;
+  bool layeredSet = false;
+  BYTE layeredAlpha = 255;
+  COLORREF layeredKey = 0;
+  DWORD layeredFlags = 0;
   // Top-level windows keep the pixels of themselves and their children.
   std::shared_ptr<Surface> surface;
   // Made and used only by the control's own procedure, on the window's

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/LayeredWindows.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -183,6 +184,44 @@ void MoveMouseAway() {
   Hover(nullptr, POINT{}, 0);
   SetCursorPos(0, 0);
   PumpUntilIdle();
+}
+
+namespace {
+
+bool g_leftDown = false;
+
+// The window that takes the mouse at the screen point, and the point in its
+// client coordinates.
+HWND MouseTarget(POINT screen, POINT* client) {
+  HWND target = GetCapture();
+  if (target == nullptr) target = WindowFromPoint(screen);
+  *client = screen;
+  if (target != nullptr) ScreenToClient(target, client);
+  return target;
+}
+
+void ScreenMouse(POINT screen, UINT button) {
+  POINT client{};
+  HWND target = MouseTarget(screen, &client);
+  const WPARAM held = g_leftDown ? MK_LBUTTON : 0;
+  Hover(target, client, held);
+  SetCursorPos(screen.x, screen.y);
+  if (target != nullptr && button != 0) PostInput(target, button, g_leftDown ? MK_LBUTTON : 0, MAKELPARAM(client.x, client.y));
+  PumpUntilIdle();
+}
+
+}  // namespace
+
+void MoveMouseTo(POINT screen) { ScreenMouse(screen, 0); }
+
+void PressMouseAt(POINT screen) {
+  g_leftDown = true;
+  ScreenMouse(screen, WM_LBUTTONDOWN);
+}
+
+void ReleaseMouseAt(POINT screen) {
+  g_leftDown = false;
+  ScreenMouse(screen, WM_LBUTTONUP);
 }
 
 void TypeText(HWND window, std::u16string_view text) {

@@ -34,6 +34,14 @@ bool RightClickAt(HWND window, POINT point);
 // when it asked for one (TrackMouseEvent).
 void MoveMouse(HWND window, POINT point);
 void MoveMouseAway();
+// The mouse at screen points, as a user moves it: the window holding the
+// capture, else the window under the point (WindowFromPoint: shapes count,
+// static controls pass the mouse to their parent), gets the message in its
+// client coordinates; off every window nothing gets it. Moving onto another
+// window sends the one left WM_MOUSELEAVE when it asked for one.
+void MoveMouseTo(POINT screen);
+void PressMouseAt(POINT screen);
+void ReleaseMouseAt(POINT screen);
 
 // Keyboard: focuses the window (when given) and types one WM_CHAR per UTF-16
 // code unit.

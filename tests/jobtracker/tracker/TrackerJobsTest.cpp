@@ -35,7 +35,7 @@ class RecordingNotice : public jobtracker::TrackerNotice {
  public:
   bool IsActive() const override { return active; }
   void WaitForEnd(DWORD milliseconds) override { waits.push_back(milliseconds); }
-  void Close() override {
+  void CloseShowing() override {
     ++closes;
     active = false;
   }
