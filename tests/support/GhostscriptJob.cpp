@@ -1,7 +1,9 @@
 #include "tests/support/GhostscriptJob.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
@@ -127,6 +129,28 @@ int GhostscriptRun::StackDepthAtEnd() const {
   const std::vector<std::string> lines = LogLines("STACK ");
   if (lines.empty()) return -1;
   return std::atoi(lines.back().c_str() + 6);
+}
+
+std::vector<std::vector<double>> GhostscriptRun::BoundingBoxes() const {
+  std::vector<std::vector<double>> boxes;
+  for (const std::string& text : {errors, output}) {
+    size_t at = 0;
+    while ((at = text.find("%%HiResBoundingBox:", at)) != std::string::npos) {
+      std::vector<double> box(4);
+      if (std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2],
+                      &box[3]) == 4) {
+        boxes.push_back(box);
+      }
+      ++at;
+    }
+  }
+  return boxes;
+}
+
+void ExpectCleanRun(const GhostscriptRun& run) {
+  ASSERT_TRUE(run.problem.empty()) << run.problem;
+  EXPECT_EQ(run.exitCode, 0) << run.Transcript();
+  EXPECT_EQ(run.StackDepthAtEnd(), 0) << run.Transcript();
 }
 
 std::string GhostscriptRun::Transcript() const {
