@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TestFiles.h"
 
@@ -69,23 +70,10 @@ std::string LayDscJob(const PostScriptJob& job) {
   return bytes;
 }
 
-std::filesystem::path GhostscriptProgram() {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    const std::filesystem::path candidate = std::filesystem::path(folder) / "gs";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 GhostscriptRun RunGhostscript(const std::string& jobBytes, const std::string& device,
                               const std::vector<std::string>& extraArguments) {
   GhostscriptRun run;
-  const std::filesystem::path gs = GhostscriptProgram();
-  if (gs.empty()) {
+  if (ProgramOnPath("gs").empty()) {
     run.problem = "Ghostscript (gs) is not on PATH: install the ghostscript package (./run installs it)";
     return run;
   }
@@ -98,11 +86,11 @@ GhostscriptRun RunGhostscript(const std::string& jobBytes, const std::string& de
                                      "-sOutputFile=%stdout"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   arguments.push_back(job.Path().string());
-  ChildProcess process(gs, arguments);
-  run.exitCode = process.Wait(std::chrono::minutes(2));
-  run.output = process.Output();
-  run.errors = process.Errors();
-  if (run.exitCode == -1) run.problem = "Ghostscript did not end within two minutes";
+  const ToolRun tool = RunTool("gs", arguments);
+  run.exitCode = tool.exitCode;
+  run.output = tool.output;
+  run.errors = tool.errors;
+  run.problem = tool.problem;
   return run;
 }
 
@@ -154,8 +142,7 @@ void ExpectCleanRun(const GhostscriptRun& run) {
 }
 
 std::string GhostscriptRun::Transcript() const {
-  return (problem.empty() ? std::string() : "problem: " + problem + "\n") + "exit code " + std::to_string(exitCode) +
-         "\n--- output ---\n" + output + "--- errors ---\n" + errors;
+  return ToolRun{exitCode, output, errors, problem}.Transcript();
 }
 
 }  // namespace testsupport

@@ -40,10 +40,6 @@ struct PostScriptJob {
 // The job's bytes as Ghostscript gets them, test prolog included.
 std::string LayDscJob(const PostScriptJob& job);
 
-// Ghostscript on this machine: the "gs" found on PATH; empty when there is
-// none.
-std::filesystem::path GhostscriptProgram();
-
 struct GhostscriptRun {
   int exitCode = -1;
   std::string output;  // standard output (the prolog's log among it)
