@@ -1,7 +1,8 @@
-// A tab page that stands in for the status, active-jobs and completed-jobs
-// pages until they are built: it has its page id, its title (texts 1263,
-// 1253 and 1505) and its help topic ("db_status_device", "db_active_jobs",
-// "db_completed_jobs") and places no window of its own.
+// A tab page that stands in for a page not built yet (the status page): it
+// has its page id, its title (texts 1263, 1253 and 1505 for the status,
+// active-jobs and completed-jobs ids) and its help topic
+// ("db_status_device", "db_active_jobs", "db_completed_jobs") and places no
+// window of its own.
 #pragma once
 
 #include "jobtracker/pages/TabBase.h"

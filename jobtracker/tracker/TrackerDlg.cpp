@@ -5,6 +5,8 @@
 
 #include "complugins/featureservices/ApplicationFeatureServices.h"
 #include "jobtracker/notice/PopupDlg.h"
+#include "jobtracker/pages/HistoryDlg.h"
+#include "jobtracker/pages/JobStatDlg.h"
 #include "jobtracker/pages/PlaceholderPage.h"
 #include "jobtracker/startup/Master.h"
 #include "jobtracker/startup/TrackerMessages.h"
@@ -77,6 +79,16 @@ TabBase* TrackerDlg::PageOfMode(int mode) const {
 TabBase* TrackerDlg::PageAtIndex(int index) const {
   auto found = m_mapPagesByIndex.find(index);
   return found != m_mapPagesByIndex.end() ? found->second.get() : nullptr;
+}
+
+LRESULT CALLBACK TrackerDlg::TabCtrlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
+  auto* tracker = reinterpret_cast<TrackerDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (tracker == nullptr) return 0;
+  if ((message == WM_NOTIFY || message == WM_COMMAND) && tracker->m_bPagesCreated) {
+    if (TabBase* page = tracker->CurrentPage()) page->OnCommand(message, wParam, lParam);
+  }
+  return CallWindowProcW(tracker->m_pfnTabCtrlProc, window, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK TrackerDlg::StaticDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -184,6 +196,9 @@ INT_PTR TrackerDlg::DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPA
         case kMenuFile:
           ShowFileMenu();
           return FALSE;
+        case kMenuPage:
+          ShowPageMenu();
+          return FALSE;
         case kMenuHelp:
           HandleHelpMenu();
           return FALSE;
@@ -202,6 +217,11 @@ void TrackerDlg::InitializeDialog() {
   AppendMenuW(m_hMenuBar, MF_STRING, kMenuHelp, Text(3072));
 
   m_hTabCtrl = GetDlgItem(m_hDlg, kTabControlId);
+  if (m_hTabCtrl != nullptr) {
+    m_pfnTabCtrlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_hTabCtrl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrackerDlg::TabCtrlSubclassProc)));
+    SendMessageW(m_hTabCtrl, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(this));
+  }
   CQString title;
   SetWindowTextW(m_hDlg, BuildWindowTitle(title, m_strPrinterName));
   EnableWindow(m_hDlg, TRUE);
@@ -239,9 +259,20 @@ void TrackerDlg::CreatePages() {
   const CQString productCode = m_ProductData.GetPrinterProductUniqueId();
   const std::vector<int> ids = jobtracker::TrackerPageIds(tracksJobs, m_ProductData.GetControllerFamily(true),
                                                           m_ProductData.GetPlatformVersion(), productCode.View());
+  FeatureServices* services = DataModelFeatureServices();
+  // A device of the old controller family cancels no jobs from here.
+  const bool cancelAllowed = m_ProductData.GetControllerFamily(true) != jobtracker::kOldControllerFamily;
   for (int id : ids) {
-    auto page = std::make_shared<PlaceholderPage>(id, m_hTabCtrl, nullptr, m_strPrinterName);
-    page->CreateTabWindows();
+    std::shared_ptr<TabBase> page;
+    if (id == jobtracker::kActiveJobsPageId) {
+      page = std::make_shared<JobStatDlg>(m_hTabCtrl, &m_ProductData, m_strPrinterName, services,
+                                          m_pDeviceInterface.get(), cancelAllowed, &m_jobs);
+    } else if (id == jobtracker::kCompletedJobsPageId) {
+      page = std::make_shared<HistoryDlg>(m_hTabCtrl, &m_ProductData, m_strPrinterName, services);
+    } else {
+      page = std::make_shared<PlaceholderPage>(id, m_hTabCtrl, nullptr, m_strPrinterName);
+      page->CreateTabWindows();
+    }
     m_mapPagesById[id] = page;
   }
   int index = 0;
@@ -304,6 +335,14 @@ void TrackerDlg::ShowFileMenu() {
   const UINT chosen = TrackMenuBarPopup(menu, 0);
   if (chosen == kCommandRefresh && m_pDeviceInterface != nullptr) m_pDeviceInterface->ForcedRefreshDeviceStatus();
   if (chosen == kCommandClose) SendMessageW(m_hDlg, WM_COMMAND, kCommandHide, 0);
+}
+
+void TrackerDlg::ShowPageMenu() {
+  HMENU menu = CreatePopupMenu();
+  const int current = m_hTabCtrl != nullptr ? static_cast<int>(SendMessageW(m_hTabCtrl, TCM_GETCURSEL, 0, 0)) : -1;
+  for (const auto& [index, page] : m_mapPagesByIndex) page->AddMenuItems(menu, index == current);
+  const UINT chosen = TrackMenuBarPopup(menu, 1);
+  if (chosen != 0 && m_hTabCtrl != nullptr) SendMessageW(m_hTabCtrl, WM_COMMAND, chosen, 0);
 }
 
 UINT TrackerDlg::TrackMenuBarPopup(HMENU menu, int position) {

@@ -3,8 +3,8 @@
 // (PrinterInterfaceSetup.cpp) opens the printer, its workflow library, the
 // feature services, the data model and the device interface, and creates
 // the tracker window hidden: a dialog with a menu bar and a tab control
-// whose pages (placeholders until the pages are built) are chosen per
-// device. The object keeps the jobs handed to it; following them comes with
+// whose pages are chosen per device (the status page is a placeholder
+// until it is built; the job pages list the device's jobs). The object keeps the jobs handed to it; following them comes with
 // the job tracking.
 #pragma once
 
@@ -141,6 +141,11 @@ class TrackerDlg {
   // posts WM_TRACKER_KEY to the tracker window. Every other key, and hook
   // codes below 0 or HC_NOREMOVE, pass on.
   static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
+  // The tab control's procedure: WM_NOTIFY and WM_COMMAND from the pages'
+  // windows (its children) go first to the current page's OnCommand while
+  // the pages exist; every message then goes on to the control's own
+  // procedure. The object comes with WM_INITDIALOG (lParam).
+  static LRESULT CALLBACK TabCtrlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR DlgProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::vector<TrackedJob>& TrackedJobs() const { return m_jobs; }
@@ -196,6 +201,9 @@ class TrackerDlg {
   void RestoreSavedPosition();
   void CreatePages();
   void ShowFileMenu();
+  // The page menu: the pages' items; the command chosen goes to the tab
+  // control as WM_COMMAND (and so to the current page).
+  void ShowPageMenu();
   // Shows a pop-up below the menu-bar item at the position and answers the
   // command chosen (0 for none); the menu is destroyed.
   UINT TrackMenuBarPopup(HMENU menu, int position);
@@ -223,6 +231,7 @@ class TrackerDlg {
 
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesByIndex;
   std::map<int, std::shared_ptr<TabBase>> m_mapPagesById;
+  WNDPROC m_pfnTabCtrlProc = nullptr;
   HWND m_hMainWnd = nullptr;
   CQString m_strPrinterName;
   CQString m_strDeviceAddress;

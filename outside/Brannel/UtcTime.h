@@ -9,6 +9,9 @@
 // it by advancing the clock.
 #pragma once
 
+#include <ctime>
+
+#include "outside/Brannel/CQString.h"
 #include "platform/WinTypes.h"
 
 class UtcTime {
@@ -31,4 +34,20 @@ class UtcTime {
   // The UTC time as a date and time of the process's time zone; false
   // (the fields zeroed) when it cannot be converted.
   static bool GetTimeInCurrentTimeZone(const FILETIME& time, SYSTEMTIME& local);
+
+  // The default value of a time: FILETIME 0, 1601-01-01 00:00:00 UTC.
+  static FILETIME DefaultValue() { return FILETIME{0, 0}; }
+
+  // The calendar fields of the UTC time itself (no time zone applied);
+  // false (the fields zeroed) when it cannot be converted.
+  static bool GetTimeInUtc(const FILETIME& time, struct tm& fields);
+  // The fields written with a strftime format ("%X %x": time, then date)
+  // in the user's locale: the time category of the environment's locale
+  // (LC_ALL, then LC_TIME, then LANG), "C" when none is set or installed.
+  // Never depends on the process's C locale. Empty for a result longer
+  // than 255 characters.
+  static CQString FormatTmStruct(const struct tm& fields, const CQString& format);
+  // The UTC time moved into the process's time zone and written as
+  // FormatTmStruct writes; empty when it cannot be converted.
+  static CQString FormatTimeInCurrentTimeZone(const FILETIME& time, const CQString& format);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -12,16 +13,26 @@
 #include "outside/Coldra/ICapabilitiesIntegrator.h"
 #include "outside/Coldra/SourceDataIntegratorInterfaces.h"
 #include "outside/Coldra/detail/DeviceStateDocument.h"
+#include "platform/Clock.h"
 #include "platform/HttpRequest.h"
 #include "platform/NetworkEndpoint.h"
 
+using coldra::detail::DeviceAlert;
+using coldra::detail::DeviceJob;
 using coldra::detail::DeviceState;
 using coldra::detail::ParseDeviceStateDocument;
 
 namespace {
 
 constexpr const char* kStatePath = "/qelvo-device/state";
-using Clock = std::chrono::steady_clock;
+constexpr const char* kCancelPath = "/qelvo-device/cancel?job=";
+constexpr int kFeatureJobs = 866;
+constexpr int kFeatureAlerts = 879;
+// How often the refresh thread looks at a clock that is not real: such a
+// clock moves only when a test advances it, which wakes no one.
+constexpr auto kManualClockLook = std::chrono::milliseconds(2);
+
+std::uint64_t NowMs() { return platform::CurrentClock().SteadyMilliseconds(); }
 
 // Writes one device value into the current settings when the model has a
 // supported feature of that kind.
@@ -47,6 +58,50 @@ void WriteSetting(FeatureServices& featureServices, const coldra::detail::Device
   }
 }
 
+// Sets one feature of a list entry when the entry has it with that kind.
+template <typename Ref, typename Value>
+void SetEntryValue(Ref ref, FeatureKind kind, const std::optional<Value>& value) {
+  if (value && ref.IsSupported() && ref.GetKind() == kind) ref.SetValue(*value);
+}
+
+void WriteJob(ListOfFeaturesRef entry, const DeviceJob& job) {
+  SetEntryValue(entry.GetIntegerFeature(FeatureId(867)), FEATURE_KIND_INTEGER, job.id);
+  SetEntryValue(entry.GetStringFeature(FeatureId(78)), FEATURE_KIND_STRING, job.name);
+  SetEntryValue(entry.GetStringFeature(FeatureId(278)), FEATURE_KIND_STRING, job.owner);
+  if (job.state) SetEntryValue(entry.GetOptionFeature(FeatureId(279)), FEATURE_KIND_OPTION, std::optional(ValueId(*job.state)));
+  if (job.reasons) {
+    ListOfValuesRef reasons = entry.GetListOfValues(FeatureId(868));
+    if (reasons.IsSupported() && reasons.GetKind() == FEATURE_KIND_LIST_OF_VALUES) {
+      for (int reason : *job.reasons) reasons.CreateOptionFeature().SetValue(ValueId(reason));
+    }
+  }
+  SetEntryValue(entry.GetStringFeature(FeatureId(925)), FEATURE_KIND_STRING, job.detail);
+  SetEntryValue(entry.GetStringFeature(FeatureId(716)), FEATURE_KIND_STRING, job.tag);
+  SetEntryValue(entry.GetIntegerFeature(FeatureId(281)), FEATURE_KIND_INTEGER, job.pages);
+  SetEntryValue(entry.GetDateTimeFeature(FeatureId(836)), FEATURE_KIND_DATE_TIME, job.submitted);
+  SetEntryValue(entry.GetDateTimeFeature(FeatureId(837)), FEATURE_KIND_DATE_TIME, job.completed);
+}
+
+void WriteAlert(ListOfFeaturesRef entry, const DeviceAlert& alert) {
+  SetEntryValue(entry.GetStringFeature(FeatureId(881)), FEATURE_KIND_STRING, alert.title);
+  SetEntryValue(entry.GetStringFeature(FeatureId(882)), FEATURE_KIND_STRING, alert.description);
+  if (alert.severity)
+    SetEntryValue(entry.GetOptionFeature(FeatureId(883)), FEATURE_KIND_OPTION, std::optional(ValueId(*alert.severity)));
+  SetEntryValue(entry.GetStringFeature(FeatureId(884)), FEATURE_KIND_STRING, alert.help);
+  if (alert.kind)
+    SetEntryValue(entry.GetOptionFeature(FeatureId(886)), FEATURE_KIND_OPTION, std::optional(ValueId(*alert.kind)));
+}
+
+// Replaces the items of a list of feature lists with the entries; nothing
+// when the model does not have the list.
+template <typename Entry, typename Write>
+void ReplaceList(FeatureServices& featureServices, int feature, const std::vector<Entry>& entries, Write write) {
+  ListOfValuesRef list = featureServices.GetListOfValues(SettingIdentifier(feature));
+  if (!list.IsSupported()) return;
+  for (unsigned int count = list.GetNumItems(); count > 0; --count) list.DeleteItem(count - 1);
+  for (const Entry& entry : entries) write(list.CreateListOfFeatures(), entry);
+}
+
 }  // namespace
 
 struct DeviceInterface::Impl {
@@ -62,11 +117,18 @@ struct DeviceInterface::Impl {
   bool answering = false;
   FeatureServices* pFeatureServices = nullptr;
 
-  // The refresh thread's schedule.
+  // The job list and alerts last written into the model: a list is
+  // rewritten only when the device gives another one, so that the model's
+  // observers hear of a change only when there is one.
+  std::optional<std::vector<DeviceJob>> writtenJobs;
+  std::optional<std::vector<DeviceAlert>> writtenAlerts;
+
+  // The refresh thread's schedule, in milliseconds of the process's clock
+  // (platform/Clock.h), so that tests can step the polling.
   std::mutex scheduleLock;
   std::condition_variable scheduleChanged;
-  Clock::duration period = std::chrono::milliseconds(DEFAULT_REFRESH_PERIOD_MS);
-  Clock::time_point next = Clock::now() + period;
+  std::uint64_t period = DEFAULT_REFRESH_PERIOD_MS;
+  std::uint64_t next = NowMs() + period;
   bool forced = false;
   bool stopping = false;
   std::thread thread;
@@ -113,22 +175,41 @@ struct DeviceInterface::Impl {
     OptionFeatureRef connection = featureServices.GetOptionFeature(SettingIdentifier(FEAT_DEVICE_CONNECTION));
     if (connection.IsSupported())
       connection.SetValue(ValueId(answered && state ? state->connection : VAL_CONNECTION_LOST));
-    if (answered && state)
+    if (answered && state) {
       for (const auto& value : state->settings) WriteSetting(featureServices, value);
+      if (writtenJobs != state->jobs) {
+        ReplaceList(featureServices, kFeatureJobs, state->jobs, WriteJob);
+        writtenJobs = state->jobs;
+      }
+      if (writtenAlerts != state->alerts) {
+        ReplaceList(featureServices, kFeatureAlerts, state->alerts, WriteAlert);
+        writtenAlerts = state->alerts;
+      }
+    }
     featureServices.EndMassSet();
   }
 
   void Run() {
     std::unique_lock guard(scheduleLock);
     while (!stopping) {
-      const bool woken = scheduleChanged.wait_until(guard, next, [&] { return stopping || forced; });
-      if (stopping) break;
-      if (!woken && Clock::now() < next) continue;  // the period changed
+      const std::uint64_t now = NowMs();
+      if (!forced && now < next) {
+        const auto wait = platform::CurrentClock().IsReal() ? std::chrono::milliseconds(next - now) : kManualClockLook;
+        const std::uint64_t due = next;
+        scheduleChanged.wait_for(guard, wait, [&] { return stopping || forced || next != due; });
+        continue;  // looks again: the time, the period or a request may have changed
+      }
       forced = false;
       guard.unlock();
       Refresh();
       guard.lock();
-      next = Clock::now() + period;
+      // The period counts from when this refresh started, not from when its
+      // answer came; a refresh that outlasted its period (a silent device)
+      // counts it from its end, so that a silent device is not asked
+      // without pause.
+      next = now + period;
+      const std::uint64_t ended = NowMs();
+      if (next < ended) next = ended + period;
     }
   }
 };
@@ -165,8 +246,8 @@ void DeviceInterface::SetRefreshInterval(DWORD statusPeriodMs, DWORD jobListPeri
   const DWORD shorter = std::max(std::min(statusPeriodMs, jobListPeriodMs), SHORTEST_REFRESH_PERIOD_MS);
   {
     std::lock_guard guard(m_impl->scheduleLock);
-    m_impl->period = std::chrono::milliseconds(shorter);
-    m_impl->next = Clock::now() + m_impl->period;
+    m_impl->period = shorter;
+    m_impl->next = NowMs() + m_impl->period;
   }
   m_impl->scheduleChanged.notify_all();
 }
@@ -191,6 +272,18 @@ bool DeviceInterface::FindCompletedTessalJob(JobStatus::_CompletedJob& job) cons
   return false;
 }
 
+int DeviceInterface::DeleteActivePrintJob(int jobId) {
+  if (jobId == 0 || !m_impl->endpoint) return CANCEL_NOT_SENT;
+  const std::string path = kCancelPath + std::to_string(jobId);
+  std::optional<platform::HttpReply> reply = platform::HttpGet(*m_impl->endpoint, path, m_impl->limits);
+  if (!reply || reply->status != 200) return CANCEL_NO_ANSWER;
+  const std::optional<int> result = coldra::detail::ParseCancelAnswerDocument(reply->body);
+  if (!result) return CANCEL_NO_ANSWER;
+  // The job list changes with a cancel: the model hears of it soon.
+  if (*result == 0) ForcedRefreshDeviceStatus();
+  return *result;
+}
+
 void DeviceInterface::IntegrateSourceData(SourceDataIntegratorInterfaces& integrator) {
   std::optional<DeviceState> state;
   {
@@ -199,7 +292,7 @@ void DeviceInterface::IntegrateSourceData(SourceDataIntegratorInterfaces& integr
   }
   {
     std::lock_guard guard(m_impl->scheduleLock);
-    m_impl->next = Clock::now() + m_impl->period;
+    m_impl->next = NowMs() + m_impl->period;
   }
   if (!state) return;
   // Features the model declares but leaves unsupported, turned on by the

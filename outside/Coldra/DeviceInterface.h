@@ -64,6 +64,15 @@ class COLDRA_API DeviceInterface : public DataSource {
   // nothing); the outcome is then filled in.
   bool FindCompletedTessalJob(JobStatus::_CompletedJob& job) const;
 
+  // Asks the device to cancel the active job of that id (a cancel request,
+  // ScriptedDeviceFormat.md) and answers the device's result: 0 when the
+  // job was cancelled (a refresh then follows), the device's code when it
+  // refused. A job id of 0 sends nothing and answers CANCEL_NOT_SENT; a
+  // device that does not answer gives CANCEL_NO_ANSWER. Blocking.
+  static constexpr int CANCEL_NOT_SENT = -2;
+  static constexpr int CANCEL_NO_ANSWER = -1;
+  int DeleteActivePrintJob(int jobId);
+
   // --- DataSource
   void IntegrateSourceData(SourceDataIntegratorInterfaces& integrator) override;
   void UpdateCurrentSettings(FeatureServices& featureServices) override;

@@ -1,5 +1,7 @@
 #include "tests/jobtracker/RunningInstance.h"
 
+#include <string>
+
 #include "jobtracker/startup/ProgramResources.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/TextResourceLoader.h"
@@ -37,7 +39,9 @@ void RunningInstanceTest::EndInstance() {
   }
   if (g_hMainWnd != nullptr && IsWindow(g_hMainWnd)) DestroyWindow(g_hMainWnd);
   m_master.reset();
-  UnregisterClassW(u"Qelvo Job TrackerQelvo Office Colour", g_hInstance);
+  for (const char16_t* printer : {u"Qelvo Office Colour", u"Qelvo Mono Compact"}) {
+    UnregisterClassW((std::u16string(u"Qelvo Job Tracker") + printer).c_str(), g_hInstance);
+  }
   MSG left{};
   while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
   }

@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Clock.h"
 
 namespace testsupport {
 
@@ -46,6 +50,20 @@ std::string Document(const std::string& members) {
 }
 
 }  // namespace
+
+int ScriptedDevice::Cancel(int jobId) {
+  for (const auto& [id, result] : m_cancelAnswers)
+    if (id == jobId) return result;
+  nlohmann::json jobs = nlohmann::json::parse(m_jobs.empty() ? "[]" : m_jobs);
+  for (auto job = jobs.begin(); job != jobs.end(); ++job) {
+    if (job->contains("id") && (*job)["id"] == jobId) {
+      jobs.erase(job);
+      m_jobs = jobs.dump();
+      return 0;
+    }
+  }
+  return 1;
+}
 
 ScriptedDevice::ScriptedDevice()
     : m_identification(kSampleIdentification), m_state("\"connection\": 8202, \"tracksJobs\": true") {
@@ -94,6 +112,38 @@ void ScriptedDevice::SetState(const std::string& members) {
 void ScriptedDevice::SetBehaviour(Behaviour behaviour) {
   std::lock_guard guard(m_lock);
   m_behaviour = behaviour;
+}
+
+void ScriptedDevice::SetJobs(const std::string& jobsArray) {
+  std::lock_guard guard(m_lock);
+  m_jobs = jobsArray;
+}
+
+void ScriptedDevice::SetCancelAnswer(int jobId, int result) {
+  std::lock_guard guard(m_lock);
+  m_cancelAnswers.emplace_back(jobId, result);
+}
+
+std::string ScriptedDevice::Jobs() const {
+  std::lock_guard guard(m_lock);
+  return m_jobs;
+}
+
+std::vector<std::uint64_t> ScriptedDevice::RequestTimes(const std::string& path) const {
+  std::lock_guard guard(m_lock);
+  std::vector<std::uint64_t> times;
+  for (std::size_t index = 0; index < m_log.size(); ++index)
+    if (m_log[index] == "GET " + path) times.push_back(m_logTimes[index]);
+  return times;
+}
+
+std::vector<int> ScriptedDevice::CancelRequests() const {
+  std::lock_guard guard(m_lock);
+  std::vector<int> ids;
+  const std::string prefix = std::string("GET ") + kCancelPathPrefix;
+  for (const std::string& line : m_log)
+    if (line.rfind(prefix, 0) == 0) ids.push_back(std::atoi(line.c_str() + prefix.size()));
+  return ids;
 }
 
 std::vector<std::string> ScriptedDevice::Requests() const {
@@ -162,8 +212,10 @@ void ScriptedDevice::Serve(int connection) {
   {
     std::lock_guard guard(m_lock);
     m_log.push_back(logged);
+    m_logTimes.push_back(platform::CurrentClock().SteadyMilliseconds());
     behaviour = m_behaviour;
-    reply = ReplyFor(path);
+    // Only an answer from the script acts on it (a cancel removes its job).
+    if (behaviour == Behaviour::kAnswer) reply = ReplyFor(path);
   }
   m_requestLogged.notify_all();
 
@@ -195,7 +247,12 @@ std::string ScriptedDevice::ReplyFor(const std::string& path) {
   if (path == kIdentificationPath) {
     return HttpReply(200, Document("\"identification\": " + nlohmann::json(m_identification).dump()));
   }
-  if (path == kStatePath) return HttpReply(200, Document(m_state));
+  if (path == kStatePath) {
+    std::string members = m_state;
+    if (!m_jobs.empty()) members += (members.empty() ? "" : ", ") + std::string("\"jobs\": ") + m_jobs;
+    return HttpReply(200, Document(members));
+  }
+  if (path.rfind(kCancelPathPrefix, 0) == 0) return HttpReply(200, Document("\"result\": " + std::to_string(Cancel(std::atoi(path.c_str() + std::strlen(kCancelPathPrefix))))));
   return HttpReply(404, "{}");
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -33,6 +34,7 @@ class ScriptedDevice {
 
   static constexpr const char* kIdentificationPath = "/qelvo-device/identification";
   static constexpr const char* kStatePath = "/qelvo-device/state";
+  static constexpr const char* kCancelPathPrefix = "/qelvo-device/cancel?job=";
 
   // Starts answering with the identification of the sample colour printer,
   // connection 8202 and job tracking on.
@@ -50,9 +52,22 @@ class ScriptedDevice {
   void SetIdentification(const std::string& identification);
   void SetState(const std::string& members);
   void SetBehaviour(Behaviour behaviour);
+  // The job list served as the state's "jobs" member: a JSON array of job
+  // objects ("[]" or empty: none). A cancel request for a job id of the
+  // list removes that job and answers 0, unless SetCancelAnswer chose
+  // another result for the id; an id the list does not hold answers 1.
+  void SetJobs(const std::string& jobsArray);
+  void SetCancelAnswer(int jobId, int result);
+  // The job list as it stands (after the cancels), as JSON text.
+  std::string Jobs() const;
 
   // The log: one "GET /path" line per request, in the order they came.
   std::vector<std::string> Requests() const;
+  // The process clock's milliseconds (platform/Clock.h) at which each
+  // request for the path came, in order.
+  std::vector<std::uint64_t> RequestTimes(const std::string& path) const;
+  // The job ids of the cancel requests, in order.
+  std::vector<int> CancelRequests() const;
   // How many requests for the path came.
   int RequestCount(const std::string& path) const;
   // Waits until at least that many requests for the path came; false when
@@ -64,6 +79,8 @@ class ScriptedDevice {
   void AcceptLoop();
   void Serve(int connection);
   std::string ReplyFor(const std::string& path);
+  // Answers a cancel request's result; the caller holds m_lock.
+  int Cancel(int jobId);
 
   int m_listener = -1;
   std::uint16_t m_port = 0;
@@ -74,6 +91,9 @@ class ScriptedDevice {
   mutable std::condition_variable m_requestLogged;
   std::vector<std::thread> m_connections;
   std::vector<std::string> m_log;
+  std::vector<std::uint64_t> m_logTimes;  // beside m_log
+  std::string m_jobs;
+  std::vector<std::pair<int, int>> m_cancelAnswers;  // job id, result
   std::string m_identification;
   std::string m_state;
   Behaviour m_behaviour = Behaviour::kAnswer;

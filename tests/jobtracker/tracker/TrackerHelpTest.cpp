@@ -324,6 +324,7 @@ TEST_F(TrackerHelpTest, AboutShowsTheModelVersionAndCopyrightByBrand) {
 class TrackerIdleTest : public TrackerHelpTest {
  protected:
   void StartIdle() {
+    m_device.SetState("\"connection\": 8202, \"tracksJobs\": true");
     Start();
     // These cases drive the idle steps with the window's own messages; the
     // listener, which would also show the activity window for the same
@@ -338,7 +339,10 @@ class TrackerIdleTest : public TrackerHelpTest {
     }
     m_mainWindow = g_hMainWnd;
   }
+  // The device reports the state too, so that a refresh of the device,
+  // which runs on the same clock, keeps it.
   void SetState(int state) {
+    m_device.SetState("\"connection\": " + std::to_string(state) + ", \"tracksJobs\": true");
     ASSERT_TRUE(Features().GetOptionFeature(SettingIdentifier(421)).SetValue(ValueId(state)));
   }
   void StateChanges(int state) {

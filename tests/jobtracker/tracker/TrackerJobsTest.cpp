@@ -22,6 +22,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "tests/jobtracker/RecordingNotice.h"
 #include "tests/jobtracker/RunningInstance.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/WaitUntil.h"
@@ -31,24 +32,7 @@ namespace {
 using jobtracker::NoticeRecord;
 namespace uitest = platform::ui::test;
 
-class RecordingNotice : public jobtracker::TrackerNotice {
- public:
-  bool IsActive() const override { return active; }
-  void WaitForEnd(DWORD milliseconds) override { waits.push_back(milliseconds); }
-  void CloseShowing() override {
-    ++closes;
-    active = false;
-  }
-  void Open(const NoticeRecord& record) override {
-    opened.push_back(record);
-    active = true;
-  }
-
-  bool active = false;
-  int closes = 0;
-  std::vector<DWORD> waits;
-  std::vector<NoticeRecord> opened;
-};
+using jobtrackertest::RecordingNotice;
 
 class TrackerJobsTest : public jobtrackertest::RunningInstanceTest {
  protected:

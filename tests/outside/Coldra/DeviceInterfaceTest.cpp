@@ -20,6 +20,9 @@
 #include "outside/Coldra/FeatureChangeNotification.h"
 #include "outside/Coldra/FeatureServices.h"
 #include "outside/Coldra/NotificationBundle.h"
+#include "outside/Brannel/UtcTime.h"
+#include "platform/Clock.h"
+#include "platform/Time.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedDevice.h"
 #include "tests/support/WaitUntil.h"
@@ -46,10 +49,42 @@ constexpr std::string_view DEVICE_MODEL = R"json({
   }
 })json";
 
+// The same with the device's job list (866) and alerts (879).
+constexpr std::string_view LIST_MODEL = R"json({
+  "format": "qelvo-model",
+  "formatVersion": 1,
+  "dataModel": {
+    "features": [
+      { "id": 421, "name": "device-connection", "kind": "option",
+        "values": [ { "id": 8200, "name": "idle" }, { "id": 8201, "name": "connecting" },
+                    { "id": 8202, "name": "connected" }, { "id": 8203, "name": "lost" } ],
+        "default": "idle" },
+      { "id": 866, "name": "device-jobs", "kind": "list-of-values",
+        "item": { "kind": "list-of-features", "features": [
+          { "id": 867, "name": "job-id", "kind": "integer", "range": [0, 2147483647] },
+          { "id": 78, "name": "job-name", "kind": "string" },
+          { "id": 278, "name": "job-owner", "kind": "string" },
+          { "id": 279, "name": "job-state", "kind": "option",
+            "values": [ { "id": 8356, "name": "processing" }, { "id": 8359, "name": "completed" } ] },
+          { "id": 868, "name": "job-state-reasons", "kind": "list-of-values",
+            "item": { "kind": "option", "values": [ { "id": 10193, "name": "printing" },
+                                                    { "id": 10205, "name": "warnings" } ] } },
+          { "id": 716, "name": "job-tag", "kind": "string" },
+          { "id": 281, "name": "job-pages", "kind": "integer", "range": [0, 100000] },
+          { "id": 836, "name": "job-submitted", "kind": "date-time" } ] } },
+      { "id": 879, "name": "device-alerts", "kind": "list-of-values",
+        "item": { "kind": "list-of-features", "features": [
+          { "id": 881, "name": "alert-title", "kind": "string" },
+          { "id": 883, "name": "alert-severity", "kind": "option", "values": [ { "id": 9940, "name": "error" } ] },
+          { "id": 886, "name": "alert-kind", "kind": "option", "values": [ { "id": 9951, "name": "supplies" } ] } ] } }
+    ]
+  }
+})json";
+
 // A data model with the device interface as its one source.
 struct DeviceModel {
-  explicit DeviceModel(const std::string& address)
-      : model(DataModelDefinition::LoadFromText(DEVICE_MODEL, u"device test model")),
+  explicit DeviceModel(const std::string& address, std::string_view modelText = DEVICE_MODEL)
+      : model(DataModelDefinition::LoadFromText(modelText, u"device test model")),
         device(u"Printer", CQString(std::u16string(address.begin(), address.end())), nullptr, 1, 3, product,
                nullptr, u"", u"", false) {}
 
@@ -139,6 +174,17 @@ TEST_F(DeviceInterfaceTest, AStateDocumentWithAMistakeIsNoAnswer) {
       R"("endedJobs": [{"tag": 1, "outcome": 8359}])",
       R"("endedJobs": [{"tag": "T1", "outcome": 0}])",
       R"("endedJobs": [{"tag": "T1", "outcome": 8359, "name": "Doc"}])",
+      R"("jobs": {})",
+      R"("jobs": [7])",
+      R"("jobs": [{"state": "completed"}])",
+      R"("jobs": [{"state": 0}])",
+      R"("jobs": [{"reasons": 10193}])",
+      R"("jobs": [{"id": 1.5}])",
+      R"("jobs": [{"colour": true}])",
+      R"("jobs": [{"submitted": "2026-03-01 09:30:00"}])",
+      R"("jobs": [{"submitted": "2026-13-01T09:30:00Z"}])",
+      R"("alerts": [{"severity": "high"}])",
+      R"("alerts": [{"code": 1}])",
   };
   for (const char* mistake : mistakes) {
     SCOPED_TRACE(mistake);
@@ -295,6 +341,165 @@ TEST_F(DeviceInterfaceTest, QueuedNotificationsStillArriveWhenTheModelGoes) {
     // delivered first.
   }
   EXPECT_EQ(observer.Calls(), 5u);
+}
+
+// What the list of a job holds: (feature, text) with an empty text for an
+// unspecified feature.
+std::vector<std::pair<int, std::string>> JobItem(FeatureServices& features, unsigned int index) {
+  const ListOfFeaturesRef job = features.GetListOfValues(SettingIdentifier(866)).GetListOfFeatures(index);
+  std::vector<std::pair<int, std::string>> values;
+  for (int feature : {78, 716}) {
+    CQString text;
+    values.emplace_back(feature, job.GetStringFeature(FeatureId(feature)).GetValue(text) ? text.ToUtf8() : "");
+  }
+  int number = 0;
+  values.emplace_back(867, job.GetIntegerFeature(FeatureId(867)).GetValue(number) ? std::to_string(number) : "");
+  values.emplace_back(281, job.GetIntegerFeature(FeatureId(281)).GetValue(number) ? std::to_string(number) : "");
+  const OptionFeatureRef state = job.GetOptionFeature(FeatureId(279));
+  values.emplace_back(279, state.IsSpecified() ? std::to_string(state.GetValue().GetValueEnum()) : "");
+  const ListOfValuesRef reasons = job.GetListOfValues(FeatureId(868));
+  std::string reasonText;
+  for (unsigned int i = 0; i < reasons.GetNumItems(); ++i)
+    reasonText += std::to_string(reasons.GetOptionFeature(i).GetValue().GetValueEnum()) + ";";
+  values.emplace_back(868, reasonText);
+  FILETIME submitted{};
+  values.emplace_back(836, job.GetDateTimeFeature(FeatureId(836)).GetValue(submitted)
+                               ? std::to_string(platform::FileTimeValue(submitted))
+                               : "");
+  return values;
+}
+
+TEST_F(DeviceInterfaceTest, TheJobListAndAlertsGoIntoTheModelsLists) {
+  m_device.SetState(R"("connection": 8202, "tracksJobs": true,
+      "alerts": [{"title": "Toner low", "severity": 9940, "kind": 9951}, {"title": "Door open"}])");
+  m_device.SetJobs(R"([{"id": 41, "name": "Report.pdf", "owner": "ann", "state": 8356, "reasons": [10193, 10205],
+                        "tag": "T1", "pages": 3, "submitted": "2026-01-01T00:00:01Z", "detail": "not in the model"},
+                       {"name": "Bare.txt"}])");
+  DeviceModel model(m_device.Address(), LIST_MODEL);
+  model.Populate();
+  ASSERT_EQ(model.Features().GetListOfValues(SettingIdentifier(866)).GetNumItems(), 2u);
+  const std::vector<std::pair<int, std::string>> full = {
+      {78, "Report.pdf"}, {716, "T1"}, {867, "41"}, {281, "3"}, {279, "8356"}, {868, "10193;10205;"},
+      {836, std::to_string(UtcTime::MANUAL_CLOCK_EPOCH + 10000000)}};
+  EXPECT_EQ(JobItem(model.Features(), 0), full);
+  const std::vector<std::pair<int, std::string>> bare = {{78, "Bare.txt"}, {716, ""}, {867, ""}, {281, ""},
+                                                         {279, ""},        {868, ""}, {836, ""}};
+  EXPECT_EQ(JobItem(model.Features(), 1), bare) << "what the device leaves out stays unspecified";
+
+  const ListOfValuesRef alerts = model.Features().GetListOfValues(SettingIdentifier(879));
+  ASSERT_EQ(alerts.GetNumItems(), 2u);
+  EXPECT_EQ(alerts.GetListOfFeatures(0).GetOptionFeature(FeatureId(886)).GetValue().GetValueEnum(), 9951);
+  EXPECT_FALSE(alerts.GetListOfFeatures(1).GetOptionFeature(FeatureId(883)).IsSpecified());
+
+  // A refresh with another list replaces the items; one without jobs
+  // empties the list.
+  m_device.SetJobs(R"([{"name": "Next.pdf"}])");
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return model.Features().GetListOfValues(SettingIdentifier(866)).GetNumItems() == 1u; }));
+  EXPECT_EQ(JobItem(model.Features(), 0)[0].second, "Next.pdf");
+  m_device.SetJobs("");
+  model.device.ForcedRefreshDeviceStatus();
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return model.Features().GetListOfValues(SettingIdentifier(866)).GetNumItems() == 0u; }));
+}
+
+// Counts the bundles that carry a change of the job list.
+class JobListObserver : public IObserver {
+ public:
+  void ProcessNotification(const INotification& notification, unsigned int) override {
+    if (const NotificationBundle* bundle = notification.AsNotificationBundle()) {
+      for (std::size_t i = 0; i < bundle->GetCount(); ++i)
+        if (bundle->GetAt(i)->AsFeatureChangeNotification() != nullptr) {
+          ++changes;
+          return;
+        }
+    }
+  }
+  std::atomic<int> changes{0};
+};
+
+TEST_F(DeviceInterfaceTest, TheJobListIsWrittenOnlyWhenTheDeviceChangedIt) {
+  m_device.SetJobs(R"([{"id": 1, "name": "A"}])");
+  DeviceModel model(m_device.Address(), LIST_MODEL);
+  model.Populate();
+  JobListObserver observer;
+  model.Features().RegisterObserver(observer, SettingsInstanceId(SETTINGS_INSTANCE_CURRENT), SettingIdentifier(866),
+                                    FeatureChangeId(FEATURE_CHANGE_VALUE), 26018);
+  for (int refresh = 2; refresh <= 4; ++refresh) {
+    model.device.ForcedRefreshDeviceStatus();
+    ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, refresh));
+  }
+  m_device.SetJobs(R"([{"id": 1, "name": "A"}, {"id": 2, "name": "B"}])");
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return model.Features().GetListOfValues(SettingIdentifier(866)).GetNumItems() == 2u; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return observer.changes.load() >= 1; }));
+  EXPECT_EQ(observer.changes.load(), 1) << "three refreshes of the same list changed nothing";
+  model.Features().UnregisterObserver(observer);
+}
+
+TEST_F(DeviceInterfaceTest, ACancelRemovesTheJobOrAnswersTheDevicesCode) {
+  m_device.SetJobs(R"([{"id": 5, "name": "A"}, {"id": 6, "name": "B"}, {"id": 7, "name": "C"}])");
+  m_device.SetCancelAnswer(7, 1285);
+  DeviceModel model(m_device.Address(), LIST_MODEL);
+  model.Populate();
+  const struct {
+    const char* name;
+    int jobId;
+    Behaviour behaviour;
+    int result;
+    bool sent;
+  } cases[] = {
+      {"a job the device holds", 6, Behaviour::kAnswer, 0, true},
+      {"the same job again", 6, Behaviour::kAnswer, 1, true},
+      {"a job the device refuses", 7, Behaviour::kAnswer, 1285, true},
+      {"no id", 0, Behaviour::kAnswer, DeviceInterface::CANCEL_NOT_SENT, false},
+      {"a device answering 500", 5, Behaviour::kError, DeviceInterface::CANCEL_NO_ANSWER, true},
+      {"a device answering no document", 5, Behaviour::kMalformed, DeviceInterface::CANCEL_NO_ANSWER, true},
+  };
+  std::vector<int> sent;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_device.SetBehaviour(c.behaviour);
+    EXPECT_EQ(model.device.DeleteActivePrintJob(c.jobId), c.result);
+    if (c.sent) sent.push_back(c.jobId);
+    EXPECT_EQ(m_device.CancelRequests(), sent);
+  }
+  m_device.SetBehaviour(Behaviour::kAnswer);
+  // The cancelled job left the device and, at the next answer, the model
+  // (the refresh the cancel asked for may have met the broken device).
+  model.device.ForcedRefreshDeviceStatus();
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return model.Features().GetListOfValues(SettingIdentifier(866)).GetNumItems() == 2u; }));
+  EXPECT_EQ(m_device.Jobs(), R"([{"id":5,"name":"A"},{"id":7,"name":"C"}])") << "a device that did not answer kept its job";
+}
+
+// The refresh thread counts its periods on the process's clock: on a
+// manual clock the device is asked exactly when the clock reaches each
+// period, as the times in the device's log show.
+TEST_F(DeviceInterfaceTest, RefreshesRunOnTheProcessClock) {
+  platform::ManualClock clock;
+  platform::ScopedClockOverride overrideClock(clock);
+  DeviceModel model(m_device.Address());
+  model.Populate();
+  const std::uint64_t start = clock.SteadyMilliseconds();
+  model.device.SetRefreshInterval(5000, 30000);
+  for (int period = 1; period <= 2; ++period) {
+    clock.Advance(std::chrono::milliseconds(5000));
+    ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, 1 + period));
+  }
+  model.device.SetRefreshInterval(30000, 30000);
+  clock.Advance(std::chrono::milliseconds(29999));
+  // A request forced at 29,999 ms shows that nothing else came before it.
+  model.device.ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, 4));
+  clock.Advance(std::chrono::milliseconds(30000));
+  ASSERT_TRUE(m_device.WaitForRequests(ScriptedDevice::kStatePath, 5));
+  std::vector<std::uint64_t> times = m_device.RequestTimes(ScriptedDevice::kStatePath);
+  ASSERT_EQ(times.size(), 5u);
+  for (std::uint64_t& time : times) time -= start;
+  EXPECT_EQ(times, (std::vector<std::uint64_t>{0, 5000, 10000, 39999, 69999}));
 }
 
 }  // namespace
