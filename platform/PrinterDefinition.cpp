@@ -75,7 +75,9 @@ std::string FormatAttributes(DWORD attributes) {
 bool ParseFailure(std::string_view key, std::string_view value, SpoolerFailureSettings& failures) {
   value = Trim(value);
   if (key == "OpenPrinter" && value == "access-denied") return failures.denyOpenPrinter = true;
+  if (key == "Administer" && value == "access-denied") return failures.denyAdminister = true;
   if (key == "SetPrinterData" && value == "access-denied") return failures.denySetPrinterData = true;
+  if (key == "SetJob" && value == "access-denied") return failures.denySetJob = true;
   if (key == "StartDocPrinter" && value == "access-denied") return failures.denyStartDocPrinter = true;
   if (key != "WritePrinter") return false;
   if (value == "write-fault") return failures.writeFault = true;
@@ -103,7 +105,9 @@ void AddFailures(TextFile& file, const SpoolerFailureSettings& failures) {
   if (!failures.Any()) return;
   TextFileSection& section = file.AddSection("Failures");
   if (failures.denyOpenPrinter) section.Add("OpenPrinter", "access-denied");
+  if (failures.denyAdminister) section.Add("Administer", "access-denied");
   if (failures.denySetPrinterData) section.Add("SetPrinterData", "access-denied");
+  if (failures.denySetJob) section.Add("SetJob", "access-denied");
   if (failures.denyStartDocPrinter) section.Add("StartDocPrinter", "access-denied");
   if (failures.writeFault) section.Add("WritePrinter", "write-fault");
   if (failures.writeFaultAfterBytes) {

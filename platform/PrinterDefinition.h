@@ -22,8 +22,10 @@
 //
 //   [Failures]                           optional: fail on purpose (tests)
 //   OpenPrinter = access-denied
+//   Administer = access-denied           a plain user: no administrative rights
 //   SetPrinterData = access-denied
 //   StartDocPrinter = access-denied
+//   SetJob = access-denied
 //   WritePrinter = write-fault | write-fault-after <bytes> | short-write <bytes>
 //                | slow-logged <milliseconds>  (see SpoolerFailures.h)
 //

@@ -31,7 +31,9 @@ std::optional<T> Smaller(const std::optional<T>& a, const std::optional<T>& b) {
 SpoolerFailureSettings CombineFailures(const SpoolerFailureSettings& a, const SpoolerFailureSettings& b) {
   SpoolerFailureSettings both;
   both.denyOpenPrinter = a.denyOpenPrinter || b.denyOpenPrinter;
+  both.denyAdminister = a.denyAdminister || b.denyAdminister;
   both.denySetPrinterData = a.denySetPrinterData || b.denySetPrinterData;
+  both.denySetJob = a.denySetJob || b.denySetJob;
   both.denyStartDocPrinter = a.denyStartDocPrinter || b.denyStartDocPrinter;
   both.writeFault = a.writeFault || b.writeFault;
   both.writeFaultAfterBytes = Smaller(a.writeFaultAfterBytes, b.writeFaultAfterBytes);

@@ -15,8 +15,13 @@ namespace platform {
 
 struct SpoolerFailureSettings {
   bool denyOpenPrinter = false;      // OpenPrinterW: ERROR_ACCESS_DENIED
+  // The caller is a plain user of the printer: OpenPrinterW asking for the
+  // right to administer it is refused with ERROR_ACCESS_DENIED (opening for
+  // use still works), as for a user who is not an administrator.
+  bool denyAdminister = false;
   bool denySetPrinterData = false;   // Set/DeletePrinterData(Ex)W: ERROR_ACCESS_DENIED
   bool denyStartDocPrinter = false;  // StartDocPrinterW: ERROR_ACCESS_DENIED
+  bool denySetJob = false;           // SetJobW: ERROR_ACCESS_DENIED, the job unchanged
   bool writeFault = false;           // every WritePrinter: ERROR_WRITE_FAULT, nothing written
   // WritePrinter fails with ERROR_WRITE_FAULT, writing nothing, once a call
   // would take the job past this many bytes.
@@ -31,7 +36,7 @@ struct SpoolerFailureSettings {
   std::optional<DWORD> slowWriteMilliseconds;
 
   bool Any() const {
-    return denyOpenPrinter || denySetPrinterData || denyStartDocPrinter || writeFault || writeFaultAfterBytes ||
+    return denyOpenPrinter || denyAdminister || denySetPrinterData || denyStartDocPrinter || denySetJob || writeFault || writeFaultAfterBytes ||
            shortWriteLimit || slowWriteMilliseconds;
   }
 };

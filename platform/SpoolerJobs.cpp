@@ -293,7 +293,9 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
       !platform::NamesEqual(current.printerName, printer->Printer().name)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  if (current.ownerUid != ::geteuid() && !printer->CanAdminister()) return Fail(ERROR_ACCESS_DENIED);
+  if ((current.ownerUid != ::geteuid() && !printer->CanAdminister()) || printer->Failures().denySetJob) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   if (Command == JOB_CONTROL_CANCEL || Command == JOB_CONTROL_DELETE) {
     DWORD error = platform::DeleteJobFiles(JobId);
     return error == ERROR_SUCCESS ? TRUE : Fail(error);

@@ -55,7 +55,8 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULT
         platform::CombineFailures(definition.failures, platform::SpoolerFailures::For(definition.name));
     // Administering a printer needs the right to change its folder, as only
     // administrators may on Windows.
-    if (failures.denyOpenPrinter || ((desired & kAdministrativeRights) && !platform::CanWriteFolder(folder))) {
+    const bool fMayAdminister = !failures.denyAdminister && platform::CanWriteFolder(folder);
+    if (failures.denyOpenPrinter || ((desired & kAdministrativeRights) && !fMayAdminister)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }

@@ -5,7 +5,8 @@
 //
 // Access: OpenPrinterW grants PRINTER_ACCESS_USE unless more is asked for in
 // PRINTER_DEFAULTS; PRINTER_ACCESS_ADMINISTER (and PRINTER_ALL_ACCESS) is
-// granted only to a Linux user who may write the printer's folder, and is
+// granted only to a Linux user who may write the printer's folder (and
+// never while the printer's failures say the caller is a plain user), and is
 // needed to change printer data, as on Windows. Unknown printers answer
 // ERROR_INVALID_PRINTER_NAME; a null name opens the print server itself,
 // which serves the forms database. Printer handles are kernel handles

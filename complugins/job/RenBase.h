@@ -51,6 +51,27 @@ class RenBase : public DataSourceProvider {
   // written count is set only on success.
   HRESULT HandleWritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten, bool fEndOfJob);
 
+  // The user name the job carries (RenBaseJobUserName.cpp). It is the
+  // spooler's job owner unless a switch allows a substitute: the name item
+  // 45 only under job feature 961 or device attribute 814 at 9815, the
+  // directory's name item 51 (or else the account's principal name) only
+  // while device setting 1163 is on, the override job feature 1014. Then
+  // the application's user, then the devmode's user (string item 4); an
+  // empty answer is reported. Each substitute is traced with its source,
+  // and with the area "LDAP" switched on the choice goes to the log file
+  // "LDAPTraceLog.txt". *pfPrincipalNames (when given) tells whether
+  // setting 1163 is on.
+  static CQString GetJobUserName(HANDLE hPrinter, QOemPdev& pdev, QDevmode& devmode, bool* pfPrincipalNames);
+
+  // At the start of every job's stream (RenBaseEmfDespooling.cpp): counts
+  // the process kind (counter 68 spooler or isolation host, 67 application,
+  // 71 other) and the client-side rendering policy (70); turns the
+  // printer's "EmfDespoolingSetting" from 1 back to 0 (counter 69), which
+  // needs the caller's own right to administer the printer: a plain user's
+  // refused write is silent. Answers true when the value is present and not
+  // 1; false when it is absent, was 1, or on an exception (reported).
+  static bool ForceRenderPrintJobsOnClientComputersOn(HANDLE hPrinter);
+
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
   QDevmode m_oDevmode;

@@ -41,6 +41,8 @@ void QOemPdev::TakeOverJobFrom(QOemPdev& old) {
   m_fCollationWanted = old.m_fCollationWanted;
   m_fPdevHandlesCopies = old.m_fPdevHandlesCopies;
   m_dwJobCopies = old.m_dwJobCopies;
+  m_adwJobSettings[JOB_SETTING_COLLATE] = old.m_adwJobSettings[JOB_SETTING_COLLATE];
+  m_adwJobSettings[JOB_SETTING_TRACKED_MEDIA_SIZE] = old.m_adwJobSettings[JOB_SETTING_TRACKED_MEDIA_SIZE];
   m_dwPagesCounted = old.m_dwPagesCounted;
   m_dwPagesInSet = old.m_dwPagesInSet;
   m_dwTrackedSidesImaged = old.m_dwTrackedSidesImaged;

@@ -103,7 +103,8 @@ class QOemPdev : public PdevItemStore {
   CQString m_sJobPassword;
 
   // The job-settings block, in declaration order. ResetPDEV carries
-  // m_fCollationWanted, m_fPdevHandlesCopies, m_dwJobCopies, the page-set
+  // m_fCollationWanted, m_fPdevHandlesCopies, m_dwJobCopies, the collate
+  // value and tracked media size of m_adwJobSettings, the page-set
   // counts, m_dwTrackedSidesImaged to m_adwTrackedJobFeatures and
   // m_fLastPaperCustom to m_lPreviousPaperSize; not the rest.
   // Sixteen values; QOemPdevJobSetting names the three EnablePDEV fills.

@@ -43,5 +43,10 @@ enum QOemPdevJobSetting : int {
   JOB_SETTING_JOB_COLLATION = 1,     // data-model feature 45
   JOB_SETTING_DEVICE_COLLATION = 2,  // the device's collation setting, or item 56
   JOB_SETTING_OUTPUT_FORMAT = 3,     // the PostScript output format
+  // Written on the first page of a driver-collated job and carried by
+  // ResetPDEV: the collate value, and the media size (feature 168 of the
+  // job's media collection) that the page-set tracking reads.
+  JOB_SETTING_COLLATE = 4,
+  JOB_SETTING_TRACKED_MEDIA_SIZE = 5,
   JOB_SETTING_COUNT = 16,
 };

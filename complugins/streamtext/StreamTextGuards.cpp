@@ -32,7 +32,25 @@ CQString WithoutControls(const CQString& text, bool dropQuote) {
 
 }  // namespace
 
-CQString QuotedPjlValue(const CQString& value) { return WithoutControls(value, true); }
+CQString QuotedPjlValue(const CQString& value) {
+  return CutToCodePageBytes(WithoutControls(value, true), MAX_PJL_VALUE_BYTES, brannel::CurrentAnsiCodePage());
+}
+
+CQString CutToCodePageBytes(const CQString& text, size_t maxBytes, UINT codePage) {
+  const std::u16string_view units = text.View();
+  if (brannel::WideToMultiByte(units, codePage).size() <= maxBytes) return text;
+  size_t bytes = 0;
+  size_t kept = 0;
+  while (kept < units.size()) {
+    const size_t count =
+        IsHighSurrogate(units[kept]) && kept + 1 < units.size() && IsLowSurrogate(units[kept + 1]) ? 2 : 1;
+    const size_t size = brannel::WideToMultiByte(units.substr(kept, count), codePage).size();
+    if (bytes + size > maxBytes) break;
+    bytes += size;
+    kept += count;
+  }
+  return CQString(std::u16string(units.substr(0, kept)));
+}
 
 bool IsPjlToken(const CQString& value) {
   const std::u16string_view text = value.View();

@@ -6,7 +6,9 @@
 //
 // - A value between double quotes in a PJL line loses the double quote and
 //   every control character (below 0x20, ESC among them, so no value can
-//   hold a universal exit language sequence, and 0x7F).
+//   hold a universal exit language sequence, and 0x7F), and is cut to at
+//   most 255 bytes in the ANSI code page the line is written in, never
+//   inside a character, so no device meets a value longer than PJL allows.
 // - An unquoted PJL value must be a token (letters, digits and "_-.+:/"); a
 //   value that is not is left out by the caller and reported.
 // - A PostScript string has its backslashes and parentheses escaped and its
@@ -25,9 +27,16 @@ namespace streamtext {
 // Whether the UTF-16 unit is a control character: below 0x20, or 0x7F.
 constexpr bool IsControlUnit(WCHAR unit) { return unit < 0x20 || unit == 0x7F; }
 
+// The longest quoted PJL value, in bytes of the code page it is written in.
+inline constexpr size_t MAX_PJL_VALUE_BYTES = 255;
+
 // The value of a quoted PJL value without double quotes and control
-// characters; everything else is kept.
+// characters, cut to MAX_PJL_VALUE_BYTES in the ANSI code page on a
+// character boundary; everything else is kept.
 CQString QuotedPjlValue(const CQString& value);
+// The text cut to whole characters (a surrogate pair is one) whose bytes in
+// the code page come to at most maxBytes.
+CQString CutToCodePageBytes(const CQString& text, size_t maxBytes, UINT codePage);
 // Whether the value may stand unquoted in a PJL line: not empty and only
 // ASCII letters, digits and "_-.+:/".
 bool IsPjlToken(const CQString& value);

@@ -5,7 +5,7 @@
 namespace {
 
 std::atomic<unsigned long> g_contextsMade{0};
-std::atomic<bool> g_spoolerContext{false};
+std::atomic<DriverLoadedContext::ProcessKind> g_processKind{DriverLoadedContext::ProcessKind::Application};
 
 }  // namespace
 
@@ -17,6 +17,21 @@ bool DriverLoadedContext::WasDriverLoaded() { return g_contextsMade.load() != 0;
 
 unsigned long DriverLoadedContext::GetContextsMade() { return g_contextsMade.load(); }
 
-bool DriverLoadedContext::IsSpoolerContext() { return g_spoolerContext.load(); }
+DriverLoadedContext::ProcessKind DriverLoadedContext::GetProcessKind() { return g_processKind.load(); }
 
-void DriverLoadedContext::SetSpoolerContext(bool fSpooler) { g_spoolerContext.store(fSpooler); }
+void DriverLoadedContext::SetProcessKind(ProcessKind kind) { g_processKind.store(kind); }
+
+bool DriverLoadedContext::IsSpoolerContext() { return GetProcessKind() == ProcessKind::Spooler; }
+
+bool DriverLoadedContext::IsPrintIsolationHostContext() {
+  return GetProcessKind() == ProcessKind::PrintIsolationHost;
+}
+
+bool DriverLoadedContext::IsApplicationOrSplWow64Context() {
+  const ProcessKind kind = GetProcessKind();
+  return kind == ProcessKind::Application || kind == ProcessKind::SplWow64;
+}
+
+void DriverLoadedContext::SetSpoolerContext(bool fSpooler) {
+  SetProcessKind(fSpooler ? ProcessKind::Spooler : ProcessKind::Application);
+}

@@ -201,6 +201,11 @@ CQString User::GetUserNameW() {
 
 CQString User::GetCurrentUserName() { return GetUserNameW(); }
 
+CQString User::GetUserPrincipalName() {
+  const char* name = std::getenv(USER_PRINCIPAL_NAME_VARIABLE);
+  return CQString(name != nullptr ? name : "");
+}
+
 CQString User::GetCurrentUsersDomain() {
   char host[256] = {};
   if (::gethostname(host, sizeof(host) - 1) != 0) return CQString();

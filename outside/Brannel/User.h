@@ -63,6 +63,12 @@ class User {
   // The user's login name, as devices report job owners.
   static CQString GetUserNameW();
   static CQString GetCurrentUserName();
+  // The account's user principal name ("ann@corp.example"), which only a
+  // directory service gives. This machine has none: the name is a setting
+  // of the process, the environment variable USER_PRINCIPAL_NAME_VARIABLE;
+  // empty (no principal name) when it is unset.
+  static CQString GetUserPrincipalName();
+  static constexpr const char* USER_PRINCIPAL_NAME_VARIABLE = "BRANNEL_USER_PRINCIPAL_NAME";
   // The user's domain: for the local accounts of this machine, the
   // computer's name (upper case, without the DNS domain).
   static CQString GetCurrentUsersDomain();

@@ -281,6 +281,28 @@ TEST_F(SpoolerPrinterTest, RefusesOnDemand) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+TEST_F(SpoolerPrinterTest, APlainUserMayUseButNotAdministerThePrinter) {
+  // Set in this process, and read from the printer's definition.
+  platform::SpoolerFailures::Set(u"QELVO office colour", Deny(&platform::SpoolerFailureSettings::denyAdminister));
+  platform::PrinterDefinition plain = testsupport::TestPrinterDefinition(u"Plain");
+  plain.failures.denyAdminister = true;
+  testsupport::AddPrinter(plain);
+  for (const char16_t* name : {kPrinter, u"Plain"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
+    for (DWORD access : {PRINTER_ALL_ACCESS, PRINTER_ACCESS_ADMINISTER}) {
+      HANDLE printer = nullptr;
+      PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+      EXPECT_FALSE(OpenPrinterW(name, &printer, &defaults));
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name, &printer, nullptr));
+    handles.push_back(printer);
+    DWORD one = 1;
+    EXPECT_EQ(SetPrinterDataW(printer, u"Value", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_ACCESS_DENIED);
+  }
+}
+
 TEST_F(SpoolerPrinterTest, TheDefaultPrinterIsTheOneMarkedSo) {
   WCHAR name[64];
   DWORD length = 64;

@@ -68,6 +68,38 @@ TEST(StreamTextGuards, HostileNamesLoseJustTheDangerousCharacters) {
   }
 }
 
+TEST(StreamTextGuards, QuotedPjlValuesAreCutTo255BytesOfTheAnsiCodePage) {
+  // "\u8868" is 0x95 0x5C in CP932: a trail byte that is a backslash.
+  const std::u16string kanji(128, u'\u8868');
+  const std::u16string hiragana(100, u'\u3042');
+  struct Case {
+    const char* what;
+    const char* codePage;
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {"300 ASCII characters", "1252", std::u16string(300, u'a'), std::u16string(255, u'a')},
+      {"exactly 255 bytes", "1252", std::u16string(255, u'b'), std::u16string(255, u'b')},
+      {"dropped characters do not count", "1252", u"\"\r\n" + std::u16string(255, u'c'),
+       std::u16string(255, u'c')},
+      {"double-byte characters stop before the 256th byte", "932", kanji, std::u16string(127, u'\u8868')},
+      {"a single byte fills the last place", "932", u"x" + kanji, u"x" + std::u16string(127, u'\u8868')},
+      {"three-byte characters in UTF-8", "65001", hiragana, std::u16string(85, u'\u3042')},
+      {"a surrogate pair is one character", "65001", std::u16string(84, u'\u3042') + u"a\U0001F600",
+       std::u16string(84, u'\u3042') + u"a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScopedEnvironment ansi(brannel::ANSI_CODE_PAGE_VARIABLE, c.codePage);
+    const CQString quoted = QuotedPjlValue(CQString(c.text));
+    EXPECT_EQ(quoted.View(), c.expected);
+    const std::string bytes = brannel::WideToMultiByte(quoted.View(), brannel::CurrentAnsiCodePage());
+    EXPECT_LE(bytes.size(), streamtext::MAX_PJL_VALUE_BYTES);
+    // What was kept converts back to itself: no character was split.
+    EXPECT_EQ(brannel::MultiByteToWide(bytes, brannel::CurrentAnsiCodePage()), c.expected);
+  }
+}
+
 TEST(StreamTextGuards, PostScriptStringsAreEscaped) {
   ExpectEach(PostScriptStringBody, {
                                        {u"plain", u"plain"},
