@@ -151,7 +151,7 @@ TEST_F(PdevLifecycleTest, GetPdevAdjustmentAnswersByTypeAndSize) {
     HRESULT expected;
   };
   for (const Case& c : {Case{PDEV_HOSTFONT_ENABLED_TYPE, 4, S_FALSE}, Case{4, 4, S_FALSE},
-                        Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 12, S_OK}, Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 16, S_OK},
+                        Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 12, S_OK},
                         Case{PDEV_USE_TRUE_COLOR_TYPE, 3, E_FAIL}, Case{PDEV_USE_TRUE_COLOR_TYPE, 4, S_OK}}) {
     BYTE buffer[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     BYTE before[16];
@@ -161,6 +161,18 @@ TEST_F(PdevLifecycleTest, GetPdevAdjustmentAnswersByTypeAndSize) {
     EXPECT_TRUE(std::equal(std::begin(buffer), std::end(buffer), before)) << "nothing changed";
     EXPECT_FALSE(done);
   }
+  // A whole paper-margin buffer: the sample model's 13-point margins of the
+  // devmode's paper move the imageable rectangle inwards.
+  const DEVMODEW& dm = *m_session.CurrentDevmode()->Public();
+  PDEV_ADJUST_PAPER_MARGIN margins{RECTL{0, 0, LONG{dm.dmPaperWidth} * 100, LONG{dm.dmPaperLength} * 100}};
+  BOOL done = FALSE;
+  EXPECT_EQ(Plugin().GetPDEVAdjustment(&pdev, PDEV_ADJUST_PAPER_MARGIN_TYPE, &margins, sizeof margins, &done), S_OK);
+  EXPECT_TRUE(done);
+  constexpr LONG kThirteenPoints = 4586;
+  EXPECT_EQ(margins.rcImageableArea.left, kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.top, kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.right, LONG{dm.dmPaperWidth} * 100 - kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.bottom, LONG{dm.dmPaperLength} * 100 - kThirteenPoints);
   EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
 }
 
