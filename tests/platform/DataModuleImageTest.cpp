@@ -21,10 +21,10 @@
 #include "platform/Resources.h"
 #include "platform/StringTables.h"
 #include "tests/platform/support/ModuleFileBytes.h"
-#include "tests/platform/support/ResourceBytes.h"
 #include "tests/platform/support/TestModuleFiles.h"
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ResourceBytes.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
 
@@ -238,7 +238,7 @@ TEST_P(ValidDataModule, LoadsWithOrWithoutResources) {
   HMODULE module = LoadAsData(path);
   ASSERT_NE(module, nullptr) << platform::LastModuleLoadError();
   if (GetParam().hasResources) {
-    EXPECT_EQ(platformtest::ResourceBytes(module, MAKEINTRESOURCEW(7), RT_RCDATA),
+    EXPECT_EQ(testsupport::ResourceBytes(module, MAKEINTRESOURCEW(7), RT_RCDATA),
               platformtest::TestSourceFile("datamodules/English/language.txt"));
   } else {
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
@@ -267,9 +267,9 @@ TEST(DataModuleImage, AModuleWithoutResourcesLoadsWithNone) {
 // outside the copied section.
 void ReadEverything(HMODULE module) {
   for (LPCWSTR type : {RT_RCDATA, RT_STRING}) {
-    for (WORD id = 1; id <= 110; ++id) platformtest::ResourceBytes(module, MAKEINTRESOURCEW(id), type);
+    for (WORD id = 1; id <= 110; ++id) testsupport::ResourceBytes(module, MAKEINTRESOURCEW(id), type);
   }
-  platformtest::ResourceBytes(module, u"LANGUAGE", RT_RCDATA);
+  testsupport::ResourceBytes(module, u"LANGUAGE", RT_RCDATA);
   for (UINT id : {0u, 1u, 2u, 3u, 17u, 40u, 1584u, 1600u, 65535u}) {
     const WCHAR* text = nullptr;
     const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);

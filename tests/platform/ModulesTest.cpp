@@ -9,10 +9,10 @@
 #include "platform/Resources.h"
 #include "platform/TextConversion.h"
 #include "tests/platform/support/ModuleFileBytes.h"
-#include "tests/platform/support/ResourceBytes.h"
 #include "tests/platform/support/TestModuleFiles.h"
 #include "tests/support/BuiltModules.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ResourceBytes.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
 
@@ -26,8 +26,8 @@ using HandleFunction = HMODULE (*)();
 
 using platformtest::LanguageModule;
 using platformtest::LoadAsData;
-using platformtest::ResourceBytes;
 using platformtest::TestSourceFile;
+using testsupport::ResourceBytes;
 
 TEST(Modules, LoadsOnlyByAbsolutePath) {
   testsupport::TempMachineDirectory folder;

@@ -10,14 +10,14 @@
 #include "platform/Modules.h"
 #include "platform/ResourceSectionFormat.h"
 #include "tests/platform/support/ModuleFileBytes.h"
-#include "tests/platform/support/ResourceBytes.h"
 #include "tests/platform/support/TestModuleFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ResourceBytes.h"
 
 namespace {
 
-using platformtest::ResourceBytes;
 using platformtest::TestSourceFile;
+using testsupport::ResourceBytes;
 
 class ResourcesTest : public ::testing::Test {
  protected:

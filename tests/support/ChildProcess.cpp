@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/TestFiles.h"
@@ -17,6 +18,18 @@ extern char** environ;
 namespace testsupport {
 
 std::filesystem::path BuildBinDirectory() { return std::filesystem::path(TEST_BUILD_BIN_DIR); }
+
+std::filesystem::path ProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
 
 namespace {
 

@@ -15,6 +15,10 @@ namespace testsupport {
 // The folder that holds the built programs and modules.
 std::filesystem::path BuildBinDirectory();
 
+// The program of that name in a folder of PATH (e.g. "gs", "psbook"); empty
+// when there is none.
+std::filesystem::path ProgramOnPath(const std::string& name);
+
 class ChildProcess {
  public:
   // Starts the program with the given arguments (argv[0] is the program)

@@ -1,12 +1,15 @@
 #include "tests/support/GhostscriptJob.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TestFiles.h"
 
@@ -67,23 +70,10 @@ std::string LayDscJob(const PostScriptJob& job) {
   return bytes;
 }
 
-std::filesystem::path GhostscriptProgram() {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    const std::filesystem::path candidate = std::filesystem::path(folder) / "gs";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 GhostscriptRun RunGhostscript(const std::string& jobBytes, const std::string& device,
                               const std::vector<std::string>& extraArguments) {
   GhostscriptRun run;
-  const std::filesystem::path gs = GhostscriptProgram();
-  if (gs.empty()) {
+  if (ProgramOnPath("gs").empty()) {
     run.problem = "Ghostscript (gs) is not on PATH: install the ghostscript package (./run installs it)";
     return run;
   }
@@ -96,11 +86,11 @@ GhostscriptRun RunGhostscript(const std::string& jobBytes, const std::string& de
                                      "-sOutputFile=%stdout"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   arguments.push_back(job.Path().string());
-  ChildProcess process(gs, arguments);
-  run.exitCode = process.Wait(std::chrono::minutes(2));
-  run.output = process.Output();
-  run.errors = process.Errors();
-  if (run.exitCode == -1) run.problem = "Ghostscript did not end within two minutes";
+  const ToolRun tool = RunTool("gs", arguments);
+  run.exitCode = tool.exitCode;
+  run.output = tool.output;
+  run.errors = tool.errors;
+  run.problem = tool.problem;
   return run;
 }
 
@@ -129,9 +119,30 @@ int GhostscriptRun::StackDepthAtEnd() const {
   return std::atoi(lines.back().c_str() + 6);
 }
 
+std::vector<std::vector<double>> GhostscriptRun::BoundingBoxes() const {
+  std::vector<std::vector<double>> boxes;
+  for (const std::string& text : {errors, output}) {
+    size_t at = 0;
+    while ((at = text.find("%%HiResBoundingBox:", at)) != std::string::npos) {
+      std::vector<double> box(4);
+      if (std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2],
+                      &box[3]) == 4) {
+        boxes.push_back(box);
+      }
+      ++at;
+    }
+  }
+  return boxes;
+}
+
+void ExpectCleanRun(const GhostscriptRun& run) {
+  ASSERT_TRUE(run.problem.empty()) << run.problem;
+  EXPECT_EQ(run.exitCode, 0) << run.Transcript();
+  EXPECT_EQ(run.StackDepthAtEnd(), 0) << run.Transcript();
+}
+
 std::string GhostscriptRun::Transcript() const {
-  return (problem.empty() ? std::string() : "problem: " + problem + "\n") + "exit code " + std::to_string(exitCode) +
-         "\n--- output ---\n" + output + "--- errors ---\n" + errors;
+  return ToolRun{exitCode, output, errors, problem}.Transcript();
 }
 
 }  // namespace testsupport

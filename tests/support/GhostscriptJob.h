@@ -40,10 +40,6 @@ struct PostScriptJob {
 // The job's bytes as Ghostscript gets them, test prolog included.
 std::string LayDscJob(const PostScriptJob& job);
 
-// Ghostscript on this machine: the "gs" found on PATH; empty when there is
-// none.
-std::filesystem::path GhostscriptProgram();
-
 struct GhostscriptRun {
   int exitCode = -1;
   std::string output;  // standard output (the prolog's log among it)
@@ -56,9 +52,16 @@ struct GhostscriptRun {
   std::vector<std::string> LogLines(const std::string& prefix) const;
   // The operand stack's depth at the job's end; -1 when not logged.
   int StackDepthAtEnd() const;
+  // The %%HiResBoundingBox of each page that the bbox device reported, in
+  // order (x0 y0 x1 y1).
+  std::vector<std::vector<double>> BoundingBoxes() const;
   // Everything the run printed, output and errors, for failure messages.
   std::string Transcript() const;
 };
+
+// A failure of the current test unless the run took place, ended with exit
+// code 0 and left the operand stack empty (as the trailer logged it).
+void ExpectCleanRun(const GhostscriptRun& run);
 
 // Runs the job's bytes on the device with the extra arguments (e.g.
 // "-r20"). The output file of drawing devices is standard output.

@@ -38,6 +38,7 @@ using devmodetest::TestDevmode;
 using insertiontest::MappedTrays;
 using insertiontest::ProductOnlyWorkflow;
 using insertiontest::ProductText;
+using testsupport::ExpectCleanRun;
 using testsupport::GhostscriptRun;
 using testsupport::PostScriptJob;
 using testsupport::PostScriptPage;
@@ -78,30 +79,6 @@ std::string RecordsAt(QPdlInsertionData& list, DWORD point) {
   std::string text;
   for (const std::string& record : insertiontest::Drain(list, point, 1)) text += record;
   return text;
-}
-
-// The run took place, ended with exit code 0 and left the stack empty.
-void ExpectCleanRun(const GhostscriptRun& run) {
-  ASSERT_TRUE(run.problem.empty()) << run.problem;
-  EXPECT_EQ(run.exitCode, 0) << run.Transcript();
-  EXPECT_EQ(run.StackDepthAtEnd(), 0) << run.Transcript();
-}
-
-// The %%HiResBoundingBox of each page that the bbox device reports.
-std::vector<std::vector<double>> BoundingBoxes(const GhostscriptRun& run) {
-  std::vector<std::vector<double>> boxes;
-  for (const std::string& text : {run.errors, run.output}) {
-    size_t at = 0;
-    while ((at = text.find("%%HiResBoundingBox:", at)) != std::string::npos) {
-      std::vector<double> box(4);
-      if (std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2],
-                      &box[3]) == 4) {
-        boxes.push_back(box);
-      }
-      ++at;
-    }
-  }
-  return boxes;
 }
 
 // Each edge of the box within a tenth of a point of the expected one.
@@ -161,7 +138,7 @@ TEST_F(GeneratorRecordsInGhostscript, TheRotationRecordsTurnThePageAndTheNupProc
                PostScriptPage{off, std::string(kBoxAtOrigin) + "90 1 2 3 4 5 qlvtest$DefineNup\n"}};
   const GhostscriptRun run = testsupport::RunGhostscript(testsupport::LayDscJob(job), "bbox");
   ExpectCleanRun(run);
-  const std::vector<std::vector<double>> boxes = BoundingBoxes(run);
+  const std::vector<std::vector<double>> boxes = run.BoundingBoxes();
   ASSERT_EQ(boxes.size(), 2u) << run.Transcript();
   {
     SCOPED_TRACE("rotated, the box at the origin stands in the far corner of the Letter page");

@@ -1,6 +1,6 @@
-#include "tests/platform/support/ResourceBytes.h"
+#include "tests/support/ResourceBytes.h"
 
-namespace platformtest {
+namespace testsupport {
 
 std::string ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type) {
   HRSRC found = FindResourceW(module, name, type);
@@ -9,4 +9,4 @@ std::string ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type) {
   return std::string(static_cast<const char*>(data), SizeofResource(module, found));
 }
 
-}  // namespace platformtest
+}  // namespace testsupport

@@ -5,10 +5,10 @@
 
 #include "platform/Resources.h"
 
-namespace platformtest {
+namespace testsupport {
 
 // The bytes of the resource (FindResourceW, LoadResource, LockResource,
 // SizeofResource), or "<not found>".
 std::string ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type);
 
-}  // namespace platformtest
+}  // namespace testsupport
