@@ -233,8 +233,11 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
     platform::SetLastErrorForPath(errno, path);
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-  return IsReadOnlyFile(info) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  struct stat link {};
+  const DWORD linkBit =
+      ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
+  if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | linkBit;
+  return (IsReadOnlyFile(info) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) | linkBit;
 }
 
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {

@@ -43,7 +43,9 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 // FILE_ATTRIBUTE_DIRECTORY, or FILE_ATTRIBUTE_NORMAL / FILE_ATTRIBUTE_READONLY
-// for a file; INVALID_FILE_ATTRIBUTES with the last error when missing.
+// for a file, of what the path leads to; with FILE_ATTRIBUTE_REPARSE_POINT
+// added when the path itself is a symbolic link. INVALID_FILE_ATTRIBUTES
+// with the last error when missing (a link to nothing included).
 DWORD GetFileAttributesW(LPCWSTR fileName);
 // Only FILE_ATTRIBUTE_READONLY has an effect (the owner's write permission).
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes);

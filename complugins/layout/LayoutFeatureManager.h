@@ -15,6 +15,7 @@
 #include "complugins/layout/LayoutMarginsEntries.h"
 #include "outside/Brannel/DataSource.h"
 #include "outside/Brannel/IObserver.h"
+#include "platform/WinError.h"
 
 class LayoutFeatureManager : public DataSource, public IObserver {
  public:
@@ -209,6 +210,62 @@ class LayoutFeatureManager : public DataSource, public IObserver {
   // when neither the model nor the driver-type bits give a margin.
   static int ApplyDefaultUnidrvMargins(const ProductData& productData, const DEVMODEW& devmode,
                                        ULONGLONG driverType, POINT& origin, SIZE& size);
+
+  // --- The driver's PDEV adjustments and the injection-point decisions
+  //     (LayoutPdevAdjustments.cpp)
+  //
+  // The handlers keep nothing: each answer depends only on the devmode and
+  // product data of the call.
+
+  // The paper margins of a new device context: with a buffer of exactly 16
+  // bytes (a PDEV_ADJUST_PAPER_MARGIN, the imageable rectangle in
+  // micrometres) and standard margins (feature 311 at 8010 or unset) the
+  // rectangle moves inwards by the model's margins of the devmode's paper
+  // and *pbAdjustmentDone becomes TRUE. Any other buffer, or 311 at
+  // another value: S_OK, nothing changed. E_FAIL, with a failed assertion,
+  // when the job has no public devmode.
+  static HRESULT Handle_GetPDEVAdjustment_PAPER_MARGIN(class WorkflowBase& workflow, QDevmode& qDevmode,
+                                                       struct DEVOBJ* pdevobj, PVOID pBuffer, DWORD cbBuffer,
+                                                       BOOL* pbAdjustmentDone);
+  // The imageable origin and area in device pixels: a buffer of 16 bytes
+  // holds the origin (x, y) and the size (width, length), four signed
+  // 32-bit values. With product data, the PCL printable area of the
+  // devmode's paper (GetUnidrvPaperSizeData) replaces them; *pbAdjustmentDone
+  // is set when it did, and *pfFound when a margins entry gave the answer.
+  // A missing done flag (a failed assertion), a missing buffer or one of
+  // another size: S_OK, nothing changed. E_FAIL, with a failed assertion,
+  // when the job has no public devmode.
+  static constexpr ULONG ESCAPE_IMAGEABLE_AREA = 0xF4357571;
+  static HRESULT Handle_GetPDEVAdjustment_PDEV_ADJUST_IMAGEABLE_ORIGIN_AREA_TYPE(const ProductData* pProductData,
+                                                                               QDevmode& qDevmode,
+                                                                               struct DEVOBJ* pdevobj, PVOID pBuffer,
+                                                                               DWORD cbBuffer,
+                                                                               BOOL* pbAdjustmentDone, bool* pfFound);
+  // True colour for a booklet job follows the devmode's colour: a
+  // monochrome booklet job turns a TRUE buffer (a 4-byte
+  // PDEV_USE_TRUE_COLOR) to FALSE and sets *pbAdjustmentDone. E_FAIL for a
+  // buffer of another size or none; S_OK, nothing changed, without the
+  // plug-in's private devmode or a public devmode, or for a job that is no
+  // booklet.
+  static HRESULT Handle_PSCRIPT_GetPDEVAdjustment_PDEV_USE_TRUE_COLOR_TYPE(struct DEVOBJ* pdevobj,
+                                                                           QDevmode& qDevmode, PVOID pBuffer,
+                                                                           DWORD cbBuffer, BOOL* pbAdjustmentDone);
+  // Whether the fit-to-paper procedure set is to be written at the start of
+  // the prolog: the job is scaled to an output paper (feature 219 at 7260,
+  // or 751 at 9685 with a chosen output size, never for a fax) or shrunk by
+  // a percentage (219 at 7262 with 160 not 100), on the PostScript driver,
+  // one page per sheet and not a booklet of the booklet feature.
+  static bool IsLayoutConditionMet(HANDLE hPrinter, QDevmode& qDevmode, class QOemPdev& pdev);
+  // The N-up patch at the end of the setup section, for an N-up job on the
+  // PostScript driver: with feature 217 at 7610 the largest of the paper's
+  // four margins in points as "/papermarg_nup" (a negative one as 0;
+  // nothing without standard margins), with any other value the switch
+  // that turns the N-up borders off. The text goes straight to the driver's
+  // DrvWriteSpoolBuf, whose errors are ignored. Initializes the manager for
+  // the job first. Throws ExceptionInvalidArgumentNullPointer without a
+  // device context or driver interface.
+  void Handle_PSINJECT_ENDSETUP(QDevmode& qDevmode, struct DEVOBJ* pdevobj, struct IPrintOemDriverPS* pOEMHelp,
+                                const ProductData& productData);
 
  private:
   // --- Object of the plug-in core, and data source and observer face

@@ -53,6 +53,9 @@ enum QOemPdevItemId : LONG {
   QOEMPDEV_ITEM_CURRENT_PAGE = 17,
   // D: 1 when the fit-to-page procedure set was written for the job.
   QOEMPDEV_ITEM_FIT_TO_PAGE_ACTIVE = 18,
+  // D: non-zero when an insertion generator applied the internal 180-degree
+  // rotation to the job's pages; the booklet imposition then turns no sheet.
+  QOEMPDEV_ITEM_INTERNAL_ROTATION_APPLIED = 20,
   // B: the saved parse state of the devmode's document-property list
   // (QDevmode::QDevmodeWithCachingInPdev); emptied whenever item 1 is stored.
   QOEMPDEV_ITEM_DOCPROP_LIST_STATE = 22,

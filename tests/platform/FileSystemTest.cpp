@@ -97,4 +97,19 @@ TEST(FileSystemTest, FoldersAndDeletionReportWindowsErrors) {
   EXPECT_FALSE(machine.Exists("dir"));
 }
 
+TEST(FileSystemTest, ASymbolicLinkIsReportedBesideWhatItLeadsTo) {
+  testsupport::TempMachineDirectory machine;
+  machine.WriteFile("file", "x");
+  ASSERT_TRUE(CreateDirectoryW(machine.WindowsPath("dir").c_str(), nullptr));
+  std::filesystem::create_symlink(machine.Path("file"), machine.Path("file-link"));
+  std::filesystem::create_symlink(machine.Path("dir"), machine.Path("dir-link"));
+  std::filesystem::create_symlink(machine.Path("missing"), machine.Path("dangling"));
+  EXPECT_EQ(GetFileAttributesW(machine.WindowsPath("file").c_str()), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesW(machine.WindowsPath("file-link").c_str()),
+            FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributesW(machine.WindowsPath("dir-link").c_str()),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributesW(machine.WindowsPath("dangling").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

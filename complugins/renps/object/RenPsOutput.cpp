@@ -1,11 +1,14 @@
 // The output and adjustment callbacks of the plug-in object: every buffer
 // the driver writes, the job's first-buffer decisions, the adjustments of a
 // device context, and the post-processing of a redirected job.
+#include "complugins/booklet/QelvoPsBookletVerticalFeature.h"
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/featureservices/ApplicationFeatureServices.h"
+#include "complugins/layout/LayoutFeatureManager.h"
 #include "complugins/output/OutputRoadSink.h"
 #include "complugins/pdev/PdevState.h"
 #include "complugins/renps/object/PrinterHandleCheck.h"
+#include "complugins/renps/object/RenPsBookletServices.h"
 #include "complugins/renps/object/RenPs.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"
 #include "complugins/tracing/ModuleTiming.h"
@@ -16,39 +19,10 @@
 
 namespace {
 
-// The job's booklet feature, which the true-colour rule reads.
-constexpr AttributeBytesFeatureId FEAT_BOOKLET = 216;
-
-
 DWORD ItemNumber(QOemPdev& pdev, LONG id) {
   DWORD value = 0;
   pdev.GetItem(id, value);
   return value;
-}
-
-// The booklet job's colour: a job printed in monochrome asks the driver for
-// no true colour.
-HRESULT AdjustTrueColourForBooklet(PDEVOBJ pdevobj, QDevmode& devmode, PVOID pBuf, DWORD cbBuffer,
-                                   BOOL* pbAdjustmentDone) {
-  if (cbBuffer != sizeof(PDEV_USE_TRUE_COLOR) || pBuf == nullptr) return E_FAIL;
-  if (pdevobj->pOEMDM == nullptr || devmode.GetPPublicDevmode() == nullptr) return S_OK;
-  if (!devmode.GetBooleanValueFromAttributeBytes(FEAT_BOOKLET)) return S_OK;
-  auto* pTrueColour = static_cast<PDEV_USE_TRUE_COLOR*>(pBuf);
-  if (devmode.GetPPublicDevmode()->dmColor == DMCOLOR_MONOCHROME) {
-    if (pTrueColour->bUseTrueColor) {
-      Q_TRACE_IN("LayoutFeatureManager::Handle_PSCRIPT_GetPDEVAdjustment_PDEV_USE_TRUE_COLOR_TYPE",
-                 DebugMessageCategory::INFO, u"GetPDEVAdjustment() Switching to mono per devmode for Booklet job.");
-      pTrueColour->bUseTrueColor = FALSE;
-      if (pbAdjustmentDone != nullptr) *pbAdjustmentDone = TRUE;
-    } else {
-      Q_TRACE_IN("LayoutFeatureManager::Handle_PSCRIPT_GetPDEVAdjustment_PDEV_USE_TRUE_COLOR_TYPE",
-                 DebugMessageCategory::INFO, u"GetPDEVAdjustment() Already mono. for booklet job");
-    }
-    return S_OK;
-  }
-  Q_TRACE_IN("LayoutFeatureManager::Handle_PSCRIPT_GetPDEVAdjustment_PDEV_USE_TRUE_COLOR_TYPE",
-             DebugMessageCategory::INFO, u"GetPDEVAdjustment() Leaving color enabled for booklet job, per devmode.");
-  return S_OK;
 }
 
 }  // namespace
@@ -78,8 +52,8 @@ HRESULT RenPs::HandleWritePrinterForPs(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuff
       if (sideJob != 0) {
         Q_TRACE(DebugMessageCategory::INFO,
                 u"Skipping post-processing because this is a Watermark side job, not the main job.");
-      } else if (ItemNumber(*pPdev, QOEMPDEV_ITEM_BOOKLET_MODE) != 0 ||
-                 ItemNumber(*pPdev, QOEMPDEV_ITEM_VARIZ_2UP) != 0) {
+      } else if (QelvoPsBookletVerticalFeature::IsBookletJob(*pPdev) != 0 ||
+                 QelvoPsBookletVerticalFeature::IsBookletJobAlternate(*pPdev) != 0) {
         pPdev->SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
       }
     }
@@ -111,12 +85,12 @@ HRESULT STDMETHODCALLTYPE RenPs::GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdju
           hr = E_FAIL;
           return;
         }
-        // The paper-margin adjustment of the layout feature is not part of
-        // the plug-in yet: the driver's margins stay as they are.
-        hr = S_OK;
+        hr = LayoutFeatureManager::Handle_GetPDEVAdjustment_PAPER_MARGIN(
+            *m_oWorkflowWrapper.GetWorkflowPtr(), devmode, pdevobj, pBuf, cbBuffer, pbAdjustmentDone);
         return;
       case PDEV_USE_TRUE_COLOR_TYPE:
-        hr = AdjustTrueColourForBooklet(pdevobj, devmode, pBuf, cbBuffer, pbAdjustmentDone);
+        hr = LayoutFeatureManager::Handle_PSCRIPT_GetPDEVAdjustment_PDEV_USE_TRUE_COLOR_TYPE(pdevobj, devmode, pBuf,
+                                                                                            cbBuffer, pbAdjustmentDone);
         return;
       default:
         hr = S_FALSE;
@@ -126,14 +100,22 @@ HRESULT STDMETHODCALLTYPE RenPs::GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdju
   return fCompleted ? hr : S_FALSE;
 }
 
-HRESULT RenPs::ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev*, const CQString&) {
+HRESULT RenPs::ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ pdevobj, QOemPdev*, const CQString& path) {
   Q_TRACE(DebugMessageCategory::INFO, u"PostScript plug-in has opportunity to handle redirected print job");
   m_oWorkflowWrapper.InitializeWorkflowIfNotAlreadyInitialized(pdevobj != nullptr ? pdevobj->hPrinter : nullptr);
-  Q_ASSERT(m_oWorkflowWrapper.IsWorkflowInitialized(),
-           u"Unable to get a workflow object in RenPs::ProcessVerticalFeaturesRequiringJobRedirection()...");
-  // The booklet re-imposition is not part of the plug-in yet: the redirect
-  // file stays as the driver wrote it. Without a workflow it could not run
-  // either, and the file then goes on unchanged.
+  // Without a workflow there is no product data to impose by: the redirect
+  // file then goes on as the driver wrote it.
+  if (!Q_ASSERT(m_oWorkflowWrapper.IsWorkflowInitialized(),
+                u"Unable to get a workflow object in RenPs::ProcessVerticalFeaturesRequiringJobRedirection()...")) {
+    return S_OK;
+  }
+  const ProductData* pProductData = m_oWorkflowWrapper.GetProductDataObj();
+  if (pProductData == nullptr) return S_OK;
+  // A failure leaves the job file as it was; the road sends it unimposed.
+  QelvoReports::RunGuarded(Q_REPORT_SITE(), [&] {
+    RenPsBookletServices services;
+    QelvoPsBookletVerticalFeature::PostProcessAndRespoolPSAdvLayoutJob(*pProductData, pdevobj, path, services);
+  });
   return S_OK;
 }
 

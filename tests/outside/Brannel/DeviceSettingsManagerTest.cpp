@@ -26,6 +26,7 @@ TEST_F(DeviceSettingsManagerTest, TheModelFileGivesTheFirstDeviceSettings) {
   AttributeBytesIndexedList installed;
   ASSERT_TRUE(settings.GetCollectionFromAttributeBytes(926, installed));
   EXPECT_EQ(installed.GetOptionValue(263), 9401);
+  EXPECT_EQ(installed.GetOptionValue(267), 8313) << "the device collates copies itself";
   EXPECT_EQ(installed.GetOptionValue(271), 7861);
   bool found = true;
   EXPECT_EQ(settings.GetOptionValueFromAttributeBytes(486, &found), 5001);

@@ -7,8 +7,12 @@
 
 #include "complugins/pdev/PdevState.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"
+#include "platform/MachineDirectory.h"
 #include "platform/Spooler.h"
+#include "platform/SpoolerJobRecord.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
+#include "tests/support/BookletTestJobs.h"
+#include "tests/support/TestFiles.h"
 #include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/PluginSession.h"
 #include "tools/DriverHost/PrinterConnection.h"
@@ -46,7 +50,8 @@ class PdevLifecycleTest : public ::testing::Test {
   void StartDocument() {
     std::u16string name = u"lifecycle";
     DOC_INFO_1W info{name.data(), nullptr, nullptr};
-    ASSERT_NE(StartDocPrinterW(m_printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info)), 0u);
+    m_jobId = StartDocPrinterW(m_printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(m_jobId, 0u);
     m_fDocument = true;
   }
 
@@ -57,6 +62,7 @@ class PdevLifecycleTest : public ::testing::Test {
   driverhost::StepReporter m_report{m_log};
   driverhost::PluginSession m_session{m_plugin.Library(), m_printer, m_report};
   bool m_fDocument = false;
+  DWORD m_jobId = 0;
 };
 
 TEST_F(PdevLifecycleTest, EnablePdevSavesTheCoreFunctionsThatExistAndDisablePdevEndsTheState) {
@@ -151,7 +157,7 @@ TEST_F(PdevLifecycleTest, GetPdevAdjustmentAnswersByTypeAndSize) {
     HRESULT expected;
   };
   for (const Case& c : {Case{PDEV_HOSTFONT_ENABLED_TYPE, 4, S_FALSE}, Case{4, 4, S_FALSE},
-                        Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 12, S_OK}, Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 16, S_OK},
+                        Case{PDEV_ADJUST_PAPER_MARGIN_TYPE, 12, S_OK},
                         Case{PDEV_USE_TRUE_COLOR_TYPE, 3, E_FAIL}, Case{PDEV_USE_TRUE_COLOR_TYPE, 4, S_OK}}) {
     BYTE buffer[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     BYTE before[16];
@@ -161,6 +167,18 @@ TEST_F(PdevLifecycleTest, GetPdevAdjustmentAnswersByTypeAndSize) {
     EXPECT_TRUE(std::equal(std::begin(buffer), std::end(buffer), before)) << "nothing changed";
     EXPECT_FALSE(done);
   }
+  // A whole paper-margin buffer: the sample model's 13-point margins of the
+  // devmode's paper move the imageable rectangle inwards.
+  const DEVMODEW& dm = *m_session.CurrentDevmode()->Public();
+  PDEV_ADJUST_PAPER_MARGIN margins{RECTL{0, 0, LONG{dm.dmPaperWidth} * 100, LONG{dm.dmPaperLength} * 100}};
+  BOOL done = FALSE;
+  EXPECT_EQ(Plugin().GetPDEVAdjustment(&pdev, PDEV_ADJUST_PAPER_MARGIN_TYPE, &margins, sizeof margins, &done), S_OK);
+  EXPECT_TRUE(done);
+  constexpr LONG kThirteenPoints = 4586;
+  EXPECT_EQ(margins.rcImageableArea.left, kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.top, kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.right, LONG{dm.dmPaperWidth} * 100 - kThirteenPoints);
+  EXPECT_EQ(margins.rcImageableArea.bottom, LONG{dm.dmPaperLength} * 100 - kThirteenPoints);
   EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
 }
 
@@ -193,6 +211,36 @@ TEST_F(PdevLifecycleTest, TheFirstNonEmptyBufferDecidesRedirectionAndBypass) {
     EXPECT_EQ(Plugin().WritePrinter(&pdev, end, 1, &written), S_OK);
     EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
   }
+}
+
+TEST_F(PdevLifecycleTest, ABookletJobReachesTheSpoolerImposed) {
+  StartDocument();
+  driverhost::CoreDriverFunctions core({});
+  DEVINFO devInfo{};
+  DEVOBJ pdev = MakePdev();
+  ASSERT_EQ(Enable(pdev, core, devInfo), S_OK);
+  QOemPdevPs& state = State(pdev);
+  // As the page start sets it for a booklet job.
+  state.SetItem(QOEMPDEV_ITEM_BOOKLET_MODE, DWORD{1});
+  const std::string job = testsupport::BookletTestJob({.pages = 5});
+  for (size_t offset = 0; offset < job.size(); offset += 700) {
+    std::string piece = job.substr(offset, 700);
+    DWORD written = 0;
+    ASSERT_EQ(Plugin().WritePrinter(&pdev, piece.data(), static_cast<DWORD>(piece.size()), &written), S_OK);
+  }
+  state.SetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, DWORD{1});
+  BYTE end[1] = {0x04};
+  DWORD written = 0;
+  EXPECT_EQ(Plugin().WritePrinter(&pdev, end, 1, &written), S_OK);
+  EXPECT_EQ(Plugin().DisablePDEV(&pdev), S_OK);
+
+  const std::string spooled = testsupport::ReadWholeFile(platform::JobDataFile(m_jobId));
+  EXPECT_NE(spooled.find("%%QLV Z5DBMIncluded"), std::string::npos) << "the procedure set is in the prolog";
+  EXPECT_NE(spooled.find("Z5DBMi"), std::string::npos);
+  EXPECT_NE(spooled.find("(P5) show"), std::string::npos) << "every page is still there";
+  EXPECT_NE(spooled, job);
+  EXPECT_TRUE(testsupport::FolderEntries(platform::CurrentUserRedirectFolder()).empty())
+      << "neither the job file nor an imposed file stays behind";
 }
 
 }  // namespace
