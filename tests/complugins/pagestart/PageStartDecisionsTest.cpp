@@ -207,8 +207,12 @@ TEST_F(PageStart, DriverCollationMakesTheCopiesOnlyForSeveralCollatedCopies) {
     EXPECT_EQ(pdev.m_fPdevHandlesCopies != 0, c.handles);
     EXPECT_EQ(m_devmode.Get()->dmCopies, c.handles ? 1 : c.copies);
     EXPECT_EQ(Item(pdev, QOEMPDEV_ITEM_REDIRECT_JOB), c.handles ? 1u : 0xFFFFu);
-    if (c.wanted) EXPECT_EQ(pdev.m_dwJobCopies, static_cast<DWORD>(c.copies));
-    if (c.handles) EXPECT_EQ(pdev.m_dwPagesCounted, 1u);
+    if (c.wanted) {
+      EXPECT_EQ(pdev.m_dwJobCopies, static_cast<DWORD>(c.copies));
+    }
+    if (c.handles) {
+      EXPECT_EQ(pdev.m_dwPagesCounted, 1u);
+    }
   }
 }
 
@@ -274,6 +278,25 @@ TEST_F(PageStart, LayoutItemsAndTheInsertionListsRebuild) {
     StartPage(asking, false, true, &list);
     EXPECT_EQ(list.GetState(), QPdlInsertionData::REBUILDREQUESTED);
   }
+
+  // The booklet modes of a PostScript driver that makes booklets itself.
+  struct Booklet {
+    const char* what;
+    std::optional<LONG> bookletForm;  // 219
+    DWORD mode;
+  } booklets[] = {{"booklet", {}, 1}, {"booklet, second form", 7260, 2}};
+  for (const Booklet& b : booklets) {
+    SCOPED_TRACE(b.what);
+    AttributeBytesRawList booklet;
+    booklet.AddBooleanValue(216, true);
+    if (b.bookletForm) booklet.AddOptionValue(219, *b.bookletForm);
+    SetJob(booklet);
+    StartPage(pdev);
+    EXPECT_EQ(Item(pdev, QOEMPDEV_ITEM_BOOKLET_MODE), b.mode);
+    EXPECT_EQ(Item(pdev, QOEMPDEV_ITEM_VARIZ_2UP), 0u);
+  }
+  SetJob(job);
+  StartPage(pdev);
 
   // Without a public devmode the items keep their values.
   AttributeBytesRawList plain;
