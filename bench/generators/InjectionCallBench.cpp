@@ -23,8 +23,8 @@
 #include "tests/complugins/capabilities/CapabilityTestPrinter.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/PrinterFixture.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void InjectionCall(benchmark::State& state) {
   devmodetest::StoreJobSettings(devmode, settings);
   ProductData product;
   product.InitializeFromText(kProduct, u"bench.qmodel.json");
-  insertiontest::ProductOnlyWorkflow workflow(product);
+  testsupport::ProductOnlyWorkflow workflow(product);
   QOemPdevPs pdev;
   ByteBuffer itemBefore;
   QDevmode(devmode.Get()).GetItem(DEVMODE_KEY_DATAMODEL_DATA, itemBefore);

@@ -27,8 +27,8 @@
 #include "platform/Spooler.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/PrinterFixture.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/RecordingOemDriver.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -148,7 +148,7 @@ class PdevAdjustments : public ::testing::Test {
   HANDLE m_hPostScript = nullptr;
   HANDLE m_hPcl = nullptr;
   ProductData m_product;
-  insertiontest::ProductOnlyWorkflow m_workflow{m_product};
+  testsupport::ProductOnlyWorkflow m_workflow{m_product};
 };
 
 TEST_F(PdevAdjustments, PaperMarginsMoveInwardsOnlyForStandardMarginsAndAWholeBuffer) {

@@ -31,7 +31,7 @@
 #include "tests/complugins/devmode/DevmodeFixture.h"
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SavedJobSettings.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -115,7 +115,7 @@ class RefusedPasscodeRoadTest : public ::testing::Test {
   HRESULT GenerateHeader(const std::string& product, std::vector<std::string>& records) {
     ProductData data;
     EXPECT_TRUE(data.InitializeFromText(product, u"road.qmodel.json"));
-    insertiontest::ProductOnlyWorkflow workflow(data);
+    testsupport::ProductOnlyWorkflow workflow(data);
     QDevmode job(m_devmode.Get());
     auto mapper = MsFeatureManager::Create(m_job->Printer(), job, 3, nullptr, nullptr, true);
     QPdlInsertionData list;

@@ -27,7 +27,7 @@
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
 #include "tests/complugins/renps/insertion/GeneratorTestInputs.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/SavedJobSettings.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -37,7 +37,7 @@ namespace {
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
-using insertiontest::ProductOnlyWorkflow;
+using testsupport::ProductOnlyWorkflow;
 using insertiontest::ProductText;
 
 std::string Name(int feature) { return FeatureId(feature).GetAsVrskString().ToUtf8(); }

@@ -19,8 +19,8 @@
 #include "outside/Brannel/ProductData.h"
 #include "platform/SpoolerPrinters.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/PrinterFixture.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TextEdits.h"
@@ -68,7 +68,7 @@ class JobTicketRoad : public ::testing::Test {
     ProductData product;
     EXPECT_TRUE(product.Initialize(m_hPrinter));
     EXPECT_TRUE(product.IsQCPTSupported());
-    insertiontest::ProductOnlyWorkflow workflow(product);
+    testsupport::ProductOnlyWorkflow workflow(product);
     QDevmode job(m_devmode.Get());
     auto mapper = MsFeatureManager::Create(m_hPrinter, job, 3, nullptr, nullptr, true);
     QPdlInsertionData list;

@@ -27,8 +27,8 @@
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
 #include "tests/complugins/renps/insertion/GeneratorTestInputs.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/PrinterStreamLines.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/SavedJobSettings.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -38,7 +38,7 @@ using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using devmodetest::TestPrinter;
 using insertiontest::MappedTrays;
-using insertiontest::ProductOnlyWorkflow;
+using testsupport::ProductOnlyWorkflow;
 using insertiontest::ProductText;
 
 constexpr unsigned kSeed = 2112;

@@ -24,9 +24,9 @@
 #include "tests/complugins/devmode/JobSettings.h"
 #include "tests/complugins/insertion/InsertionListDriver.h"
 #include "tests/complugins/renps/insertion/GeneratorTestInputs.h"
-#include "tests/complugins/renps/insertion/ProductOnlyWorkflow.h"
 #include "tests/support/GhostscriptJob.h"
 #include "tests/support/PrinterFixture.h"
+#include "tests/support/ProductOnlyWorkflow.h"
 #include "tests/support/SavedJobSettings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -36,7 +36,7 @@ namespace {
 using devmodetest::CoreLayout;
 using devmodetest::TestDevmode;
 using insertiontest::MappedTrays;
-using insertiontest::ProductOnlyWorkflow;
+using testsupport::ProductOnlyWorkflow;
 using insertiontest::ProductText;
 using testsupport::ExpectCleanRun;
 using testsupport::GhostscriptRun;

@@ -1,6 +1,6 @@
 // A workflow library object that answers only its product data and the
 // device settings it is given, counting the product-data look-ups: the
-// generators' tests and benchmark drive QPSInsertionCode with it.
+// generators, the layout adjustments and the output road are driven with it.
 #pragma once
 
 #include <map>
@@ -8,7 +8,7 @@
 #include "outside/Brannel/ProductData.h"
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 
-namespace insertiontest {
+namespace testsupport {
 
 class ProductOnlyWorkflow : public WorkflowBase {
  public:
@@ -50,4 +50,4 @@ class ProductOnlyWorkflow : public WorkflowBase {
   ProductData& m_product;
 };
 
-}  // namespace insertiontest
+}  // namespace testsupport
