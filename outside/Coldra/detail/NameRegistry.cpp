@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "outside/Coldra/ColdraNumbers.h"
+#include "platform/ProcessLifetime.h"
 
 namespace coldra::detail {
 
@@ -35,7 +36,7 @@ struct NameRegistry::Impl {
 
 NameRegistry& NameRegistry::Instance() {
   // Never destroyed: models and values may be used until the process ends.
-  static NameRegistry* registry = new NameRegistry();
+  static NameRegistry* registry = KeepForProcess(new NameRegistry());
   return *registry;
 }
 

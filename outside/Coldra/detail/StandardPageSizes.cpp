@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "outside/Coldra/detail/NameRegistry.h"
+#include "platform/ProcessLifetime.h"
 
 namespace coldra::detail {
 
@@ -55,7 +56,7 @@ constexpr StandardSize STANDARD_SIZES[] = {
 
 const std::vector<PageSizeDictionaryEntry>& StandardPageSizes() {
   static const std::vector<PageSizeDictionaryEntry>* sizes = [] {
-    auto* entries = new std::vector<PageSizeDictionaryEntry>();
+    auto* entries = KeepForProcess(new std::vector<PageSizeDictionaryEntry>());
     for (const StandardSize& size : STANDARD_SIZES) {
       const int unit = size.inches ? Dimension::UNITS_INCHES : Dimension::UNITS_MILLIMETERS;
       entries->emplace_back(ValueId(size.value), size.type, Dimension(size.width, unit), Dimension(size.length, unit),
