@@ -63,15 +63,27 @@ class TrackerConnectionTest : public jobtrackertest::RunningInstanceTest {
     uitest::PumpUntilIdle();
   }
 
+  int ConnectionState() const {
+    return Tracker()
+        .m_pDataModel->GetFeatureServices()
+        .GetOptionFeature(SettingIdentifier(421))
+        .GetValue()
+        .GetValueEnum();
+  }
+
   // The device stops answering: the data model reads the connection as
-  // lost at the next refresh. The listener posts the status change (which
-  // checks the connection) and then the device state change.
+  // lost at the next refresh, and the listener posts the status change
+  // (which checks the connection) and the device state change. An event
+  // raised once the model holds the lost state is delivered after them, so
+  // its connection check is the last message to wait for.
   void DeviceFallsSilent() {
     m_device.SetBehaviour(testsupport::ScriptedDevice::Behaviour::kSilent);
     Tracker().m_pDeviceInterface->ForcedRefreshDeviceStatus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ConnectionState() == 8203; }));
+    Tracker().m_pDataModel->GetFeatureServices().RaiseEvent(EventId(21041));
     ASSERT_TRUE(testsupport::WaitUntil([&] {
       MSG message{};
-      return PeekMessageW(&message, Tracker().m_hDlg, WM_TRACKER_DEVICE_STATE_CHANGED, WM_TRACKER_DEVICE_STATE_CHANGED,
+      return PeekMessageW(&message, Tracker().m_hDlg, WM_TRACKER_CHECK_CONNECTION, WM_TRACKER_CHECK_CONNECTION,
                           PM_NOREMOVE) != FALSE;
     }));
   }
@@ -196,12 +208,7 @@ TEST_F(TrackerConnectionTest, ASilentDeviceShowsTheActivityWindowAndEndsTheProgr
   Start();
   ActivityWindowAfter([&] { DeviceFallsSilent(); }, [&](HWND window) {
     EXPECT_EQ(MessageOf(window), TextResourceLoader::LoadStringW(1170).Str());
-    EXPECT_EQ(Tracker()
-                  .m_pDataModel->GetFeatureServices()
-                  .GetOptionFeature(SettingIdentifier(421))
-                  .GetValue()
-                  .GetValueEnum(),
-              8203);
+    EXPECT_EQ(ConnectionState(), 8203);
     Pass(599999);
     EXPECT_FALSE(Ended());
     EXPECT_TRUE(IsWindowVisible(window)) << "the device is still silent";
