@@ -34,6 +34,19 @@ Clock& RealClock() {
 
 Clock& CurrentClock() { return *CurrentSlot().load(); }
 
+FastClock::FastClock(unsigned speed) : m_speed(speed == 0 ? 1 : speed), m_realStart(RealClock().SteadyNow()) {}
+
+std::chrono::nanoseconds FastClock::SteadyNow() { return m_realStart + (RealClock().SteadyNow() - m_realStart) * m_speed; }
+
+void FastClock::Sleep(std::chrono::milliseconds duration) {
+  const auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(duration) / m_speed;
+  if (real.count() <= 0) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(real);
+  }
+}
+
 ScopedClockOverride::ScopedClockOverride(Clock& clock) : m_previous(CurrentSlot().exchange(&clock)) {}
 
 ScopedClockOverride::~ScopedClockOverride() { CurrentSlot().store(m_previous); }

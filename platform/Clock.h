@@ -53,6 +53,24 @@ class ManualClock final : public Clock {
   std::atomic<std::int64_t> m_now;
 };
 
+// The real clock run `speed` times as fast from the moment it is made, so
+// that a program lives through minutes of its own time in seconds. Like a
+// manual clock it does not count as real: a kernel wait with a finite
+// time-out looks at its object, sleeps the time-out (sped up) and looks
+// once more, and a message loop looks at its timers now and then.
+class FastClock final : public Clock {
+ public:
+  explicit FastClock(unsigned speed);
+
+  std::chrono::nanoseconds SteadyNow() override;
+  void Sleep(std::chrono::milliseconds duration) override;
+  bool IsReal() const override { return false; }
+
+ private:
+  const std::int64_t m_speed;
+  const std::chrono::nanoseconds m_realStart;
+};
+
 // Makes a clock current for the life of the object and then restores the
 // one that was current before. The clock must outlive the override.
 class ScopedClockOverride {

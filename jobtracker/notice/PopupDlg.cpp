@@ -11,6 +11,7 @@
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "jobtracker/tracking/NoticePreferences.h"
 #include "outside/Brannel/QelvoAssert.h"
+#include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "platform/Events.h"
 #include "platform/HandleTable.h"
@@ -87,6 +88,7 @@ void PopupDlg::Open(const NoticeRecord& record) {
   m_Record.filled = true;
   const NoticeKindResources* resources = NoticeResourcesOfKind(m_Record.kind);
   if (resources == nullptr) return;
+  Q_TRACE(DebugMessageCategory::INFO, u"Notice of kind %d opened", m_Record.kind);
   m_bActive = true;
   CreateDialogParamW(g_hInstance, MAKEINTRESOURCEW(resources->dialogTemplate), nullptr, &PopupDlg::StaticWndProc,
                      reinterpret_cast<LPARAM>(this));
@@ -307,6 +309,7 @@ void PopupDlg::OnTimer() {
   m_dwFadeTime += kFadePeriod;
   if (m_dwFadeTime <= kOpaqueMilliseconds) return;
   if (m_byAlpha < kLastAlpha) {
+    Q_TRACE(DebugMessageCategory::INFO, u"Notice faded out");
     KillFadeTimer();
     Close();
     m_dwFadeTime = 0;

@@ -14,6 +14,16 @@
 //
 // A value that is not a whole number from 0 to 86400000 is ignored (the
 // default holds). Shorter waits let tests run in seconds.
+//
+// One more setting serves tests only:
+//
+//   WENDAK_CLOCK_SPEED  1  how many times as fast as real time the process
+//                          clock runs (ticks, sleeps, timers, waits' time-outs,
+//                          the device's polling), a whole number from 1 to
+//                          1000; anything else is ignored. Above 1 the program
+//                          runs on a fast clock (platform/Clock.h), so that a
+//                          test lives through its notices and polling periods
+//                          in a fraction of the time.
 #pragma once
 
 #include <chrono>
@@ -24,6 +34,7 @@ struct TrackerSettings {
   std::chrono::milliseconds jobWait{5000};
   std::chrono::milliseconds windowLookup{10000};
   std::chrono::milliseconds handOffTimeout{30000};
+  unsigned clockSpeed = 1;
 
   // Reads the environment.
   static TrackerSettings FromEnvironment();

@@ -47,6 +47,30 @@ TEST(Clock, WaitsOnAManualClockTimeOutWithoutBlocking) {
   CloseHandle(event);
 }
 
+// A fast clock runs by itself, a thousand times as fast as real time here:
+// a minute of its sleep or of a wait's time-out passes in a fraction of the
+// real minute, and its ticks never go back.
+TEST(Clock, AFastClockRunsItsSpeedTimesAsFastAsRealTime) {
+  platform::FastClock fast(1000);
+  platform::ScopedClockOverride use(fast);
+  EXPECT_FALSE(platform::CurrentClock().IsReal());
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+
+  const auto started = std::chrono::steady_clock::now();
+  const ULONGLONG before = GetTickCount64();
+  Sleep(60000);
+  const ULONGLONG slept = GetTickCount64();
+  EXPECT_GE(slept - before, 60000u);
+  EXPECT_EQ(WaitForSingleObject(event, 60000), WAIT_TIMEOUT);
+  EXPECT_GE(GetTickCount64() - slept, 60000u);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << "two clock minutes";
+
+  SetEvent(event);
+  EXPECT_EQ(WaitForSingleObject(event, 60000), WAIT_OBJECT_0);
+  CloseHandle(event);
+}
+
 TEST(Clock, RealTicksMoveWithRealTime) {
   const ULONGLONG before = GetTickCount64();
   Sleep(20);

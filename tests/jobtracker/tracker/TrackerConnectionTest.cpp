@@ -24,6 +24,7 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "tests/jobtracker/RunningInstance.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -62,9 +63,40 @@ class TrackerConnectionTest : public jobtrackertest::RunningInstanceTest {
     uitest::PumpUntilIdle();
   }
 
+  int ConnectionState() const {
+    return Tracker()
+        .m_pDataModel->GetFeatureServices()
+        .GetOptionFeature(SettingIdentifier(421))
+        .GetValue()
+        .GetValueEnum();
+  }
+
+  // The device stops answering: the data model reads the connection as
+  // lost at the next refresh, and the listener posts the status change
+  // (which checks the connection) and the device state change. An event
+  // raised once the model holds the lost state is delivered after them, so
+  // its connection check is the last message to wait for.
+  void DeviceFallsSilent() {
+    m_device.SetBehaviour(testsupport::ScriptedDevice::Behaviour::kSilent);
+    Tracker().m_pDeviceInterface->ForcedRefreshDeviceStatus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ConnectionState() == 8203; }));
+    Tracker().m_pDataModel->GetFeatureServices().RaiseEvent(EventId(21041));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+      MSG message{};
+      return PeekMessageW(&message, Tracker().m_hDlg, WM_TRACKER_CHECK_CONNECTION, WM_TRACKER_CHECK_CONNECTION,
+                          PM_NOREMOVE) != FALSE;
+    }));
+  }
+
   // The state changes; while the activity window it brings up waits, the
   // scenario runs.
   void ActivityWindowFor(int state, const std::function<void(HWND)>& scenario) {
+    ActivityWindowAfter([&] { ConnectionBecomes(state); }, scenario);
+  }
+
+  // What the change brings up the activity window; the scenario runs while
+  // it waits.
+  void ActivityWindowAfter(const std::function<void()>& change, const std::function<void(HWND)>& scenario) {
     uitest::ModalScript script([](const std::string& failure) { ADD_FAILURE() << failure; });
     script.ExpectDialog(0, [&](HWND window) {
       EXPECT_EQ(Tracker().m_pActivityIndicator->GetWindow(), window);
@@ -77,7 +109,7 @@ class TrackerConnectionTest : public jobtrackertest::RunningInstanceTest {
         EndDialog(window, CActivityIndicator::kClosedByProgram);
       }
     });
-    ConnectionBecomes(state);
+    change();
     uitest::PumpUntilIdle();
     EXPECT_TRUE(script.AllMet());
     EXPECT_EQ(Tracker().m_pActivityIndicator, nullptr) << "deleted once the modal call returned";
@@ -166,6 +198,24 @@ TEST_F(TrackerConnectionTest, TenIdleMinutesWhileTheWindowShowsEndTheProgramInOr
   // program's own loop.
   EXPECT_TRUE(QuitPosted());
   EXPECT_TRUE(IsWindow(Tracker().m_hDlg)) << "the teardown destroys the tracker window";
+}
+
+// Not a state the device reports but a device that no longer answers: the
+// same window, and ten minutes of clock time later the program ends.
+TEST_F(TrackerConnectionTest, ASilentDeviceShowsTheActivityWindowAndEndsTheProgramAfterTenMinutes) {
+  // Each refresh of the silent device gives up after 300 ms of real time.
+  testsupport::ScopedEnvironment shortRequests("PLATFORM_DEVICE_TIMEOUT_MS", "300");
+  Start();
+  ActivityWindowAfter([&] { DeviceFallsSilent(); }, [&](HWND window) {
+    EXPECT_EQ(MessageOf(window), TextResourceLoader::LoadStringW(1170).Str());
+    EXPECT_EQ(ConnectionState(), 8203);
+    Pass(599999);
+    EXPECT_FALSE(Ended());
+    EXPECT_TRUE(IsWindowVisible(window)) << "the device is still silent";
+    Pass(20);
+    EXPECT_TRUE(Ended());
+  });
+  EXPECT_TRUE(QuitPosted());
 }
 
 TEST_F(TrackerConnectionTest, ConnectingAfter599SecondsStopsTheWatchAndIdleAgainStartsTenNewMinutes) {
