@@ -60,12 +60,6 @@ DWORD InUnit(const Dimension& length, int unit) {
   return NotNegative(length.GetValue(unit).GetLongValue(ROUND_TO_NEAREST));
 }
 
-DWORD ItemNumber(QOemPdev& pdev, LONG id) {
-  DWORD value = 0;
-  pdev.GetItem(id, value);
-  return value;
-}
-
 // The paper chosen as output paper for a booklet fitted to it: the media
 // size of the job's effective media; false when any part of it is missing.
 bool ChosenOutputPaper(QDevmode& job, Dimension& width, Dimension& height) {
@@ -95,8 +89,8 @@ void QelvoPsBookletVerticalFeature::FillJobRecord(const ProductData& productData
   QDevmode job(pdevobj->pPublicDM);
   const DEVMODEW& devmode = *pdevobj->pPublicDM;
   const HANDLE hPrinter = pdevobj->hPrinter;
-  const DWORD bookletMode = ItemNumber(pdev, QOEMPDEV_ITEM_BOOKLET_MODE);
-  const DWORD eco2Up = ItemNumber(pdev, QOEMPDEV_ITEM_VARIZ_2UP);
+  const DWORD bookletMode = pdev.GetItemNumber(QOEMPDEV_ITEM_BOOKLET_MODE);
+  const DWORD eco2Up = pdev.GetItemNumber(QOEMPDEV_ITEM_VARIZ_2UP);
 
   record.moduleHandle = services.ProcsetModule();
   record.procsetResourceId = PROCSET_RESOURCE_ID;
@@ -110,7 +104,7 @@ void QelvoPsBookletVerticalFeature::FillJobRecord(const ProductData& productData
   record.isCustomSize = services.IsCustomPageSize(hPrinter, job) ? 1 : 0;
   record.flipRotation = job.GetOptionValueFromAttributeBytes(FEAT_BOOKLET_FLIP) == VAL_FLIP;
   record.outlineStyle = job.GetOptionValueFromAttributeBytes(FEAT_NUP_BORDERS) == VAL_NUP_MARGIN_PATCH ? OUTLINE_BORDERS : 0;
-  record.rotate180 = ItemNumber(pdev, QOEMPDEV_ITEM_INTERNAL_ROTATION_APPLIED) == 0;
+  record.rotate180 = pdev.GetItemNumber(QOEMPDEV_ITEM_INTERNAL_ROTATION_APPLIED) == 0;
   record.rotatePagelets180 = FALSE;
   record.pageletsPerSide = PAGELETS_PER_SIDE;
   if (eco2Up == 1) {

@@ -76,12 +76,6 @@ DWORD MediaOption(QDevmode& devmode, AttributeBytesFeatureId feature) {
   return static_cast<DWORD>(media.GetOptionValue(feature));
 }
 
-DWORD ItemNumber(QOemPdev& pdev, LONG item) {
-  DWORD value = 0;
-  pdev.GetItem(item, value);
-  return value;
-}
-
 // The walk-up job's port: a redirect file unless the port is the NUL port
 // or an existing file; then the walk-up collation from items 57 and 56.
 void DecideWalkUp(QOemPdev& pdev, QDevmode& devmode, MsFeatureManager& features) {
@@ -105,10 +99,10 @@ void DecideWalkUp(QOemPdev& pdev, QDevmode& devmode, MsFeatureManager& features)
     Q_TRACE(DebugMessageCategory::INFO, u"Walkup Workflow sDevRedirectJobName is %s", redirectName);
   }
 
-  if (ItemNumber(pdev, QOEMPDEV_ITEM_DRIVER_COLLATION) != 0) pdev.m_fDriverCollation = 1;
+  if (pdev.GetItemNumber(QOEMPDEV_ITEM_DRIVER_COLLATION) != 0) pdev.m_fDriverCollation = 1;
   const DWORD jobCollation = Option(devmode, FEAT_COLLATION);
   const DWORD outputFormat = features.GetMsOptionFeatureValue(FEAT_MS_PS_OUTPUT_FORMAT);
-  const DWORD deviceCollation = ItemNumber(pdev, QOEMPDEV_ITEM_COLLATION_SETTING);
+  const DWORD deviceCollation = pdev.GetItemNumber(QOEMPDEV_ITEM_COLLATION_SETTING);
   pdev.m_adwJobSettings[JOB_SETTING_JOB_COLLATION] = jobCollation;
   pdev.m_adwJobSettings[JOB_SETTING_OUTPUT_FORMAT] = outputFormat;
   pdev.m_adwJobSettings[JOB_SETTING_DEVICE_COLLATION] = deviceCollation;
@@ -263,7 +257,8 @@ void DecideLayout(HANDLE hPrinter, QOemPdev& pdev, QPdlInsertionData& list, DEVM
   LayoutFeatureManager layout;
   layout.Initialize(hPrinter, devmode);
   layout.Handle_STARTPAGE(devmode, pdev);
-  if (ItemNumber(pdev, QOEMPDEV_ITEM_REBUILD_INSERTIONS) != 0 || ItemNumber(pdev, QOEMPDEV_ITEM_ROTATION_REBUILD) != 0) {
+  if (pdev.GetItemNumber(QOEMPDEV_ITEM_REBUILD_INSERTIONS) != 0 ||
+      pdev.GetItemNumber(QOEMPDEV_ITEM_ROTATION_REBUILD) != 0) {
     list.RequestRebuild();
   }
 }

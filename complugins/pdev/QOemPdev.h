@@ -56,6 +56,12 @@ class QOemPdev : public PdevItemStore {
   bool GetItem(LONG id, CQString& value) override;
   bool GetItem(LONG id, DWORD& value) override;
   bool GetItem(LONG id, ByteBuffer& value) override;
+  // The number form of an item, 0 when it is absent.
+  DWORD GetItemNumber(LONG id) {
+    DWORD value = 0;
+    GetItem(id, value);
+    return value;
+  }
   // The number form stores 4 bytes little-endian, the text form the UTF-16
   // code units and a 16-bit zero; both through the bytes form, the one
   // primitive setter. Storing item 1 then stores an empty item 22 through

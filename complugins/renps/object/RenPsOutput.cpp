@@ -19,12 +19,6 @@
 
 namespace {
 
-DWORD ItemNumber(QOemPdev& pdev, LONG id) {
-  DWORD value = 0;
-  pdev.GetItem(id, value);
-  return value;
-}
-
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE RenPs::WritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten) {
@@ -47,7 +41,7 @@ HRESULT RenPs::HandleWritePrinterForPs(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuff
   if (pBuf != nullptr && cbBuffer != 0 && !m_fFirstBufferHandled) {
     QOemPdev* pPdev = PdevStateOf(pdevobj);
     if (pPdev != nullptr) {
-      const DWORD sideJob = ItemNumber(*pPdev, QOEMPDEV_ITEM_WATERMARK_SIDE_JOB);
+      const DWORD sideJob = pPdev->GetItemNumber(QOEMPDEV_ITEM_WATERMARK_SIDE_JOB);
       outputroad::SetEncryptionBypass(*pPdev, sideJob != 0);
       if (sideJob != 0) {
         Q_TRACE(DebugMessageCategory::INFO,
