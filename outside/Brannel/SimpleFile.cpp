@@ -3,7 +3,7 @@
 #include "platform/Files.h"
 #include "platform/HandleTable.h"
 
-SimpleFile::SimpleFile(const CQString& path, int encodingMode) : m_path(path), m_encodingMode(encodingMode) {}
+SimpleFile::SimpleFile(const CQString& path) : m_path(path) {}
 
 bool SimpleFile::WriteToTheEndOfFile(const BYTE* bytes, DWORD count) const {
   if (bytes == nullptr && count != 0) return false;

@@ -1,8 +1,5 @@
-// SimpleFile: one file named by its path, read or written whole in one
-// call.
-//
-// Encoding mode 0, the only one so far, takes and gives the bytes as they
-// are.
+// SimpleFile: one file named by its path, written in one call; the bytes
+// go to the file as they are.
 #pragma once
 
 #include "outside/Brannel/CQString.h"
@@ -10,7 +7,7 @@
 
 class SimpleFile {
  public:
-  explicit SimpleFile(const CQString& path, int encodingMode = 0);
+  explicit SimpleFile(const CQString& path);
 
   // Appends the bytes at the end of the file, which must exist (it is never
   // created). True only when every byte was written and the file closed
@@ -22,5 +19,4 @@ class SimpleFile {
 
  private:
   CQString m_path;
-  int m_encodingMode;
 };

@@ -133,12 +133,20 @@ struct DeviceInterface::Impl {
   bool stopping = false;
   std::thread thread;
 
+  // The body of the device's 200 reply to a request for path; nothing
+  // without a device or a good reply.
+  std::optional<std::string> Get(const std::string& path) const {
+    if (!endpoint) return std::nullopt;
+    std::optional<platform::HttpReply> reply = platform::HttpGet(*endpoint, path, limits);
+    if (!reply || reply->status != 200) return std::nullopt;
+    return std::move(reply->body);
+  }
+
   // Asks the device; nothing when it does not answer.
   std::optional<DeviceState> Ask() const {
-    if (!endpoint) return std::nullopt;
-    std::optional<platform::HttpReply> reply = platform::HttpGet(*endpoint, kStatePath, limits);
-    if (!reply || reply->status != 200) return std::nullopt;
-    return ParseDeviceStateDocument(reply->body);
+    const std::optional<std::string> body = Get(kStatePath);
+    if (!body) return std::nullopt;
+    return ParseDeviceStateDocument(*body);
   }
 
   // Asks the device and keeps what came; the state it gave, or nothing.
@@ -274,10 +282,9 @@ bool DeviceInterface::FindCompletedTessalJob(JobStatus::_CompletedJob& job) cons
 
 int DeviceInterface::DeleteActivePrintJob(int jobId) {
   if (jobId == 0 || !m_impl->endpoint) return CANCEL_NOT_SENT;
-  const std::string path = kCancelPath + std::to_string(jobId);
-  std::optional<platform::HttpReply> reply = platform::HttpGet(*m_impl->endpoint, path, m_impl->limits);
-  if (!reply || reply->status != 200) return CANCEL_NO_ANSWER;
-  const std::optional<int> result = coldra::detail::ParseCancelAnswerDocument(reply->body);
+  const std::optional<std::string> body = m_impl->Get(kCancelPath + std::to_string(jobId));
+  if (!body) return CANCEL_NO_ANSWER;
+  const std::optional<int> result = coldra::detail::ParseCancelAnswerDocument(*body);
   if (!result) return CANCEL_NO_ANSWER;
   // The job list changes with a cancel: the model hears of it soon.
   if (*result == 0) ForcedRefreshDeviceStatus();

@@ -56,20 +56,20 @@ std::optional<DeviceSettingValue> ReadSetting(const Json& entry) {
   return setting;
 }
 
+std::optional<CQString> Text(const Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  return CQString(platform::Utf8ToUtf16(value.get<std::string>()));
+}
+
 // {"tag": text, "outcome": value number}, both required.
 std::optional<EndedDeviceJob> ReadEndedJob(const Json& entry) {
   if (!entry.is_object() || entry.size() != 2 || !entry.contains("tag") || !entry.contains("outcome")) {
     return std::nullopt;
   }
-  if (!entry["tag"].is_string()) return std::nullopt;
+  const std::optional<CQString> tag = Text(entry["tag"]);
   const std::optional<int> outcome = WholeNumber(entry["outcome"], 1);
-  if (!outcome) return std::nullopt;
-  return EndedDeviceJob{CQString(platform::Utf8ToUtf16(entry["tag"].get<std::string>())), *outcome};
-}
-
-std::optional<CQString> Text(const Json& value) {
-  if (!value.is_string()) return std::nullopt;
-  return CQString(platform::Utf8ToUtf16(value.get<std::string>()));
+  if (!tag || !outcome) return std::nullopt;
+  return EndedDeviceJob{*tag, *outcome};
 }
 
 // "YYYY-MM-DDTHH:MM:SSZ", a UTC time.
@@ -204,19 +204,9 @@ std::optional<DeviceState> ParseDeviceStateDocument(std::string_view body) {
       if (!value.is_boolean()) return std::nullopt;
       state.tracksJobs = value.get<bool>();
     } else if (name == "settings") {
-      if (!value.is_array()) return std::nullopt;
-      for (const Json& entry : value) {
-        std::optional<DeviceSettingValue> setting = ReadSetting(entry);
-        if (!setting) return std::nullopt;
-        state.settings.push_back(std::move(*setting));
-      }
+      if (!Entries(value, state.settings, ReadSetting)) return std::nullopt;
     } else if (name == "endedJobs") {
-      if (!value.is_array()) return std::nullopt;
-      for (const Json& entry : value) {
-        std::optional<EndedDeviceJob> ended = ReadEndedJob(entry);
-        if (!ended) return std::nullopt;
-        state.endedJobs.push_back(std::move(*ended));
-      }
+      if (!Entries(value, state.endedJobs, ReadEndedJob)) return std::nullopt;
     } else if (name == "jobs") {
       if (!Entries(value, state.jobs, ReadJob)) return std::nullopt;
     } else if (name == "alerts") {
