@@ -7,20 +7,11 @@
 #include "complugins/pdev/PdevState.h"
 #include "complugins/pdev/QOemPdev.h"
 #include "complugins/pdev/QOemPdevItemId.h"
-#include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/QelvoTrace.h"
 #include "outside/Brannel/SimpleFile.h"
 #include "platform/FileSystem.h"
 
 namespace {
-
-// An item of the store read as a number through its byte form: absent or
-// empty reads as 0.
-LONG ItemAsLong(QOemPdev& pdev, LONG id) {
-  ByteBuffer value;
-  if (!pdev.GetItem(id, value)) return 0;
-  return value.getAsLongValue();
-}
 
 // A plain file: neither a folder nor a symbolic link.
 bool IsPlainFile(const CQString& path) {
@@ -51,11 +42,11 @@ class ImposedFile {
 }  // namespace
 
 LONG QelvoPsBookletVerticalFeature::IsBookletJob(QOemPdev& pdev) {
-  return ItemAsLong(pdev, QOEMPDEV_ITEM_BOOKLET_MODE);
+  return static_cast<LONG>(pdev.GetItemNumber(QOEMPDEV_ITEM_BOOKLET_MODE));
 }
 
 LONG QelvoPsBookletVerticalFeature::IsBookletJobAlternate(QOemPdev& pdev) {
-  return ItemAsLong(pdev, QOEMPDEV_ITEM_VARIZ_2UP);
+  return static_cast<LONG>(pdev.GetItemNumber(QOEMPDEV_ITEM_VARIZ_2UP));
 }
 
 HRESULT QelvoPsBookletVerticalFeature::PostProcessAndRespoolPSAdvLayoutJob(const ProductData& productData,

@@ -20,6 +20,7 @@
 #include "outside/WorkflowLibrary/WorkflowBase.h"
 #include "platform/DeviceObject.h"
 #include "platform/Devmode.h"
+#include "platform/PrinterDriverDescription.h"
 #include "platform/PrinterPluginModel.h"
 
 namespace {
@@ -60,8 +61,6 @@ struct ImageableArea {
   LONG cy;
 };
 static_assert(sizeof(ImageableArea) == 16);
-
-bool IsPostScriptDriver(ULONGLONG driverType) { return (driverType & 0x200) != 0; }
 
 // An edge moved inwards by a margin (towards the end of the axis for the
 // left and top edges, towards its start for the right and bottom ones),
@@ -180,7 +179,7 @@ bool LayoutFeatureManager::IsLayoutConditionMet(HANDLE hPrinter, QDevmode& qDevm
   if (!fFitToOutputPaper && !fScaled) return false;
 
   const ULONGLONG driverType = PrintDriver::GetDriverCapability(hPrinter, PrintDriver::CAPABILITY_PDL_MASK);
-  return IsPostScriptDriver(driverType) && QelvoPsBookletVerticalFeature::IsBookletJob(pdev) == 0 &&
+  return (driverType & platform::kDriverPdlPostScript) != 0 && QelvoPsBookletVerticalFeature::IsBookletJob(pdev) == 0 &&
          (nup == VAL_ONE_PAGE_PER_SHEET || nup == VAL_UNSPECIFIED);
 }
 
@@ -191,7 +190,7 @@ void LayoutFeatureManager::Handle_PSINJECT_ENDSETUP(QDevmode& qDevmode, DEVOBJ* 
             u"LayoutFeatureManager::Handle_PSINJECT_ENDSETUP():  Invalid argument, NULL pdevobj and/or pOEMHelp.");
   }
   Initialize(pdevobj->hPrinter, qDevmode);
-  if (!IsPostScriptDriver(m_ullDriverType) || m_eNup == VAL_ONE_PAGE_PER_SHEET) return;
+  if ((m_ullDriverType & platform::kDriverPdlPostScript) == 0 || m_eNup == VAL_ONE_PAGE_PER_SHEET) return;
 
   char text[NUP_PATCH_BUFFER + 1] = {};
   DWORD length = 0;

@@ -4,6 +4,7 @@
 
 #include "complugins/layout/LayoutFeatureManager.h"
 #include "outside/Brannel/CQString.h"
+#include "platform/PrinterDriverDescription.h"
 #include "platform/WinTypes.h"
 
 namespace layoutrotation {
@@ -62,7 +63,7 @@ constexpr DWORD VAL_KWRT_LANDSCAPE_TURN = 10319;
 constexpr DWORD VAL_FIRST_USER_PAGE_SIZE = 11349;
 
 // Driver-type bits of the devmode mapper's access object.
-constexpr ULONGLONG DRIVER_POSTSCRIPT = 0x200;
+constexpr ULONGLONG DRIVER_POSTSCRIPT = platform::kDriverPdlPostScript;
 constexpr ULONGLONG DRIVER_PCL = 0xC0;
 
 // Controller families.

@@ -78,8 +78,7 @@ bool LayoutFeatureManager::IsInternalRotate180Needed(const ProductData& product,
                                                      MsDevmodeValueMapper& mapper, QOemPdev& pdev, HANDLE hPrinter,
                                                      bool fIncludeFirstPage) {
   if (Option(job, FEAT_JOB_TYPE) == VAL_FAX_JOB) return false;
-  DWORD dwWatermarkSideJob = 0;
-  if (pdev.GetItem(QOEMPDEV_ITEM_WATERMARK_SIDE_JOB, dwWatermarkSideJob) && dwWatermarkSideJob != 0) return false;
+  if (pdev.GetItemNumber(QOEMPDEV_ITEM_WATERMARK_SIDE_JOB) != 0) return false;
   if ((mapper.GetMsDevmode().GetPdlBits() & DRIVER_POSTSCRIPT) != 0) {
     const DWORD eOutputFormat = mapper.GetMsOptionFeatureValue(FEAT_MS_PS_OUTPUT_FORMAT);
     if (eOutputFormat == VAL_EPS_OUTPUT || eOutputFormat == VAL_ARCHIVE_OUTPUT) return false;

@@ -40,14 +40,6 @@ constexpr UINT kTextOtherJobLink = 1301;
 
 CQString Text(UINT id) { return TextResourceLoader::LoadStringW(id); }
 
-CQString WithoutQuotes(const CQString& text) {
-  std::u16string kept;
-  for (char16_t unit : text.View()) {
-    if (unit != u'"') kept.push_back(unit);
-  }
-  return CQString(kept);
-}
-
 // A value's text form for the reports.
 CQString ValueText(int value) { return ValueId(value).GetValueName(); }
 
@@ -56,8 +48,8 @@ CQString ValueText(int value) { return ValueId(value).GetValueName(); }
 bool TrackerDlg::Preference(const WCHAR* name) const { return jobtracker::ReadNoticePreference(m_User, name); }
 
 void TrackerDlg::AddJobToTrack(CQString displayName, CQString tag, CQString ownerWindow) {
-  tag = WithoutQuotes(tag);
-  ownerWindow = WithoutQuotes(ownerWindow);
+  tag.Replace(u"\"", u"");
+  ownerWindow.Replace(u"\"", u"");
   // A decimal window handle, as _wtoi reads it; 0 when there is no number.
   const LONG_PTR owner = _wtoi(ownerWindow.GetString());
   TrackedJob job{displayName, tag, ownerWindow};
