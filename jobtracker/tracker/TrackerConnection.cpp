@@ -68,8 +68,7 @@ void TrackerDlg::OnStatusChanged() {
 }
 
 void TrackerDlg::OnJobsChanged() {
-  CheckJobsNeedingAttention();
-  CheckJobsToTrack();
+  RunBothJobChecks();
   {
     WaitCursor waiting;
     if (TabBase* page = CurrentPage()) page->RefreshJobList();

@@ -98,9 +98,13 @@ class TrackerDlg {
   // last one gone sets polling back to m_nIdleRefreshInterval.
   // CheckJobsNeedingAttention raises notices for held jobs and device
   // alerts of jobs not yet notified. Both do nothing without a data model.
+  // RunBothJobChecks reads the device's lists once for the two.
   void AddJobToTrack(CQString displayName, CQString tag, CQString ownerWindow);
   void CheckJobsToTrack();
   void CheckJobsNeedingAttention();
+  void RunBothJobChecks();
+  void CheckJobsToTrack(const jobtracker::DeviceSnapshot& device);
+  void CheckJobsNeedingAttention(const jobtracker::DeviceSnapshot& device);
   // The notification members: each reads its preferences first (and, but
   // for NotifyOtherJob, needs m_bNotificationsEnabled) and raises nothing
   // when they are off.

@@ -60,8 +60,7 @@ void TrackerDlg::AddJobToTrack(CQString displayName, CQString tag, CQString owne
   if (m_pDeviceInterface != nullptr) {
     m_pDeviceInterface->SetRefreshInterval(kTrackingRefreshInterval, kTrackingRefreshInterval);
   }
-  CheckJobsNeedingAttention();
-  CheckJobsToTrack();
+  RunBothJobChecks();
   if (owner != 0) SetForegroundWindow(reinterpret_cast<HWND>(owner));
 }
 
@@ -74,10 +73,21 @@ JobMatch TrackerDlg::LookUpCompletedJob(const TrackedJob& job) {
   return jobtracker::MatchCompletedOutcome(completed.nOutcome);
 }
 
+void TrackerDlg::RunBothJobChecks() {
+  if (m_pDataModel == nullptr) return;
+  const jobtracker::DeviceSnapshot device = jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices());
+  CheckJobsNeedingAttention(device);
+  CheckJobsToTrack(device);
+}
+
 void TrackerDlg::CheckJobsToTrack() {
   if (m_pDataModel == nullptr || m_jobs.empty()) return;
+  CheckJobsToTrack(jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices()));
+}
+
+void TrackerDlg::CheckJobsToTrack(const jobtracker::DeviceSnapshot& device) {
+  if (m_jobs.empty()) return;
   m_bWaitForNotice = m_jobs.front().waitForNotice;
-  const jobtracker::DeviceSnapshot device = jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices());
   const int family = m_ProductData.GetControllerFamily(true);
   const bool searchesByTag = !m_ProductData.GetInfo(u"QBDS_SUPPORT").IsBlank();
   // Each record once, first to last; a removed record's place is taken by
@@ -149,7 +159,10 @@ void TrackerDlg::RaiseMatchNotice(const TrackedJob& job, const JobMatch& match) 
 
 void TrackerDlg::CheckJobsNeedingAttention() {
   if (m_pDataModel == nullptr) return;
-  const jobtracker::DeviceSnapshot device = jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices());
+  CheckJobsNeedingAttention(jobtracker::ReadDeviceSnapshot(m_pDataModel->GetFeatureServices()));
+}
+
+void TrackerDlg::CheckJobsNeedingAttention(const jobtracker::DeviceSnapshot& device) {
   const bool notifyOthers = Preference(kNotifyOnOtherJobs);
   CQString alertText;
   bool alertNoticesOn = false;
