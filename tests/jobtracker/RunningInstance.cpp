@@ -3,14 +3,17 @@
 #include <string>
 
 #include "jobtracker/startup/ProgramResources.h"
+#include "jobtracker/startup/TrackerMessages.h"
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/TextResourceLoader.h"
+#include "outside/Coldra/DeviceInterface.h"
 #include "platform/MachineDirectory.h"
 #include "platform/Modules.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TextLibraries.h"
+#include "tests/support/WaitUntil.h"
 
 namespace jobtrackertest {
 
@@ -31,6 +34,19 @@ void RunningInstanceTest::StartInstance(const char16_t* commandLine) {
   m_master = std::make_unique<Master>();
   ASSERT_TRUE(m_master->Initialize(commandLine));
   ASSERT_NE(g_hMainWnd, nullptr);
+}
+
+void RunningInstanceTest::RefreshChangedJobList() {
+  TrackerDlg& tracker = *m_master->m_pTrackerDlg;
+  MSG message{};
+  while (PeekMessageW(&message, tracker.m_hDlg, jobtracker::WM_TRACKER_JOBS_CHANGED,
+                      jobtracker::WM_TRACKER_JOBS_CHANGED, PM_REMOVE)) {
+  }
+  tracker.m_pDeviceInterface->ForcedRefreshDeviceStatus();
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    return PeekMessageW(&message, tracker.m_hDlg, jobtracker::WM_TRACKER_JOBS_CHANGED,
+                        jobtracker::WM_TRACKER_JOBS_CHANGED, PM_NOREMOVE) != FALSE;
+  }));
 }
 
 void RunningInstanceTest::EndInstance() {

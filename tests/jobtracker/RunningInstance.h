@@ -26,6 +26,13 @@ class RunningInstanceTest : public ::testing::Test {
   void StartInstance(const char16_t* commandLine = u"\"Qelvo Office Colour\" \"/s\"");
   // Ends the instance as the teardown of wWinMain does, and forgets it.
   void EndInstance();
+  // Asks the device now and waits until the tracker window is told that
+  // the job list changed. The listener posts that once the model's whole
+  // bundle of changes is in, so the model then holds the device's lists
+  // complete (reading them while the refresh thread writes could see a job
+  // without its fields). Such messages already queued are taken off first;
+  // the device must give another job list than the model has.
+  void RefreshChangedJobList();
 
   testsupport::TempMachineDirectory m_machine;
   testsupport::ScriptedDevice m_device;

@@ -34,7 +34,6 @@
 #include "tests/support/SampleMachine.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TextEdits.h"
-#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -94,9 +93,8 @@ class JobListPagesTest : public jobtrackertest::RunningInstanceTest {
   // The device's list changed: waits until the model has it.
   void DeviceGives(const std::vector<std::string>& jobs) {
     m_device.SetJobs(List(jobs));
-    Tracker().m_pDeviceInterface->ForcedRefreshDeviceStatus();
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return Features().GetListOfValues(SettingIdentifier(866)).GetNumItems() == jobs.size(); }));
+    ASSERT_NO_FATAL_FAILURE(RefreshChangedJobList());
+    ASSERT_EQ(Features().GetListOfValues(SettingIdentifier(866)).GetNumItems(), jobs.size());
   }
 
   static std::vector<std::string> Column(const ListViewBase& list, int column) {

@@ -109,7 +109,9 @@ TEST(ListenerTest, EachNotificationPostsItsMessagesOncePerBundleInOrder) {
     EXPECT_EQ(target.Take(), c.posted);
     const auto assertions = reports.AssertionsFrom("Listener::ProcessNotification");
     ASSERT_EQ(assertions.size(), c.reports);
-    if (c.reports != 0) EXPECT_EQ(assertions[0].expression, CQString(u"poNotification"));
+    if (c.reports != 0) {
+      EXPECT_EQ(assertions[0].expression, CQString(u"poNotification"));
+    }
   }
 }
 

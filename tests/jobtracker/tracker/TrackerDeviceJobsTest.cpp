@@ -13,14 +13,11 @@
 #include "jobtracker/tracker/TrackerDlg.h"
 #include "outside/Brannel/TextResourceLoader.h"
 #include "outside/Brannel/User.h"
-#include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/DeviceInterface.h"
-#include "outside/Coldra/FeatureServices.h"
 #include "tests/jobtracker/RecordingNotice.h"
 #include "tests/jobtracker/RunningInstance.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TextEdits.h"
-#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -59,12 +56,7 @@ class TrackerDeviceJobsTest : public jobtrackertest::RunningInstanceTest {
     m_device.SetJobs(jobs);
     m_device.SetState("\"connection\": 8202, \"tracksJobs\": true" +
                       (alerts.empty() ? std::string() : ", \"alerts\": " + alerts));
-    Tracker().m_pDeviceInterface->ForcedRefreshDeviceStatus();
-    FeatureServices& features = Tracker().m_pDataModel->GetFeatureServices();
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-      return features.GetListOfValues(SettingIdentifier(866)).GetNumItems() > 0 &&
-             (alerts.empty() || features.GetListOfValues(SettingIdentifier(879)).GetNumItems() > 0);
-    }));
+    ASSERT_NO_FATAL_FAILURE(RefreshChangedJobList());
     Tracker().CheckJobsNeedingAttention();
     Tracker().CheckJobsToTrack();
   }
