@@ -56,6 +56,12 @@ TrackerDlg::~TrackerDlg() {
   // No notification reaches the object once it goes.
   m_pListener.reset();
   m_bPagesCreated = false;
+  // The tab control may outlive the object: it gets its own procedure back
+  // and no longer names the object.
+  if (m_hTabCtrl != nullptr && IsWindow(m_hTabCtrl) && m_pfnTabCtrlProc != nullptr) {
+    SetWindowLongPtrW(m_hTabCtrl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnTabCtrlProc));
+    SetWindowLongPtrW(m_hTabCtrl, GWLP_USERDATA, 0);
+  }
   if (g_hKeyboardHook != nullptr) {
     UnhookWindowsHookEx(g_hKeyboardHook);
     g_hKeyboardHook = nullptr;
