@@ -191,5 +191,23 @@ TEST(CommandDispatcher, WithoutAPdevStateNothingIsTouched) {
   EXPECT_EQ(job.Stream(), "");
 }
 
+TEST(CommandDispatcher, TheWorkflowLibraryMayTakeEveryPoint) {
+  CommandJob job;
+  job.SetFamily(8434);
+  job.SetStreamStartStandIns("%%TicketMarker\n", false);
+  // The library's answer to Command: S_FALSE, a point it has handled.
+  job.EditMachineFile("printers/Qelvo Office Colour/printer.def", "[PrinterData PrinterDriverData]\n",
+                      "[PrinterData PrinterDriverData\\WorkflowLibrary]\nCommandResult = REG_DWORD 1\n\n"
+                      "[PrinterData PrinterDriverData]\n");
+  job.Start();
+  job.State().SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
+  for (DWORD index : {PSINJECT_BEGINSTREAM, PSINJECT_BEGINPROLOG, PSINJECT_ENDPAGESETUP, PSINJECT_ENDSTREAM, DWORD{50}}) {
+    DWORD result = 0;
+    EXPECT_EQ(job.Command(index, result), S_FALSE) << index;
+    EXPECT_EQ(result, ERROR_SUCCESS) << index;
+  }
+  EXPECT_EQ(job.Stream(), "") << "the library wrote what it wanted itself";
+}
+
 }  // namespace
 }  // namespace commandtest
