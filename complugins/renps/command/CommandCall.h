@@ -45,6 +45,7 @@
 class MsFeatureManager;
 class ProductData;
 class QOemPdevPs;
+class QPSInsertionCode;
 class RenPs;
 class WorkflowBase;
 
@@ -81,7 +82,7 @@ class CommandCall {
   HRESULT HandleEndPageSetup();
   HRESULT HandleShowPage();
   HRESULT HandleNothing();
-  void SendPageSetupDiagnosticLine();
+  void SendPageSetupDiagnosticLine(QPSInsertionCode& generator);
 
   // --- Writes through the driver (CommandCall.cpp)
   void Write(const BYTE* pBytes, DWORD cbBytes);

@@ -162,19 +162,18 @@ HRESULT CommandCall::HandleEndStream() {
 HRESULT CommandCall::HandleBeginPageSetup() {
   if (!m_oView) return S_OK;
   QPSInsertionCode generator(m_fWorkflow ? m_plugin.m_oWorkflowWrapper.GetWorkflowPtr() : nullptr);
-  if (QelvoUtilities::ProcmonDiagnosticMessagesEnabled()) SendPageSetupDiagnosticLine();
+  if (QelvoUtilities::ProcmonDiagnosticMessagesEnabled()) SendPageSetupDiagnosticLine(generator);
   std::string fill;
   generator.GetBackgroundFillForHighlightColor(fill, *m_oView);
   Write(fill);
   return S_OK;
 }
 
-void CommandCall::SendPageSetupDiagnosticLine() {
+void CommandCall::SendPageSetupDiagnosticLine(QPSInsertionCode& generator) {
   if (!m_fWorkflow || !m_apFeatureManager) return;
   ApplicationFeatureServicesBase* pServices =
       m_plugin.GetApplicationFeatureServices(PrinterHandle(), m_oView->GetPPublicDevmode());
   if (pServices == nullptr) return;
-  QPSInsertionCode generator(m_plugin.m_oWorkflowWrapper.GetWorkflowPtr());
   generator.GetTrayAndMediaTypeFromTraySelection(PrinterHandle(), m_pdev, *m_oView, *m_apFeatureManager);
   PageSetupDiagnosticFacts facts;
   facts.dwPage = m_dwPage;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "complugins/pdev/QOemPdevItemId.h"
+#include "outside/Brannel/QelvoUtilitiesPrinting.h"
 #include "platform/WinError.h"
 #include "tests/complugins/renps/command/CommandJob.h"
 #include "tests/support/ReportRecorder.h"
@@ -207,6 +208,23 @@ TEST(CommandDispatcher, TheWorkflowLibraryMayTakeEveryPoint) {
     EXPECT_EQ(result, ERROR_SUCCESS) << index;
   }
   EXPECT_EQ(job.Stream(), "") << "the library wrote what it wanted itself";
+}
+
+TEST(CommandDispatcher, TheEmfDespoolingPolicyRunsAtTheStartOfTheStreamOnly) {
+  CommandJob job;
+  job.Start();
+  // The policy counts the kind of process it runs in at every run.
+  auto processCounts = [] {
+    const CQString printer(SAMPLE_PRINTER);
+    ULONGLONG sum = 0;
+    for (DWORD counter : {67, 68, 71}) sum += QelvoUtilities::GetProcmonDiagnosticCounter(printer, counter);
+    return sum;
+  };
+  const ULONGLONG before = processCounts();
+  job.RunPoints({PSINJECT_PSADOBE, PSINJECT_BEGINPROLOG, PSINJECT_ENDPAGESETUP, PSINJECT_ENDSTREAM});
+  EXPECT_EQ(processCounts(), before);
+  job.RunPoints({PSINJECT_BEGINSTREAM});
+  EXPECT_GT(processCounts(), before);
 }
 
 }  // namespace
