@@ -1,8 +1,9 @@
 // A core PostScript driver's service interface for tests: every
 // DrvWriteSpoolBuf is kept (the PDEV and the bytes), and the answer can be
-// set to a failure. The other operation answers E_NOTIMPL.
+// set to a failure or made to throw. The other operation answers E_NOTIMPL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class RecordingOemDriver final : public IPrintOemDriverPS {
   // The answer of the next writes (S_OK until set); a failed write is
   // still recorded.
   HRESULT answer = S_OK;
+  // Runs inside each write after it is recorded (a test's fault, such as
+  // an exception thrown out of the driver).
+  std::function<void()> onWrite;
 };
 
 }  // namespace testsupport

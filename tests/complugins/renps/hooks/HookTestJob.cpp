@@ -1,5 +1,7 @@
 #include "tests/complugins/renps/hooks/HookTestJob.h"
 
+#include "complugins/devmode/QDevmode.h"
+#include "outside/Brannel/DeviceSettingsManager.h"
 #include "platform/Spooler.h"
 
 namespace plugintest {
@@ -36,6 +38,16 @@ bool HookTestJob::Enable(testsupport::RecordingCoreDdi& core) {
   m_surface = SURFOBJ{};
   m_surface.dhpdev = &m_pdev;
   return true;
+}
+
+void HookTestJob::StoreDevmodeItem(WORD id, const ByteBuffer& value) {
+  QDevmode writer(Devmode().Public());
+  writer.StoreItem(id, value);
+  ASSERT_TRUE(writer.GenerateBinary());
+}
+
+void HookTestJob::SetDeviceSettings(const AttributeBytesRawList& settings) {
+  ASSERT_EQ(DeviceSettingsManager::StoreDeviceSettingsInStorage(m_machine.Printer(), settings), ERROR_SUCCESS);
 }
 
 DWORD HookTestJob::StartSpoolerJob(const std::u16string& documentName) {
