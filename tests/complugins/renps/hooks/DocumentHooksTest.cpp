@@ -6,14 +6,18 @@
 // rest of the hook going.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "complugins/devmode/QDevmode.h"
 #include "outside/Brannel/PrintJob.h"
+#include "platform/MachineDirectory.h"
 #include "platform/Spooler.h"
+#include "platform/SpoolerJobRecord.h"
 #include "platform/SpoolerFailures.h"
 #include "tests/complugins/renps/hooks/HookTestJob.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/TestFiles.h"
 
 namespace plugintest {
 namespace {
@@ -306,6 +310,47 @@ TEST_F(DocumentHooksTest, AnExceptionSkipsOnlyItsPartAndTheCoreFunctionsStillAns
   EXPECT_EQ(exceptions[1].method, "OEMSendPage");
   EXPECT_EQ(exceptions[2].method, "OEMStartDoc");
   EXPECT_EQ(State().GetItemNumber(QOEMPDEV_ITEM_PAGE_COUNT), 1u) << "SendPage's own part ran";
+}
+
+TEST_F(DocumentHooksTest, EndDocEndsARedirectedJobWithItsByteUnlessTheStreamsEndSentIt) {
+  struct Case {
+    const char* what;
+    bool sentAtEndOfStream;  // item 9 already set
+    bool ended;
+  } cases[] = {
+      {"EndDoc sends the byte", false, true},
+      {"the end of the stream sent it", true, false},
+  };
+  const std::string body = "%!PS-Adobe-3.0\n%%Page: 1 1\nshowpage\n%%EOF\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingCoreDdi core;
+    ASSERT_TRUE(Enable(core));
+    const DWORD jobId = StartSpoolerJob(u"redirected");
+    ASSERT_TRUE(StartDoc(u"redirected", jobId));
+    ASSERT_TRUE(StartPage());
+    // The job goes to a redirect file for post-processing.
+    State().SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
+    std::string bytes = body;
+    DWORD written = 0;
+    ASSERT_EQ(Plugin().WritePrinter(&Pdev(), bytes.data(), static_cast<DWORD>(bytes.size()), &written), S_OK);
+    ASSERT_TRUE(SendPage());
+    EXPECT_FALSE(testsupport::FolderEntries(platform::CurrentUserRedirectFolder()).empty());
+    if (c.sentAtEndOfStream) State().SetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, DWORD{1});
+    ASSERT_TRUE(EndDoc());
+    EXPECT_EQ(testsupport::FolderEntries(platform::CurrentUserRedirectFolder()).empty(), c.ended)
+        << "the end of the job closes and hands on the redirect file";
+    EXPECT_TRUE(Stream().empty()) << "the byte never goes through DrvWriteSpoolBuf";
+    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
+    EndDocPrinter(Printer());
+    if (c.ended) {
+      const std::string spooled = testsupport::ReadWholeFile(platform::JobDataFile(jobId));
+      EXPECT_NE(spooled.find(body), std::string::npos) << "the redirected job reaches the spooler";
+    }
+    for (const auto& entry : testsupport::FolderEntries(platform::CurrentUserRedirectFolder())) {
+      std::filesystem::remove(entry);
+    }
+  }
 }
 
 }  // namespace
