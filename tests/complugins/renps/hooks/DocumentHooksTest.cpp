@@ -114,8 +114,7 @@ TEST_F(DocumentHooksTest, TheQueueShowsTheJobNameOnlyWhenTheUsersNameMadeIt) {
     EXPECT_EQ(QueuedDocument(jobId), c.masked ? jobName : CQString(u"minutes"));
     EXPECT_EQ(reports.Assertions().size(), c.assertions);
     EXPECT_TRUE(EndDoc(ED_ABORTDOC));
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
   }
 }
 
@@ -156,8 +155,7 @@ TEST_F(DocumentHooksTest, AnExcelJobStartedAfterAResetDcGetsItsTrailerBeforeTheC
     ASSERT_TRUE(EndDoc());
     EXPECT_EQ(Stream(), c.trailer ? EXCEL_TRAILER : "");
     EXPECT_EQ(streamAtCoreEndDoc, Stream()) << "written before the core EndDoc";
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
   }
 }
 
@@ -197,8 +195,7 @@ TEST_F(DocumentHooksTest, EndDocLeavesOnlyTheJobsDevmodeForTheNextDocument) {
     ASSERT_TRUE(StartPage());
     EXPECT_EQ(State().GetItemNumber(QOEMPDEV_ITEM_CURRENT_PAGE), 1u);
     EXPECT_EQ(Text(QOEMPDEV_ITEM_DOCUMENT_NAME).View(), u"next");
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
   }
 }
 
@@ -266,9 +263,8 @@ TEST_F(DocumentHooksTest, AnExceptionSkipsOnlyItsPartAndTheCoreFunctionsStillAns
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingCoreDdi core;
-    ASSERT_TRUE(Enable(core));
-    const DWORD jobId = StartSpoolerJob(u"faults");
-    ASSERT_TRUE(StartDoc(u"faults", jobId));
+    const DWORD jobId = BeginDocument(core, u"faults");
+    ASSERT_NE(jobId, 0u);
     ASSERT_TRUE(StartDoc(u"faults", 0));
     // A redirected job: the end-of-job part of EndDoc would set item 9.
     State().SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
@@ -285,8 +281,7 @@ TEST_F(DocumentHooksTest, AnExceptionSkipsOnlyItsPartAndTheCoreFunctionsStillAns
     EXPECT_EQ(exceptions[0].file, "complugins\\renps\\ddihook");
     EXPECT_FALSE(Has(QOEMPDEV_ITEM_JOB_ID)) << "the reset still happens";
     Driver().onWrite = nullptr;
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
   }
 
   // The core StartPage and SendPage throwing: reported, FALSE, and the
@@ -325,9 +320,8 @@ TEST_F(DocumentHooksTest, EndDocEndsARedirectedJobWithItsByteUnlessTheStreamsEnd
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingCoreDdi core;
-    ASSERT_TRUE(Enable(core));
-    const DWORD jobId = StartSpoolerJob(u"redirected");
-    ASSERT_TRUE(StartDoc(u"redirected", jobId));
+    const DWORD jobId = BeginDocument(core, u"redirected");
+    ASSERT_NE(jobId, 0u);
     ASSERT_TRUE(StartPage());
     // The job goes to a redirect file for post-processing.
     State().SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
@@ -341,8 +335,7 @@ TEST_F(DocumentHooksTest, EndDocEndsARedirectedJobWithItsByteUnlessTheStreamsEnd
     EXPECT_EQ(testsupport::FolderEntries(platform::CurrentUserRedirectFolder()).empty(), c.ended)
         << "the end of the job closes and hands on the redirect file";
     EXPECT_TRUE(Stream().empty()) << "the byte never goes through DrvWriteSpoolBuf";
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
     if (c.ended) {
       const std::string spooled = testsupport::ReadWholeFile(platform::JobDataFile(jobId));
       EXPECT_NE(spooled.find(body), std::string::npos) << "the redirected job reaches the spooler";

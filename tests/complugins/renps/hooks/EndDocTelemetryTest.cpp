@@ -36,16 +36,14 @@ class EndDocTelemetryTest : public HookTestJob {
   // state may be changed before EndDoc.
   void PrintDocument(FLONG flags, const std::function<void(QOemPdevPs&)>& beforeEndDoc = nullptr) {
     RecordingCoreDdi core;
-    ASSERT_TRUE(Enable(core));
-    ASSERT_TRUE(StartDoc(u"telemetry", StartSpoolerJob(u"telemetry")));
+    ASSERT_NE(BeginDocument(core, u"telemetry"), 0u);
     for (int page = 0; page < 2; ++page) {
       ASSERT_TRUE(StartPage());
       ASSERT_TRUE(SendPage());
     }
     if (beforeEndDoc) beforeEndDoc(State());
     ASSERT_TRUE(EndDoc(flags));
-    EXPECT_EQ(Plugin().DisablePDEV(&Pdev()), S_OK);
-    EndDocPrinter(Printer());
+    EndDocument();
   }
 };
 

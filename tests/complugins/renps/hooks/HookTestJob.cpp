@@ -50,6 +50,25 @@ void HookTestJob::SetDeviceSettings(const AttributeBytesRawList& settings) {
   ASSERT_EQ(DeviceSettingsManager::StoreDeviceSettingsInStorage(m_machine.Printer(), settings), ERROR_SUCCESS);
 }
 
+DWORD HookTestJob::BeginDocument(testsupport::RecordingCoreDdi& core, const std::u16string& documentName) {
+  if (!Enable(core)) {
+    ADD_FAILURE() << "EnablePDEV failed";
+    return 0;
+  }
+  const DWORD jobId = StartSpoolerJob(documentName);
+  if (jobId == 0 || !StartDoc(documentName, jobId)) {
+    ADD_FAILURE() << "the document did not start";
+    return 0;
+  }
+  return jobId;
+}
+
+void HookTestJob::EndDocument() {
+  EXPECT_EQ(Plugin().DisablePDEV(&m_pdev), S_OK);
+  if (m_jobId != 0) EndDocPrinter(m_printer.Handle());
+  m_jobId = 0;
+}
+
 DWORD HookTestJob::StartSpoolerJob(const std::u16string& documentName) {
   std::u16string name = documentName;
   DOC_INFO_1W info{name.data(), nullptr, nullptr};

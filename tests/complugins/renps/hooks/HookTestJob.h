@@ -49,6 +49,13 @@ class HookTestJob : public ::testing::Test {
   // Replaces the printer's device settings.
   void SetDeviceSettings(const AttributeBytesRawList& settings);
 
+  // Enables the PDEV over the core driver, starts a spooler job and the
+  // document on it; the job id (0 when any step failed, which fails the
+  // test).
+  DWORD BeginDocument(testsupport::RecordingCoreDdi& core, const std::u16string& documentName);
+  // Disables the PDEV and ends the spooler job.
+  void EndDocument();
+
   // A spooler job on the printer; its id (0 fails the test).
   DWORD StartSpoolerJob(const std::u16string& documentName);
 
