@@ -168,6 +168,16 @@ class QOemPdev : public PdevItemStore {
   DWORD m_eCurrentTray = PDEV_VALUE_UNSPECIFIED;
   DWORD m_eLastTray = PDEV_VALUE_UNSPECIFIED;
 
+  // The job's telemetry event at the end of a document, sent only when the
+  // printer's device setting 1154 is 11287 and item 59 is absent: a record
+  // that the job ticket did not fill gets "NumberCopies" (dmCopies of the
+  // devmode in item 1, when item 1 holds a devmode); every record gets
+  // "NumberPages" (m_dwPageNumber); then the record goes to the telemetry
+  // helper. Whether the helper started is not looked at. The string
+  // properties of a record the ticket did not fill are the telemetry
+  // record's part and stay empty here.
+  void SendTelemetry(HANDLE hPrinter);
+
   // The PDL encryption state, made with its initial values on the first
   // call; the same state afterwards. Throws std::bad_alloc when it cannot
   // be made.

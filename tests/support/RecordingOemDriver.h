@@ -1,8 +1,9 @@
 // A core PostScript driver's service interface for tests: every
 // DrvWriteSpoolBuf is kept (the PDEV and the bytes), and the answer can be
-// set to a failure. The other operation answers E_NOTIMPL.
+// set to a failure or made to throw. The other operation answers E_NOTIMPL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class RecordingOemDriver final : public IPrintOemDriverPS {
   // still recorded, and leaves failureLastError as the thread's last error.
   HRESULT answer = S_OK;
   DWORD failureLastError = 0;
+  // Runs inside each write after it is recorded (a test's fault, such as
+  // an exception thrown out of the driver).
+  std::function<void()> onWrite;
 };
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "complugins/pdev/PdevState.h"
 #include "complugins/renps/entry/ModuleState.h"
 #include "complugins/renps/hooks/DdiHookTable.h"
+#include "complugins/renps/jpeg/PSJpeg.h"
 #include "complugins/renps/object/PrinterHandleCheck.h"
 #include "complugins/renps/object/RenPs.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"
@@ -123,6 +124,7 @@ HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName,
     state.m_pFinishing = MakePdevOwned<FinishingVerticalFeature>();
     state.m_pWatermark = MakePdevOwned<WatermarkVerticalFeature>();
     state.m_pLanFax = MakePdevOwned<LanFaxVerticalFeature>();
+    state.m_oJpeg = MakePdevOwned<PSJpeg>();
     QDevmode devmode(pdevobj->pPublicDM);
     std::unique_ptr<MsFeatureManager> apoMapping =
         MsFeatureManager::Create(hPrinter, devmode, MAPPING_ACCESS_MODE, m_pPrintCoreHelper, nullptr, true);
@@ -155,6 +157,8 @@ HRESULT STDMETHODCALLTYPE RenPs::EnablePDEV(PDEVOBJ pdevobj, PWSTR pPrinterName,
       state.m_fPassthroughDisabled = fDisabled ? 1 : 0;
     }
 
+    // The JPEG pass stays off; its direct write goes to this plug-in.
+    state.m_oJpeg->ProcessEnablePDEV(this);
     state.m_ullPdlCapabilities = PRINTDRIVER_CAPABILITY_PS;
     state.m_fWalkUp = m_oWorkflowWrapper.GetWorkFlowType() == WORKFLOW_TYPE_WALK_UP ? 1 : 0;
     if (state.m_fWalkUp) {

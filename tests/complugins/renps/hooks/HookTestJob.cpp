@@ -1,5 +1,7 @@
 #include "tests/complugins/renps/hooks/HookTestJob.h"
 
+#include "complugins/devmode/QDevmode.h"
+#include "outside/Brannel/DeviceSettingsManager.h"
 #include "platform/Spooler.h"
 
 namespace plugintest {
@@ -36,6 +38,35 @@ bool HookTestJob::Enable(testsupport::RecordingCoreDdi& core) {
   m_surface = SURFOBJ{};
   m_surface.dhpdev = &m_pdev;
   return true;
+}
+
+void HookTestJob::StoreDevmodeItem(WORD id, const ByteBuffer& value) {
+  QDevmode writer(Devmode().Public());
+  writer.StoreItem(id, value);
+  ASSERT_TRUE(writer.GenerateBinary());
+}
+
+void HookTestJob::SetDeviceSettings(const AttributeBytesRawList& settings) {
+  ASSERT_EQ(DeviceSettingsManager::StoreDeviceSettingsInStorage(m_machine.Printer(), settings), ERROR_SUCCESS);
+}
+
+DWORD HookTestJob::BeginDocument(testsupport::RecordingCoreDdi& core, const std::u16string& documentName) {
+  if (!Enable(core)) {
+    ADD_FAILURE() << "EnablePDEV failed";
+    return 0;
+  }
+  const DWORD jobId = StartSpoolerJob(documentName);
+  if (jobId == 0 || !StartDoc(documentName, jobId)) {
+    ADD_FAILURE() << "the document did not start";
+    return 0;
+  }
+  return jobId;
+}
+
+void HookTestJob::EndDocument() {
+  EXPECT_EQ(Plugin().DisablePDEV(&m_pdev), S_OK);
+  if (m_jobId != 0) EndDocPrinter(m_printer.Handle());
+  m_jobId = 0;
 }
 
 DWORD HookTestJob::StartSpoolerJob(const std::u16string& documentName) {

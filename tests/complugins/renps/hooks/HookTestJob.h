@@ -12,6 +12,8 @@
 #include <string>
 
 #include "complugins/renps/pdev/QOemPdevPs.h"
+#include "outside/Brannel/AttributeBytesRawList.h"
+#include "outside/Brannel/ByteBuffer.h"
 #include "tests/complugins/renps/PluginTestMachine.h"
 #include "tests/support/RecordingCoreDdi.h"
 #include "tests/support/RecordingOemDriver.h"
@@ -27,6 +29,7 @@ class HookTestJob : public ::testing::Test {
 
   IPrintOemPS2& Plugin() { return *m_session.Plugin(); }
   HANDLE Printer() const { return m_printer.Handle(); }
+  const testsupport::TempMachineDirectory& Machine() const { return m_machine.Machine(); }
   // The job's devmode as the driver holds it.
   driverhost::DriverDevmode& Devmode() { return *m_session.CurrentDevmode(); }
 
@@ -39,6 +42,19 @@ class HookTestJob : public ::testing::Test {
   SURFOBJ* Surface() { return &m_surface; }
   // What the plug-in wrote through DrvWriteSpoolBuf.
   std::string Stream() const { return m_driver.Stream(); }
+  testsupport::RecordingOemDriver& Driver() { return m_driver; }
+
+  // Stores an item in the job's devmode (before Enable, or between calls).
+  void StoreDevmodeItem(WORD id, const ByteBuffer& value);
+  // Replaces the printer's device settings.
+  void SetDeviceSettings(const AttributeBytesRawList& settings);
+
+  // Enables the PDEV over the core driver, starts a spooler job and the
+  // document on it; the job id (0 when any step failed, which fails the
+  // test).
+  DWORD BeginDocument(testsupport::RecordingCoreDdi& core, const std::u16string& documentName);
+  // Disables the PDEV and ends the spooler job.
+  void EndDocument();
 
   // A spooler job on the printer; its id (0 fails the test).
   DWORD StartSpoolerJob(const std::u16string& documentName);

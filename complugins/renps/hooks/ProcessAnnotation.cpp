@@ -1,0 +1,3 @@
+#include "complugins/renps/hooks/ProcessAnnotation.h"
+
+void ProcessAnnotation(PDEVOBJ /*pdevobj*/, QOemPdevPs& /*state*/) {}
