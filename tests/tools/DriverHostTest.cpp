@@ -54,7 +54,7 @@ class DriverHostTest : public ::testing::Test {
 };
 
 TEST_F(DriverHostTest, RunsThePluginsStartAndEndOnTheSamplePrinter) {
-  const std::string document = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
+  const std::string document = (testsupport::SourceDirectory() / "samples" / "jobs" / "stream.ps").string();
   ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", testsupport::BuildBinDirectory().string(), "--document",
                  document},
                 {"LC_ALL=en_US.UTF-8"}),
@@ -190,7 +190,7 @@ TEST_F(DriverHostTest, TwoHostsPrintingToOnePrinterNeverWriteAtTheSameTime) {
 }
 
 TEST_F(DriverHostTest, JobSettingsAndJobOptionsThatCannotBeUsedAreNamed) {
-  const std::string sample = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
+  const std::string sample = (testsupport::SourceDirectory() / "samples" / "jobs" / "stream.ps").string();
   struct Case {
     std::string settings;
     std::vector<std::string> arguments;
