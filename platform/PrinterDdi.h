@@ -21,8 +21,34 @@ using FLONG = ULONG;
 using MIX = ULONG;
 using ROP4 = ULONG;
 
-// The engine's drawing objects.
-struct SURFOBJ;
+// A driver's own handles of a surface and of a device context; for a
+// rendering plug-in's hooks the device context is the PDEVOBJ of the core
+// driver's device context (platform/DeviceObject.h).
+using DHSURF = void*;
+using DHPDEV = void*;
+// The engine's handle of a device context.
+PLATFORM_DECLARE_HANDLE(HDEV);
+
+// A drawing surface as the engine hands it to a driver function: among the
+// rest, the device context it belongs to (dhpdev), through which a hook
+// finds its per-device state.
+struct SURFOBJ {
+  DHSURF dhsurf;
+  HSURF hsurf;
+  DHPDEV dhpdev;
+  HDEV hdev;
+  SIZEL sizlBitmap;
+  ULONG cjBits;
+  PVOID pvBits;
+  PVOID pvScan0;
+  LONG lDelta;
+  ULONG iUniq;
+  ULONG iBitmapFormat;
+  USHORT iType;
+  USHORT fjBitmap;
+};
+
+// The engine's other drawing objects, by name only.
 struct CLIPOBJ;
 struct XLATEOBJ;
 struct BRUSHOBJ;
@@ -103,6 +129,9 @@ struct DEVINFO {
   FLONG flGraphicsCaps2;
 };
 using PDEVINFO = DEVINFO*;
+
+// The flag of DrvEndDoc for a document that was aborted.
+constexpr FLONG ED_ABORTDOC = 0x00000001;
 
 // A bit of flGraphicsCaps: the engine may not journal the job as EMF; it
 // renders the job directly, so the escapes stay in the job.

@@ -16,26 +16,27 @@ struct HookTable {
 };
 
 HookTable MakeHookTable() {
-  return HookTable{{
-    {INDEX_DrvCopyBits, Entry(&OEMCopyBits)},
-    {INDEX_DrvBitBlt, Entry(&OEMBitBlt)},
-    {INDEX_DrvStretchBlt, Entry(&OEMStretchBlt)},
-    {INDEX_DrvTextOut, Entry(&OEMTextOut)},
-    {INDEX_DrvStrokePath, Entry(&OEMStrokePath)},
-    {INDEX_DrvFillPath, Entry(&OEMFillPath)},
-    {INDEX_DrvStrokeAndFillPath, Entry(&OEMStrokeAndFillPath)},
-    {INDEX_DrvStartPage, Entry(&OEMStartPage)},
-    {INDEX_DrvSendPage, Entry(&OEMSendPage)},
-    {INDEX_DrvEscape, Entry(&OEMEscape)},
-    {INDEX_DrvStartDoc, Entry(&OEMStartDoc)},
-    {INDEX_DrvEndDoc, Entry(&OEMEndDoc)},
-    {INDEX_DrvStretchBltROP, Entry(&OEMStretchBltROP)},
-    {INDEX_DrvPlgBlt, Entry(&OEMPlgBlt)},
-    {INDEX_DrvTransparentBlt, Entry(&OEMTransparentBlt)},
-    {INDEX_DrvAlphaBlend, Entry(&OEMAlphaBlend)},
-    {INDEX_DrvGradientFill, Entry(&OEMGradientFill)},
-    {INDEX_DrvQueryDeviceSupport, Entry(&OEMQueryDeviceSupport)},
-  }};
+  HookTable table{};
+  auto set = [&table](DdiHookSlot slot, ULONG iFunc, PFN pfn) { table.entries[slot] = DRVFN{iFunc, pfn}; };
+  set(DDI_HOOK_COPYBITS, INDEX_DrvCopyBits, Entry(&OEMCopyBits));
+  set(DDI_HOOK_BITBLT, INDEX_DrvBitBlt, Entry(&OEMBitBlt));
+  set(DDI_HOOK_STRETCHBLT, INDEX_DrvStretchBlt, Entry(&OEMStretchBlt));
+  set(DDI_HOOK_TEXTOUT, INDEX_DrvTextOut, Entry(&OEMTextOut));
+  set(DDI_HOOK_STROKEPATH, INDEX_DrvStrokePath, Entry(&OEMStrokePath));
+  set(DDI_HOOK_FILLPATH, INDEX_DrvFillPath, Entry(&OEMFillPath));
+  set(DDI_HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath, Entry(&OEMStrokeAndFillPath));
+  set(DDI_HOOK_STARTPAGE, INDEX_DrvStartPage, Entry(&OEMStartPage));
+  set(DDI_HOOK_SENDPAGE, INDEX_DrvSendPage, Entry(&OEMSendPage));
+  set(DDI_HOOK_ESCAPE, INDEX_DrvEscape, Entry(&OEMEscape));
+  set(DDI_HOOK_STARTDOC, INDEX_DrvStartDoc, Entry(&OEMStartDoc));
+  set(DDI_HOOK_ENDDOC, INDEX_DrvEndDoc, Entry(&OEMEndDoc));
+  set(DDI_HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP, Entry(&OEMStretchBltROP));
+  set(DDI_HOOK_PLGBLT, INDEX_DrvPlgBlt, Entry(&OEMPlgBlt));
+  set(DDI_HOOK_TRANSPARENTBLT, INDEX_DrvTransparentBlt, Entry(&OEMTransparentBlt));
+  set(DDI_HOOK_ALPHABLEND, INDEX_DrvAlphaBlend, Entry(&OEMAlphaBlend));
+  set(DDI_HOOK_GRADIENTFILL, INDEX_DrvGradientFill, Entry(&OEMGradientFill));
+  set(DDI_HOOK_QUERYDEVICESUPPORT, INDEX_DrvQueryDeviceSupport, Entry(&OEMQueryDeviceSupport));
+  return table;
 }
 
 }  // namespace

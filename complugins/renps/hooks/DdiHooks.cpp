@@ -1,7 +1,6 @@
-// The hooks call through to the core driver's functions that the per-PDEV
-// state saved for its device context. Until device contexts are enabled by
-// this plug-in there is none to call through to: the driver only calls the
-// hooks of a device context that EnablePDEV created, so each answers the
+// The drawing hooks and the escape hook. They do not yet call through to
+// the core driver's functions that EnablePDEV saved in the per-PDEV state
+// (the document and page hooks do, DocumentHooks.cpp): each answers the
 // driver function's failure value with ERROR_NOT_SUPPORTED.
 #include "complugins/renps/hooks/DdiHooks.h"
 
@@ -43,15 +42,7 @@ BOOL OEMStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LI
   return NoDeviceContext();
 }
 
-BOOL OEMStartPage(SURFOBJ*) { return NoDeviceContext(); }
-
-BOOL OEMSendPage(SURFOBJ*) { return NoDeviceContext(); }
-
 ULONG OEMEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NoDeviceContext(); }
-
-BOOL OEMStartDoc(SURFOBJ*, PWSTR, DWORD) { return NoDeviceContext(); }
-
-BOOL OEMEndDoc(SURFOBJ*, FLONG) { return NoDeviceContext(); }
 
 BOOL OEMStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
                       POINTL*, ULONG, BRUSHOBJ*, DWORD) {

@@ -1,0 +1,40 @@
+#include "complugins/renps/hooks/HookContext.h"
+
+#include "outside/Brannel/QelvoAssert.h"
+
+namespace ddihook {
+
+namespace {
+
+void ReportMissing(const char* expression, const QelvoReportSite& site) {
+  QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, expression,
+                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT, site, std::nullopt);
+}
+
+}  // namespace
+
+bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState) {
+  pdevobj = nullptr;
+  pState = nullptr;
+  if (pso == nullptr || pso->dhpdev == nullptr) {
+    ReportMissing("pso->dhpdev", site);
+    return false;
+  }
+  PDEVOBJ found = static_cast<PDEVOBJ>(pso->dhpdev);
+  if (found->pdevOEM == nullptr) {
+    ReportMissing("pdevobj->pdevOEM", site);
+    return false;
+  }
+  pdevobj = found;
+  // The plug-in's states are all QOemPdevPs; pdevOEM holds their QOemPdev part.
+  pState = static_cast<QOemPdevPs*>(static_cast<QOemPdev*>(found->pdevOEM));
+  return true;
+}
+
+PFN SavedCoreFunction(const QOemPdevPs& state, DdiHookSlot slot, const QelvoReportSite& site) {
+  PFN pfnCoreDriver = state.m_apfnCoreDriverFunctions[slot];
+  if (pfnCoreDriver == nullptr) ReportMissing("pfnCoreDriver", site);
+  return pfnCoreDriver;
+}
+
+}  // namespace ddihook

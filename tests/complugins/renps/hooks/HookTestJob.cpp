@@ -1,0 +1,78 @@
+#include "tests/complugins/renps/hooks/HookTestJob.h"
+
+#include "platform/Spooler.h"
+
+namespace plugintest {
+
+HookTestJob::HookTestJob() {
+  m_session.Create();
+  m_session.Start();
+  EXPECT_EQ(Plugin().EnableDriver(0, sizeof m_hooks, &m_hooks), S_OK);
+}
+
+HookTestJob::~HookTestJob() {
+  if (m_pdev.pdevOEM != nullptr) {
+    EXPECT_EQ(Plugin().DisablePDEV(&m_pdev), S_OK);
+  }
+  if (m_jobId != 0) EndDocPrinter(m_printer.Handle());
+  m_session.End();
+}
+
+bool HookTestJob::Enable(testsupport::RecordingCoreDdi& core) {
+  m_pdev = DEVOBJ{};
+  m_pdev.dwSize = sizeof m_pdev;
+  m_pdev.hPrinter = m_printer.Handle();
+  m_pdev.hEngine = m_printer.Handle();
+  m_pdev.pPublicDM = Devmode().Public();
+  m_pdev.pOEMDM = Devmode().PluginBlock();
+  std::u16string name = m_printer.Name();
+  DEVINFO devInfo{};
+  if (Plugin().EnablePDEV(&m_pdev, name.data(), 0, nullptr, 0, nullptr, sizeof devInfo, &devInfo,
+                          core.EnableData(), &m_pdev.pdevOEM) != S_OK) {
+    return false;
+  }
+  // The device stream of this device context is the test's.
+  State().m_pOemDriverPS = &m_driver;
+  m_surface = SURFOBJ{};
+  m_surface.dhpdev = &m_pdev;
+  return true;
+}
+
+DWORD HookTestJob::StartSpoolerJob(const std::u16string& documentName) {
+  std::u16string name = documentName;
+  DOC_INFO_1W info{name.data(), nullptr, nullptr};
+  m_jobId = StartDocPrinterW(m_printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info));
+  EXPECT_NE(m_jobId, 0u);
+  return m_jobId;
+}
+
+PFN HookTestJob::Hook(ULONG iFunc) const {
+  for (ULONG i = 0; i < m_hooks.c; ++i) {
+    if (m_hooks.pdrvfn[i].iFunc == iFunc) return m_hooks.pdrvfn[i].pfn;
+  }
+  ADD_FAILURE() << "no hook for driver function " << iFunc;
+  return nullptr;
+}
+
+BOOL HookTestJob::StartDoc(SURFOBJ* pso, const std::u16string& documentName, DWORD jobId) {
+  std::u16string name = documentName;
+  auto* pfn = reinterpret_cast<BOOL (*)(SURFOBJ*, PWSTR, DWORD)>(Hook(INDEX_DrvStartDoc));
+  return pfn != nullptr ? pfn(pso, name.data(), jobId) : FALSE;
+}
+
+BOOL HookTestJob::EndDoc(SURFOBJ* pso, FLONG flags) {
+  auto* pfn = reinterpret_cast<BOOL (*)(SURFOBJ*, FLONG)>(Hook(INDEX_DrvEndDoc));
+  return pfn != nullptr ? pfn(pso, flags) : FALSE;
+}
+
+BOOL HookTestJob::StartPage(SURFOBJ* pso) {
+  auto* pfn = reinterpret_cast<BOOL (*)(SURFOBJ*)>(Hook(INDEX_DrvStartPage));
+  return pfn != nullptr ? pfn(pso) : FALSE;
+}
+
+BOOL HookTestJob::SendPage(SURFOBJ* pso) {
+  auto* pfn = reinterpret_cast<BOOL (*)(SURFOBJ*)>(Hook(INDEX_DrvSendPage));
+  return pfn != nullptr ? pfn(pso) : FALSE;
+}
+
+}  // namespace plugintest
