@@ -142,7 +142,7 @@ TEST(PrinterDriverTest, DriverFilesMustStayInTheDriverFolder) {
   EXPECT_NE(message.find(entry), std::string::npos) << message;
 }
 
-TEST(PrinterDriverTest, TheSampleMachineHasBothPrintersOnTheirDriver) {
+TEST(PrinterDriverTest, TheSampleMachineHasItsPrintersOnTheirDriver) {
   testsupport::TempMachineDirectory machine;
   testsupport::CopySampleMachine(machine);
   testsupport::InstallBuiltModules({"RegistryPeer"});
@@ -153,6 +153,7 @@ TEST(PrinterDriverTest, TheSampleMachineHasBothPrintersOnTheirDriver) {
   } cases[] = {
       {u"Qelvo Office Colour", u"IP_10.0.0.20", {1, 0, 0, 0}},
       {u"Qelvo Mono Compact", u"IP_10.0.0.21", {0, 0, 0, 0}},
+      {u"Qelvo Office Colour 6800", u"IP_10.0.0.22", {1, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     HANDLE printer = nullptr;

@@ -92,7 +92,8 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
   const std::filesystem::path file = m_machine.Path("document.ps");
   testsupport::WriteWholeFile(file, document);
   const std::string bin = testsupport::BuildBinDirectory().string();
-  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin, "--document", file.string()}), 0) << m_output;
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin, "--document", file.string(), "--raw"}), 0)
+      << m_output;
 
   struct Case {
     std::vector<std::string> cuts;
@@ -106,7 +107,7 @@ TEST_F(DriverHostTest, ThePrintedJobFileEqualsTheDocumentHoweverItIsCut) {
       {{"--buffer-size", "99", "--reset-after", "30", "--omit-core-functions", "PlgBlt,TextOut"}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string()};
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--raw"};
     arguments.insert(arguments.end(), c.cuts.begin(), c.cuts.end());
     const std::string name = testing::PrintToString(c.cuts);
     ASSERT_EQ(Run(arguments), 0) << name << "\n" << m_output << m_errors;
@@ -135,8 +136,8 @@ TEST_F(DriverHostTest, ASecureJobKeepsItsHeaderAndTrailerClearAndItsBodyDecrypts
 
   for (const std::vector<std::string>& cuts : std::vector<std::vector<std::string>>{
            {"--buffer-size", "7"}, {"--random-cuts", "4"}, {"--random-cuts", "5", "--reset-after", "2"}}) {
-    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--job",
-                                       settings.string()};
+    std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--raw",
+                                       "--job", settings.string()};
     arguments.insert(arguments.end(), cuts.begin(), cuts.end());
     const std::string name = testing::PrintToString(cuts);
     ASSERT_EQ(Run(arguments), 0) << name << "\n" << m_output << m_errors;
@@ -162,7 +163,7 @@ TEST_F(DriverHostTest, TwoHostsPrintingToOnePrinterNeverWriteAtTheSameTime) {
   const std::string bin = testsupport::BuildBinDirectory().string();
   ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", bin}), 0) << m_output << m_errors;
 
-  const std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(),
+  const std::vector<std::string> arguments{"--printer", SAMPLE_PRINTER, "--document", file.string(), "--raw",
                                            "--buffer-size", "100"};
   testsupport::ChildProcess first(Host(), arguments);
   testsupport::ChildProcess second(Host(), arguments);
@@ -203,6 +204,11 @@ TEST_F(DriverHostTest, JobSettingsAndJobOptionsThatCannotBeUsedAreNamed) {
       {"secure-print = maybe\n", {}, "yes or no"},
       {"", {"--omit-core-functions", "Nothing"}, "no core driver function"},
       {"", {"--buffer-size", "0"}, "needs a number"},
+      {"", {"--reset-after", "2"}, "goes with --raw"},
+      {"job-id = -1\n", {}, "job-id is a number"},
+      {"duplex = both\n", {}, "duplex is none"},
+      {"reset-dc-before-page = 0\n", {}, "reset-dc-before-page is a page number"},
+      {"reset-dc-before-page = 5\n", {}, "reset-dc-before-page 5 is past the 3 pages"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path settings = m_machine.Path("job.settings");
@@ -331,7 +337,7 @@ TEST_F(DriverHostTest, TheDocumentMustBeAReadableRegularFileAndIsCheckedWithoutB
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document.string());
-    const int code = Run({"--printer", SAMPLE_PRINTER, "--document", c.document.string()});
+    const int code = Run({"--printer", SAMPLE_PRINTER, "--document", c.document.string(), "--raw"});
     if (c.fAccepted) {
       EXPECT_EQ(code, 0) << m_output << m_errors;
       continue;
@@ -340,6 +346,12 @@ TEST_F(DriverHostTest, TheDocumentMustBeAReadableRegularFileAndIsCheckedWithoutB
     EXPECT_NE(m_errors.find(c.document.string()), std::string::npos) << m_errors;
     EXPECT_EQ(m_output.find("[ ok ]"), std::string::npos) << "refused before the plug-in is loaded";
   }
+  // Not raw, the document must be a DSC document with pages, which is
+  // checked before the plug-in is loaded as well.
+  EXPECT_EQ(Run({"--printer", SAMPLE_PRINTER, "--document", regular.string()}), 1);
+  EXPECT_NE(m_errors.find(regular.string() + ":1: the document has no \"%%Page:\" section"), std::string::npos)
+      << m_errors;
+  EXPECT_EQ(m_output.find("[ ok ]"), std::string::npos) << "refused before the plug-in is loaded";
 }
 
 TEST_F(DriverHostTest, AMachineDirectoryThatCannotBeUsedIsNamed) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "tools/DriverHost/HostError.h"
@@ -41,15 +42,57 @@ constexpr NamedFunction HOOKABLE_FUNCTIONS[] = {
 constexpr ULONG HIGHEST_INDEX = 128;
 std::array<std::atomic<ULONG>, HIGHEST_INDEX> g_calls{};
 
+std::mutex g_writersLock;
+std::map<const SURFOBJ*, CoreDocumentWriter*> g_writers;
+
+CoreDocumentWriter* WriterOf(const SURFOBJ* pso) {
+  std::lock_guard<std::mutex> hold(g_writersLock);
+  auto it = g_writers.find(pso);
+  return it == g_writers.end() ? nullptr : it->second;
+}
+
 template <ULONG Index>
 int RecordedCall() {
   ++g_calls[Index];
   return 1;
 }
 
+BOOL CoreStartDoc(SURFOBJ* pso, PWSTR pwszDocName, DWORD dwJobId) {
+  ++g_calls[INDEX_DrvStartDoc];
+  CoreDocumentWriter* writer = WriterOf(pso);
+  return writer != nullptr ? writer->StartDoc(pwszDocName, dwJobId) : TRUE;
+}
+
+BOOL CoreStartPage(SURFOBJ* pso) {
+  ++g_calls[INDEX_DrvStartPage];
+  CoreDocumentWriter* writer = WriterOf(pso);
+  return writer != nullptr ? writer->StartPage() : TRUE;
+}
+
+BOOL CoreSendPage(SURFOBJ* pso) {
+  ++g_calls[INDEX_DrvSendPage];
+  CoreDocumentWriter* writer = WriterOf(pso);
+  return writer != nullptr ? writer->SendPage() : TRUE;
+}
+
+BOOL CoreEndDoc(SURFOBJ* pso, FLONG fl) {
+  ++g_calls[INDEX_DrvEndDoc];
+  CoreDocumentWriter* writer = WriterOf(pso);
+  return writer != nullptr ? writer->EndDoc(fl) : TRUE;
+}
+
+template <ULONG Index>
+PFN CoreFunction() {
+  if constexpr (Index == INDEX_DrvStartDoc) return reinterpret_cast<PFN>(&CoreStartDoc);
+  if constexpr (Index == INDEX_DrvStartPage) return reinterpret_cast<PFN>(&CoreStartPage);
+  if constexpr (Index == INDEX_DrvSendPage) return reinterpret_cast<PFN>(&CoreSendPage);
+  if constexpr (Index == INDEX_DrvEndDoc) return reinterpret_cast<PFN>(&CoreEndDoc);
+  return reinterpret_cast<PFN>(&RecordedCall<Index>);
+}
+
 template <size_t... I>
 std::array<PFN, sizeof...(I)> MakeRecorders(std::index_sequence<I...>) {
-  return {reinterpret_cast<PFN>(&RecordedCall<HOOKABLE_FUNCTIONS[I].index>)...};
+  return {CoreFunction<HOOKABLE_FUNCTIONS[I].index>()...};
 }
 
 const std::array<PFN, std::size(HOOKABLE_FUNCTIONS)>& Recorders() {
@@ -58,6 +101,16 @@ const std::array<PFN, std::size(HOOKABLE_FUNCTIONS)>& Recorders() {
 }
 
 }  // namespace
+
+void AttachDocumentWriter(const SURFOBJ* pso, CoreDocumentWriter* writer) {
+  std::lock_guard<std::mutex> hold(g_writersLock);
+  g_writers[pso] = writer;
+}
+
+void DetachDocumentWriter(const SURFOBJ* pso) {
+  std::lock_guard<std::mutex> hold(g_writersLock);
+  g_writers.erase(pso);
+}
 
 std::string DdiFunctionName(ULONG index) {
   for (const NamedFunction& function : HOOKABLE_FUNCTIONS) {
@@ -93,6 +146,13 @@ CoreDriverFunctions::CoreDriverFunctions(const std::vector<std::string>& omitted
 PFN CoreDriverFunctions::FunctionOf(ULONG index) const {
   for (const DRVFN& function : m_functions) {
     if (function.iFunc == index) return function.pfn;
+  }
+  return nullptr;
+}
+
+PFN CoreDriverFunctions::OwnFunction(ULONG index) {
+  for (size_t i = 0; i < std::size(HOOKABLE_FUNCTIONS); ++i) {
+    if (HOOKABLE_FUNCTIONS[i].index == index) return Recorders()[i];
   }
   return nullptr;
 }

@@ -1,8 +1,12 @@
 // The core driver's own DDI functions as the host hands them to the
 // plug-in's EnablePDEV (DRVENABLEDATA): one entry for each function the
-// plug-in may hook, each a function that only counts its calls and answers
-// TRUE. An option leaves some of them out, as a driver that has no such
-// function would.
+// plug-in may hook. Each counts its calls; the drawing functions then
+// answer TRUE and draw nothing. StartDoc, StartPage, SendPage and EndDoc
+// hand the call to the document writer attached to the surface they are
+// called with (the host's print job, DocumentJob.h), which writes the
+// driver's own output; on a surface without one they answer TRUE as well.
+// An option leaves some of them out, as a driver that has no such function
+// would.
 #pragma once
 
 #include <optional>
@@ -18,6 +22,24 @@ std::string DdiFunctionName(ULONG index);
 // The number of a function by its name; none for an unknown name.
 std::optional<ULONG> DdiFunctionIndex(const std::string& name);
 
+// What the core driver does for the document and page functions of one
+// surface.
+class CoreDocumentWriter {
+ public:
+  virtual BOOL StartDoc(PWSTR pwszDocName, DWORD dwJobId) = 0;
+  virtual BOOL StartPage() = 0;
+  virtual BOOL SendPage() = 0;
+  virtual BOOL EndDoc(FLONG fl) = 0;
+
+ protected:
+  ~CoreDocumentWriter() = default;
+};
+
+// Attaches the writer to the surface until DetachDocumentWriter; the core
+// functions find it by the surface's address.
+void AttachDocumentWriter(const SURFOBJ* pso, CoreDocumentWriter* writer);
+void DetachDocumentWriter(const SURFOBJ* pso);
+
 class CoreDriverFunctions {
  public:
   // Throws HostError for an unknown name.
@@ -28,6 +50,9 @@ class CoreDriverFunctions {
   DRVENABLEDATA* EnableData() { return &m_enableData; }
   // The entry's function, or null when the table leaves it out.
   PFN FunctionOf(ULONG index) const;
+  // The host's own function of that number, whether or not the table
+  // holds it; null for a number the host has no function for.
+  static PFN OwnFunction(ULONG index);
   // How often the function of that number was called in this process.
   static ULONG CallsOf(ULONG index);
 

@@ -10,7 +10,8 @@ HRESULT STDMETHODCALLTYPE DriverServicePS::DrvWriteSpoolBuf(PDEVOBJ, PVOID pBuff
                                                             DWORD* pdwBytesWritten) {
   if (pBuffer == nullptr && cbSize != 0) return E_INVALIDARG;
   const auto* bytes = static_cast<const BYTE*>(pBuffer);
-  m_deviceStream.insert(m_deviceStream.end(), bytes, bytes + cbSize);
+  std::vector<BYTE>& stream = m_pOutput != nullptr ? *m_pOutput : m_deviceStream;
+  stream.insert(stream.end(), bytes, bytes + cbSize);
   if (pdwBytesWritten != nullptr) *pdwBytesWritten = cbSize;
   return S_OK;
 }

@@ -54,11 +54,18 @@ class DriverServicePS final : public HostPublishedInterface<IPrintOemDriverPS> {
   HRESULT STDMETHODCALLTYPE DrvWriteSpoolBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize,
                                              DWORD* pdwBytesWritten) override;
 
-  // What the plug-in wrote into the device stream.
+  // What the plug-in wrote into the device stream while no job's output
+  // buffer was attached.
   const std::vector<BYTE>& DeviceStream() const { return m_deviceStream; }
+  // During a print job the plug-in's writes go into the job's output
+  // buffer, which the host hands to the plug-in's WritePrinter after the
+  // call that wrote them, as the driver flushes its own buffer; null
+  // detaches it.
+  void AttachOutput(std::vector<BYTE>* pOutput) { m_pOutput = pOutput; }
 
  private:
   std::vector<BYTE> m_deviceStream;
+  std::vector<BYTE>* m_pOutput = nullptr;
 };
 
 class DriverCoreHelper final : public HostPublishedInterface<IPrintCoreHelper> {

@@ -31,12 +31,30 @@ std::vector<BYTE> ReadDocument(const std::filesystem::path& document) {
   }
 }
 
-PrintJobRequest MakeJobRequest(const HostOptions& options, size_t documentSize) {
+PrintJobRequest MakeJobRequest(const HostOptions& options, const std::vector<BYTE>& document) {
+  const size_t documentSize = document.size();
   PrintJobRequest request;
   request.document = options.document;
   if (!options.jobSettings.empty()) request.settings = ReadJobSettings(options.jobSettings);
-  request.cuts = options.randomCutsSeed ? RandomCuts(documentSize, *options.randomCutsSeed)
-                                        : FixedCuts(documentSize, options.dwBufferSize);
+  request.fRaw = options.fRaw;
+  if (!options.fRaw && !options.document.empty()) {
+    request.dsc = ParseDscDocument(document, options.document.string());
+    const std::optional<unsigned>& resetBefore = request.settings.resetDcBeforePage;
+    if (resetBefore && *resetBefore > request.dsc.pages.size() + 1) {
+      throw HostError("reset-dc-before-page " + std::to_string(*resetBefore) + " is past the " +
+                      std::to_string(request.dsc.pages.size()) + " pages of the document and the end after them");
+    }
+  }
+  if (options.fRaw) {
+    request.cuts = options.randomCutsSeed ? RandomCuts(documentSize, *options.randomCutsSeed)
+                                          : FixedCuts(documentSize, options.dwBufferSize);
+  }
+  if (options.randomCutsSeed) {
+    // Each flush is cut with the next seed, so that a run can be repeated.
+    request.cut = [seed = *options.randomCutsSeed](size_t size) mutable { return RandomCuts(size, seed++); };
+  } else {
+    request.cut = [bufferSize = options.dwBufferSize](size_t size) { return FixedCuts(size, bufferSize); };
+  }
   request.resetAfterBuffer = options.resetAfterBuffer;
   for (const std::string& name : options.omittedCoreFunctions) {
     if (!DdiFunctionIndex(name)) throw HostError("no core driver function \"" + name + "\" to leave out");
@@ -50,7 +68,7 @@ PrintJobRequest MakeJobRequest(const HostOptions& options, size_t documentSize) 
 void RunHost(const HostOptions& options, std::ostream& out) {
   StepReporter report(out);
   const std::vector<BYTE> document = ReadDocument(options.document);
-  const PrintJobRequest jobRequest = MakeJobRequest(options, document.size());
+  const PrintJobRequest jobRequest = MakeJobRequest(options, document);
   PrinterConnection printer(options.printerName);
   report.Info("Printer \"" + platform::Utf16ToUtf8(printer.Name()) + "\" on port " +
               platform::Utf16ToUtf8(printer.Port()) + ", driver \"" + platform::Utf16ToUtf8(printer.DriverName()) +
@@ -84,7 +102,7 @@ void RunHost(const HostOptions& options, std::ostream& out) {
     session.Create();
     session.Start();
     if (!options.document.empty()) {
-      RunPrintJob(*session.Plugin(), printer, *session.CurrentDevmode(), report, jobRequest, document);
+      RunPrintJob(session, printer, report, jobRequest, document);
     }
     session.End();
     session.Unload();

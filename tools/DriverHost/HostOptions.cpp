@@ -48,17 +48,30 @@ std::string OptionHelp(std::string_view name) {
     return "first copy the built modules (" + modules + ") from DIR into the driver directory's \"3\" folder";
   }
   if (name == "--document") {
-    return "print this PostScript document (with its own PJL header and closing UEL) through the plug-in: "
-           "StartDocPrinter, EnablePDEV, GetPDEVAdjustment, WritePrinter for each buffer, DisablePDEV, "
-           "EndDocPrinter. The device stream becomes the spooler's job file, which the host names";
+    return "print this DSC PostScript document through the plug-in as the driver prints an application's pages: "
+           "StartDocPrinter, EnablePDEV, GetPDEVAdjustment, then StartDoc, for each of its pages StartPage, the "
+           "page's marks and SendPage, and EndDoc, each through the plug-in's hook when it has one; the host's "
+           "core functions write the document's structure with its prolog, setup and pages, calling Command at "
+           "each injection point; then DisablePDEV and EndDocPrinter. The device stream becomes the spooler's "
+           "job file, which the host names";
   }
   if (name == "--job") {
     return "the job's settings, one \"key = value\" a line: secure-print (yes or no), passcode, copies (1 to "
-           "9999), application (the calling application's file)";
+           "9999), duplex (none, long-edge or short-edge), application (the calling application's file), "
+           "document-name, job-id (handed to StartDoc instead of the spooler's), owner (the spooler job's "
+           "owner), client-job-data (the job's parameter list), reset-dc-before-page (a ResetDC before that "
+           "page: a new device context and StartDoc again with job id 0). In text values \\xNN is the byte NN "
+           "and \\\\ one backslash";
   }
-  if (name == "--buffer-size") return "hand the document to WritePrinter in buffers of N bytes (default 4096)";
-  if (name == "--random-cuts") return "cut the document into buffers of random sizes from 0 to 8192, seeded";
-  if (name == "--reset-after") return "reset the device context (ResetPDEV) after the Nth buffer";
+  if (name == "--buffer-size") {
+    return "hand the device stream to WritePrinter in buffers of at most N bytes (default 4096)";
+  }
+  if (name == "--random-cuts") return "cut the device stream into buffers of random sizes from 0 to 8192, seeded";
+  if (name == "--raw") {
+    return "the document is a finished device stream (with its own PJL header and closing UEL): hand it to "
+           "WritePrinter as it is, without the document and page calls";
+  }
+  if (name == "--reset-after") return "with --raw: reset the device context (ResetPDEV) after the Nth buffer";
   if (name == "--omit-core-functions") {
     return "leave these functions (comma-separated names, such as PlgBlt,TextOut) out of the core driver's table "
            "handed to EnablePDEV";
@@ -133,6 +146,8 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         if (end > start) options.omittedCoreFunctions.push_back(list.substr(start, end - start));
         start = end + 1;
       }
+    } else if (name == "--raw") {
+      options.fRaw = true;
     } else if (name == "--update-capabilities") {
       options.fUpdateCapabilities = true;
     } else if (name == "--capability") {
@@ -148,10 +163,14 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   const bool fJobOptions = given.count("--job") != 0 || given.count("--buffer-size") != 0 ||
                            given.count("--random-cuts") != 0 || given.count("--reset-after") != 0 ||
-                           given.count("--omit-core-functions") != 0;
+                           given.count("--omit-core-functions") != 0 || options.fRaw;
   if (fJobOptions && options.document.empty()) {
-    throw HostError("--job, --buffer-size, --random-cuts, --reset-after and --omit-core-functions go with "
+    throw HostError("--job, --buffer-size, --random-cuts, --raw, --reset-after and --omit-core-functions go with "
                     "--document (see --help)");
+  }
+  if (options.resetAfterBuffer && !options.fRaw) {
+    throw HostError("--reset-after goes with --raw; a DSC document's reset is the job setting "
+                    "reset-dc-before-page (see --help)");
   }
   if (given.count("--buffer-size") != 0 && options.randomCutsSeed) {
     throw HostError("give either --buffer-size or --random-cuts (see --help)");
@@ -168,7 +187,8 @@ HostOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   std::string text =
       "Usage: DriverHost --printer NAME [--install DIR] [--document FILE [--job FILE]\n"
-      "                  [--buffer-size N | --random-cuts SEED] [--reset-after N] [--omit-core-functions LIST]]\n"
+      "                  [--buffer-size N | --random-cuts SEED] [--raw [--reset-after N]]\n"
+      "                  [--omit-core-functions LIST]]\n"
       "       DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]\n"
       "       DriverHost --help\n"
       "\n" +

@@ -1,7 +1,7 @@
 // The driver host's command line.
 //
 //   DriverHost --printer NAME [--install DIR] [--document FILE [--job FILE]
-//              [--buffer-size N | --random-cuts SEED] [--reset-after N] [--omit-core-functions LIST]]
+//              [--buffer-size N | --random-cuts SEED] [--raw [--reset-after N]] [--omit-core-functions LIST]]
 //   DriverHost --printer NAME [--update-capabilities] [--capability INDEX [--no-buffer] [--old N]]
 //   DriverHost --help
 //
@@ -23,6 +23,8 @@ struct HostOptions {
   std::filesystem::path document;     // empty: no document given
   // The print job of the document.
   std::filesystem::path jobSettings;  // empty: the defaults (JobSettings.h)
+  // The document is a finished device stream rather than a DSC document.
+  bool fRaw = false;
   unsigned long dwBufferSize = 4096;
   std::optional<unsigned long> randomCutsSeed;
   std::optional<unsigned long> resetAfterBuffer;
@@ -48,6 +50,7 @@ inline constexpr HostOptionSpec HOST_OPTION_SPECS[] = {
     {"--job", nullptr, "FILE"},
     {"--buffer-size", nullptr, "N"},
     {"--random-cuts", nullptr, "SEED"},
+    {"--raw", nullptr, nullptr},
     {"--reset-after", nullptr, "N"},
     {"--omit-core-functions", nullptr, "LIST"},
     {"--update-capabilities", nullptr, nullptr},

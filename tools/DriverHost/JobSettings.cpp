@@ -1,5 +1,6 @@
 #include "tools/DriverHost/JobSettings.h"
 
+#include <cctype>
 #include <set>
 
 #include "complugins/devmode/QDevmode.h"
@@ -24,6 +25,38 @@ constexpr AttributeBytesFeatureId FEAT_JOB_PASSWORD = 960;
 std::u16string BaseName(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// A number from lowest to highest; none for anything else.
+std::optional<unsigned long long> Number(const std::string& value, unsigned long long lowest,
+                                         unsigned long long highest) {
+  if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const unsigned long long number = std::stoull(value);
+  if (number < lowest || number > highest) return std::nullopt;
+  return number;
+}
+
+// The value with "\xNN" and "\\" replaced by their bytes; any other
+// backslash stands for itself (as in a Windows path).
+std::string Unescaped(const std::string& value) {
+  std::string bytes;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      bytes += value[i];
+    } else if (i + 1 < value.size() && value[i + 1] == '\\') {
+      bytes += '\\';
+      ++i;
+    } else if (i + 3 < value.size() && value[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(value[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(value[i + 3]))) {
+      bytes += static_cast<char>(std::stoi(value.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      bytes += '\\';
+    }
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -62,13 +95,33 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
     } else if (key == "passcode") {
       settings.passcode = platform::Utf8ToUtf16(value);
     } else if (key == "copies") {
-      if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoul(value) < 1) {
-        throw HostError(where() + "copies is a number from 1 to 9999");
+      const auto copies = Number(value, 1, 9999);
+      if (!copies) throw HostError(where() + "copies is a number from 1 to 9999");
+      settings.copies = static_cast<WORD>(*copies);
+    } else if (key == "duplex") {
+      if (value == "none") {
+        settings.duplex = DMDUP_SIMPLEX;
+      } else if (value == "long-edge") {
+        settings.duplex = DMDUP_VERTICAL;
+      } else if (value == "short-edge") {
+        settings.duplex = DMDUP_HORIZONTAL;
+      } else {
+        throw HostError(where() + "duplex is none, long-edge or short-edge");
       }
-      settings.copies = static_cast<WORD>(std::stoul(value));
-    } else if (key == "application") {
-      settings.application = platform::Utf8ToUtf16(value);
+    } else if (key == "job-id") {
+      const auto id = Number(value, 0, 0xFFFFFFFF);
+      if (!id) throw HostError(where() + "job-id is a number from 0 to 4294967295");
+      settings.jobId = static_cast<DWORD>(*id);
+    } else if (key == "reset-dc-before-page") {
+      const auto page = Number(value, 1, 9999);
+      if (!page) throw HostError(where() + "reset-dc-before-page is a page number from 1 to 9999");
+      settings.resetDcBeforePage = static_cast<unsigned>(*page);
+    } else if (key == "application" || key == "document-name" || key == "owner" || key == "client-job-data") {
+      const std::u16string converted = platform::Utf8ToUtf16(Unescaped(value));
+      if (key == "application") settings.application = converted;
+      if (key == "document-name") settings.documentName = converted;
+      if (key == "owner") settings.owner = converted;
+      if (key == "client-job-data") settings.clientJobData = converted;
     } else {
       throw HostError(where() + "unknown key \"" + key + "\"");
     }

@@ -5,13 +5,34 @@
 //                               print with the body encrypted
 //   passcode = 4711             the job's passcode (the body's password)
 //   copies = 2                  1 to 9999 (default 1)
+//   duplex = long-edge          none, long-edge or short-edge (default: the
+//                               devmode's own, one-sided)
 //   application = C:\Apps\x.exe the calling application's file
+//   document-name = Report      the document's name given to StartDocPrinter
+//                               and StartDoc (default: the document's file
+//                               name)
+//   job-id = 0                  the job id handed to StartDoc instead of the
+//                               spooler's (0 to 4294967295)
+//   owner = alice               the spooler job's owner (default: the user
+//                               running the host)
+//   client-job-data = L49=1     the parameter list a client application
+//                               attaches to the job (client job data)
+//   reset-dc-before-page = 2    a ResetDC before that page (1 to 9999; the
+//                               number after the last page: before EndDoc):
+//                               a new device context, ResetPDEV, the old one
+//                               disabled, and StartDoc again with job id 0
+//
+// In the text values (document-name, owner, application, client-job-data)
+// "\xNN" stands for the byte NN and "\\" for one backslash, so that a value
+// can hold line ends, escapes and bytes of any value; another backslash
+// stands for itself. The bytes are read as UTF-8.
 //
 // Each key at most once; an unknown key, a bad value or a repeated key is
 // refused with the file's name and line.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/WinTypes.h"
@@ -23,7 +44,13 @@ struct JobSettings {
   bool fSecurePrint = false;
   std::u16string passcode;
   WORD copies = 1;
+  SHORT duplex = 0;  // DMDUP_*; 0 leaves the devmode's
   std::u16string application;
+  std::optional<std::u16string> documentName;
+  std::optional<DWORD> jobId;
+  std::optional<std::u16string> owner;
+  std::u16string clientJobData;
+  std::optional<unsigned> resetDcBeforePage;
 };
 
 // Throws HostError naming the file and line of what it refuses.

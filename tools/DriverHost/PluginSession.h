@@ -53,6 +53,10 @@ class PluginSession {
   IPrintOemPS2* Plugin() { return m_pPlugin; }
   // The settings that the converted devmode carries.
   const std::vector<DevmodeItem>& Settings() const { return m_settings; }
+  // The plug-in's table of hooks once Start has run (EnableDriver).
+  const DRVENABLEDATA& Hooks() const { return m_enableData; }
+  // The driver's IPrintOemDriverPS that the plug-in writes through.
+  DriverServicePS& DriverService() { return m_driverService; }
 
  private:
   void GetInfo();

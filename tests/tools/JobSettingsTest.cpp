@@ -1,0 +1,72 @@
+// The job settings file's keys of the document job: the names a client
+// gives a job, written with escapes so that any byte can be given, and the
+// numbers, each refused with its line when out of range.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/DriverHost/HostError.h"
+#include "tools/DriverHost/JobSettings.h"
+
+namespace {
+
+using driverhost::ParseJobSettings;
+
+TEST(JobSettingsTest, TextValuesTakeByteEscapesAndKeepOtherBackslashes) {
+  struct Case {
+    const char* value;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"plain name", u"plain name"},
+      {"line\\x0d\\x0aend", u"line\r\nend"},
+      {"\\x1b%-12345X", u"\x1b%-12345X"},
+      {"back\\\\slash", u"back\\slash"},
+      // A backslash that starts no escape is itself, as in a Windows path.
+      {"C:\\Apps\\x.exe", u"C:\\Apps\\x.exe"},
+      {"end\\", u"end\\"},
+      {"\\x4", u"\\x4"},
+      // Escaped bytes are UTF-8 like the rest.
+      {"\\xE3\\x82\\xBD", u"\u30BD"},
+  };
+  for (const Case& c : cases) {
+    const driverhost::JobSettings settings =
+        ParseJobSettings(std::string("document-name = ") + c.value + "\nowner = " + c.value + "\n", "job");
+    EXPECT_EQ(settings.documentName, c.expected) << c.value;
+    EXPECT_EQ(settings.owner, c.expected) << c.value;
+  }
+}
+
+TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
+  const driverhost::JobSettings settings = ParseJobSettings(
+      "job-id = 0\nreset-dc-before-page = 9999\nduplex = short-edge\nclient-job-data = L49=1;S30=a\\\\b\n", "job");
+  EXPECT_EQ(settings.jobId, 0u);
+  EXPECT_EQ(settings.resetDcBeforePage, 9999u);
+  EXPECT_EQ(settings.duplex, DMDUP_HORIZONTAL);
+  EXPECT_EQ(settings.clientJobData, u"L49=1;S30=a\\b");
+  EXPECT_FALSE(ParseJobSettings("", "job").jobId.has_value());
+  EXPECT_EQ(ParseJobSettings("job-id = 4294967295\n", "job").jobId, 4294967295u);
+
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"job-id = 4294967296\n", "job:1: job-id is a number"},
+      {"\njob-id = 1x\n", "job:2: job-id is a number"},
+      {"reset-dc-before-page = 0\n", "job:1: reset-dc-before-page is a page number"},
+      {"reset-dc-before-page = 10000\n", "job:1: reset-dc-before-page is a page number"},
+      {"duplex = yes\n", "job:1: duplex is none, long-edge or short-edge"},
+      {"owner = a\nowner = b\n", "job:2: \"owner\" is given more than once"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseJobSettings(c.text, "job");
+      ADD_FAILURE() << "taken: " << c.text;
+    } catch (const driverhost::HostError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
