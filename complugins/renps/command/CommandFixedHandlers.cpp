@@ -14,6 +14,7 @@
 #include "complugins/renps/command/PageSetupDiagnosticLine.h"
 #include "complugins/renps/command/PendingFeatureSteps.h"
 #include "complugins/renps/insertion/QPSInsertionCode.h"
+#include "complugins/renps/jpeg/PSJpeg.h"
 #include "complugins/renps/object/RenPs.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"
 #include "outside/Brannel/PrintDriver.h"
@@ -150,7 +151,7 @@ HRESULT CommandCall::HandleEndSetup() {
 
 HRESULT CommandCall::HandleEndStream() {
   DWORD present = 0;
-  const bool fJpegPass = static_cast<bool>(m_pdev.m_oJpeg);
+  const bool fJpegPass = m_pdev.m_oJpeg && m_pdev.m_oJpeg->IsEnabled();
   if (!fJpegPass && m_pdev.GetItem(QOEMPDEV_ITEM_REDIRECT_JOB, present) &&
       !m_pdev.GetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, present)) {
     m_pdev.SetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, DWORD{1});

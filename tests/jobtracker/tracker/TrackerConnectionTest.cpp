@@ -41,15 +41,18 @@ class TrackerConnectionTest : public jobtrackertest::RunningInstanceTest {
     m_mainWindow = g_hMainWnd;
   }
 
-  // The device and the data model show the connection state; the change
-  // reaches the window through the listener. The model delivers in order
-  // on its own thread, so the connection check of an event raised after
-  // the change is the last message to wait for: everything before it
+  // The device shows the connection state and the data model takes it at
+  // a refresh asked for now (a refresh already on its way with the old
+  // state ends before it, so nothing writes the old state back later); the
+  // change reaches the window through the listener. The model delivers in
+  // order on its own thread, so the connection check of an event raised
+  // after the change is the last message to wait for: everything before it
   // (changes of the start-up still on their way included) is posted then.
   void ConnectionBecomes(int state) {
     m_device.SetState("\"connection\": " + std::to_string(state) + ", \"tracksJobs\": true");
+    Tracker().m_pDeviceInterface->ForcedRefreshDeviceStatus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ConnectionState() == state; }));
     FeatureServices& features = Tracker().m_pDataModel->GetFeatureServices();
-    ASSERT_TRUE(features.GetOptionFeature(SettingIdentifier(421)).SetValue(ValueId(state)));
     features.RaiseEvent(EventId(21041));
     ASSERT_TRUE(testsupport::WaitUntil([&] {
       MSG message{};
