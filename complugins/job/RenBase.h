@@ -8,6 +8,9 @@
 // The plug-in object derives from it and supplies what is abstract here.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "complugins/datasource/DataSourceProvider.h"
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/workflow/WorkflowObject.h"
@@ -18,6 +21,7 @@
 #include "platform/WinTypes.h"
 
 class ApplicationFeatureServicesBase;
+class LanFaxVerticalFeature;
 class ProductData;
 class QOemPdev;
 
@@ -71,6 +75,26 @@ class RenBase : public DataSourceProvider {
   // refused write is silent. Answers true when the value is present and not
   // 1; false when it is absent, was 1, or on an exception (reported).
   static bool ForceRenderPrintJobsOnClientComputersOn(HANDLE hPrinter);
+
+  // The print-time devmode validation at the start of a stream
+  // (RenBaseJobStartStandIns.cpp): merges the job's devmode with the
+  // printer's data model, leaving the data-model object behind in
+  // m_apWorkflowWrapperWithRenderingDataModel. Until the validation lands it
+  // answers NotDone and leaves the bytes as they are; a caller treats that
+  // as a failure that needs no report.
+  enum class PrintTimeValidation { Merged, Failed, NotDone };
+  PrintTimeValidation ValidatePrintTimeDevmode(HANDLE hPrinter, ByteBuffer& devmode, IPrintCoreHelper* pHelper);
+  // The job ticket at the start of the stream (RenBaseJobStartStandIns.cpp):
+  // true when the ticket's bytes are in the buffer. Until the ticket
+  // builder lands it answers false with an empty buffer.
+  bool GenerateQpif(HANDLE hPrinter, const ByteBuffer& devmode, QOemPdev& pdev, QDevmode& view, ByteBuffer& ticket,
+                    ULONGLONG ullPdevCapabilities, ULONGLONG ullDriverCapabilityWord, ProductData* pProductData,
+                    ApplicationFeatureServicesBase* pFeatureServices, LanFaxVerticalFeature* pLanFax);
+  // For tests, process-wide until changed: a ticket whose bytes
+  // GenerateQpif then answers (nullopt: none), and the answer of the
+  // validation (NotDone is the standing one).
+  static void SetJobTicketStandIn(std::optional<std::string> ticket);
+  static void SetPrintTimeValidationStandIn(PrintTimeValidation answer);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned

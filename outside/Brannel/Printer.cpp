@@ -1,5 +1,7 @@
 #include "outside/Brannel/Printer.h"
 
+#include <atomic>
+
 #include "outside/Brannel/ByteBuffer.h"
 #include "platform/NetworkEndpoint.h"
 #include "platform/Registry.h"
@@ -9,6 +11,8 @@
 namespace {
 
 constexpr const WCHAR* DRIVER_DATA_KEY = u"PrinterDriverData";
+
+std::atomic<bool> g_fRestrictDriverDataOnRendering{false};
 
 // A PRINTER_INFO_<level> record of the printer; empty when the handle names
 // no printer.
@@ -62,6 +66,12 @@ CQString Printer::GetPortName() const {
   const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
   return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
 }
+
+void Printer::SetflagToRestrictPrinterDriverDataOnRendering(bool fRestrict) {
+  g_fRestrictDriverDataOnRendering = fRestrict;
+}
+
+bool Printer::IsPrinterDriverDataRestrictedOnRendering() { return g_fRestrictDriverDataOnRendering; }
 
 bool Printer::IsMSSeparatorPageSelected() const {
   const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);

@@ -44,6 +44,14 @@ class Printer {
   // Whether the handle is one of an open printer.
   static bool TestPrinterHandle(HANDLE hPrinter);
 
+  // The process-wide mark that a job is being rendered and the printer data
+  // must not be read from its drivers' own data (the command dispatcher
+  // sets it around the print-time devmode validation at the start of a
+  // stream). The stand-in only keeps the mark for whoever asks; it changes
+  // no read.
+  static void SetflagToRestrictPrinterDriverDataOnRendering(bool fRestrict);
+  static bool IsPrinterDriverDataRestrictedOnRendering();
+
   // Reads a value of "PrinterDriverData". Answers a pointer to the value's
   // bytes (kept in the object, valid until the next read), or null when the
   // value is missing or cannot be read; GetPrinterDataType,

@@ -37,4 +37,17 @@ CQString HkeyString(int hive);
 void IncrementProcmonDiagnosticCounter(const CQString& printerName, DWORD counter, DWORD amount);
 ULONGLONG GetProcmonDiagnosticCounter(const CQString& printerName, DWORD counter);
 
+// Diagnostic messages for a process monitor. They are on while the
+// machine's "Software\Qelvo\QuendalDebugConfig" holds the REG_DWORD
+// "ProcmonDiagnosticMessages" other than 0 (read at every call). A message
+// goes as one line "<printer>|<kind>|<text>" to the recorder file named by
+// the REG_SZ "ProcmonDiagnosticFile" of the same key (TraceFile's form:
+// appended, owner-only), or to the trace when no file is named. The first
+// message of a series (fFirst) and the wait the caller allows
+// (dwMilliseconds) are kept for the real monitor's sake and change nothing
+// here. Nothing is ever thrown.
+bool ProcmonDiagnosticMessagesEnabled();
+void ProcmonDiagnosticMessage(HANDLE hPrinter, DWORD dwKind, const CQString& text, bool fFirst,
+                              DWORD dwMilliseconds);
+
 }  // namespace QelvoUtilities

@@ -15,6 +15,7 @@ HRESULT RecordingOemDriver::QueryInterface(REFIID riid, void** ppvObject) {
 HRESULT RecordingOemDriver::DrvWriteSpoolBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize, DWORD* pdwBytesWritten) {
   writes.push_back(Write{pdevobj, std::string(static_cast<const char*>(pBuffer), cbSize)});
   if (pdwBytesWritten != nullptr) *pdwBytesWritten = answer == S_OK ? cbSize : 0;
+  if (FAILED(answer)) SetLastError(failureLastError);
   return answer;
 }
 

@@ -31,8 +31,9 @@ class RecordingOemDriver final : public IPrintOemDriverPS {
   std::vector<Write> writes;
   std::string Stream() const;
   // The answer of the next writes (S_OK until set); a failed write is
-  // still recorded.
+  // still recorded, and leaves failureLastError as the thread's last error.
   HRESULT answer = S_OK;
+  DWORD failureLastError = 0;
 };
 
 }  // namespace testsupport

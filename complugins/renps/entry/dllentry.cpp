@@ -5,7 +5,10 @@
 #include "complugins/renps/entry/dllentry.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
+#include "complugins/job/RenBase.h"
 #include "complugins/module/ModuleInstance.h"
 #include "complugins/module/ModuleStartupOrder.h"
 #include "complugins/renps/entry/IOemCF.h"
@@ -131,4 +134,10 @@ PORMEL_EXPORT LONG PormelTestHook(DWORD dwRequest) {
     default:
       return -1;
   }
+}
+
+PORMEL_EXPORT void PormelTestSetStreamStartStandIns(const char* pszJobTicket, BOOL fValidationFails) {
+  RenBase::SetJobTicketStandIn(pszJobTicket == nullptr ? std::nullopt : std::optional<std::string>(pszJobTicket));
+  RenBase::SetPrintTimeValidationStandIn(fValidationFails ? RenBase::PrintTimeValidation::Failed
+                                                          : RenBase::PrintTimeValidation::NotDone);
 }

@@ -29,3 +29,9 @@ enum PormelTestRequest : DWORD {
   PORMEL_TEST_TRACKED_PDEVS = 5,
 };
 PORMEL_EXPORT LONG PormelTestHook(DWORD dwRequest);
+
+// For tests: the stand-ins of the stream's start that later work replaces
+// (RenBase.h). pszJobTicket, when not null, is the ticket that the job-ticket
+// step answers from now on (null: no ticket); fValidationFails makes the
+// print-time devmode validation fail instead of answering "not done".
+PORMEL_EXPORT void PormelTestSetStreamStartStandIns(const char* pszJobTicket, BOOL fValidationFails);

@@ -209,6 +209,11 @@ class QPSInsertionCode {
                                    const Dimension& pageWidth, const Dimension& pageHeight, bool fRotate);
   void GenerateGuidBanners(QDevmode devmode);
 
+  // The tray, media type and media colour the job is sent with
+  // (QPSInsertionCodeTrays.cpp); changes go back into the job's devmode.
+  void GetTrayAndMediaTypeFromTraySelection(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
+                                            MsFeatureManager& mapper);
+
   // The colour fields of the snapshot (QPSInsertionCodeColour.cpp): colour
   // device, colour modes and colour correction.
   void GetColorSettings(QDevmode& devmode, MsFeatureManager& mapper);
@@ -242,6 +247,10 @@ class QPSInsertionCode {
   bool m_fColorDevice = false;
   bool m_fAdvancedColorCorrection = false;
   bool m_fHostLoginName = false;
+  // The job's own PJL header ends with its "@PJL ENTER LANGUAGE" line (the
+  // PJL form of the job markers: products M147 and M148, or a printer of
+  // the Zavovar interface), so a PJL wrapper must not enter it again.
+  bool m_fLanguageEnteredElsewhere = false;
   CQString m_csBanner1;
   CQString m_csBanner2;
   CQString m_csBanner3;
@@ -264,10 +273,6 @@ class QPSInsertionCode {
   HRESULT GenerateAttributeJobHeader(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
                                      MsFeatureManager& mapper, QPdlInsertionData& list);
 
-  // The tray, media type and media colour the job is sent with
-  // (QPSInsertionCodeTrays.cpp); changes go back into the job's devmode.
-  void GetTrayAndMediaTypeFromTraySelection(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
-                                            MsFeatureManager& mapper);
   // The family generators, filled in by their own areas; they add nothing yet.
   void RunGenerator(GeneratorRule rule, HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& devmode,
                     MsFeatureManager& mapper, QPdlInsertionData& list);

@@ -89,7 +89,10 @@ void QPSInsertionCode::Initialize(HANDLE hPrinter, QOemPdevPs& pdev, QDevmode& d
   // 7, 8: the feature services and the tray and media of the tray selection.
   Q_ASSERT(m_poApplicationFeatureServices);
   GetTrayAndMediaTypeFromTraySelection(hPrinter, pdev, devmode, mapper);
-  // 9: the attribute form of the PJL header.
+  // 9: the attribute form of the PJL header, and whether the header enters
+  // the language itself.
+  m_fLanguageEnteredElsewhere =
+      IsProduct(m_csProductId, u"M147") || IsProduct(m_csProductId, u"M148") || m_fUsesZavovarApi;
   if (m_eControllerFamily == FAMILY_MORVANE) {
     m_fPjlJobHeader = IsProduct(m_csProductId, u"M147") || IsProduct(m_csProductId, u"M148") || m_fUsesZavovarApi;
   }

@@ -172,11 +172,4 @@ HRESULT STDMETHODCALLTYPE RenPs::DisableDriver() {
   return hr;
 }
 
-// The injection points are not provided by this plug-in object yet: the
-// driver then does the work itself.
-HRESULT STDMETHODCALLTYPE RenPs::Command(PDEVOBJ, DWORD, PVOID, DWORD, PDWORD pdwResult) {
-  if (pdwResult != nullptr) *pdwResult = ERROR_NOT_SUPPORTED;
-  return E_NOTIMPL;
-}
-
 void RenPs::InitializeDataSourceProvider() {}

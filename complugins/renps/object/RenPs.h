@@ -52,6 +52,7 @@ class RenPs : public IPrintOemPS2, public RenBase {
 
   // IPrintOemPS
   HRESULT STDMETHODCALLTYPE PublishDriverInterface(IUnknown* pIUnknown) override;
+  // The command dispatcher (complugins/renps/command/CommandCall.h).
   HRESULT STDMETHODCALLTYPE Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize,
                                     PDWORD pdwResult) override;
 
@@ -78,6 +79,10 @@ class RenPs : public IPrintOemPS2, public RenBase {
                                                          const CQString& redirectFilePath) override;
 
  private:
+  // The command dispatcher's call (complugins/renps/command/) works on the
+  // object's driver interfaces, workflow holder and merged devmode state.
+  friend class CommandCall;
+
   // Completes and files the lifetime record, when one was opened and
   // measurement is still collecting.
   void EndLifetimeRecord();

@@ -1,6 +1,6 @@
 // The plug-in object's common callbacks: GetInfo, PublishDriverInterface,
 // EnableDriver with its table of hooks, DisableDriver, and the callbacks
-// that the object leaves to the driver for now.
+// that answer without a device context.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -121,17 +121,13 @@ TEST_F(RenPsCallbacksTest, EnableDriverHandsOverTheEighteenHooksInTheDriversOrde
   EXPECT_EQ(hooks.size(), 18u) << "each entry has a hook of its own";
 }
 
-TEST_F(RenPsCallbacksTest, TheInjectionPointsAreLeftToTheDriver) {
-  ASSERT_NE(m_pPlugin, nullptr);
-  DWORD result = 0;
-  EXPECT_EQ(m_pPlugin->Command(nullptr, PSINJECT_BEGINSTREAM, nullptr, 0, &result), E_NOTIMPL);
-  EXPECT_EQ(result, ERROR_NOT_SUPPORTED);
-}
-
 TEST_F(RenPsCallbacksTest, CallsWithoutADeviceContextDoNothing) {
   ASSERT_NE(m_pPlugin, nullptr);
   EXPECT_EQ(m_pPlugin->WritePrinter(nullptr, nullptr, 0, nullptr), S_OK);
   EXPECT_EQ(m_pPlugin->DisablePDEV(nullptr), S_OK);
+  DWORD result = 0;
+  EXPECT_EQ(m_pPlugin->Command(nullptr, PSINJECT_BEGINSTREAM, nullptr, 0, &result), S_OK);
+  EXPECT_EQ(result, ERROR_NOT_SUPPORTED) << "nothing written";
   EXPECT_EQ(m_pPlugin->GetPDEVAdjustment(nullptr, PDEV_USE_TRUE_COLOR_TYPE, nullptr, 0, nullptr), E_FAIL);
   PDEVOEM state = nullptr;
   EXPECT_EQ(m_pPlugin->EnablePDEV(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, &state), E_FAIL);
