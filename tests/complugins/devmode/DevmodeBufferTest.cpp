@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -20,7 +21,8 @@ ByteBuffer DevmodeBytes(WORD dmSize, WORD dmDriverExtra, DWORD cbBuffer) {
   dm.dmSize = dmSize;
   dm.dmDriverExtra = dmDriverExtra;
   dm.dmCopies = 3;
-  std::memcpy(bytes.data(), &dm, std::min<size_t>({cbBuffer, sizeof dm, dmSize}));
+  const size_t cbPublic = std::min<size_t>({cbBuffer, sizeof dm, dmSize});
+  if (cbPublic > 0) std::memcpy(bytes.data(), &dm, cbPublic);
   // The size fields stay as given even in a buffer shorter than dmSize.
   if (cbBuffer >= offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) {
     std::memcpy(bytes.data() + offsetof(DEVMODEW, dmSize), &dmSize, sizeof dmSize);
