@@ -22,7 +22,7 @@ StandIns& TheStandIns() {
 }  // namespace
 
 RenBase::PrintTimeValidation RenBase::ValidatePrintTimeDevmode(HANDLE /*hPrinter*/, ByteBuffer& /*devmode*/,
-                                                                IPrintCoreHelper* /*pHelper*/) {
+                                                               IPrintCoreHelper* /*pHelper*/) {
   StandIns& standIns = TheStandIns();
   std::lock_guard guard(standIns.lock);
   return standIns.validation;

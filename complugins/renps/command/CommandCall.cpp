@@ -88,16 +88,18 @@ HRESULT CommandCall::Run() {
   m_pdev.GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, m_devmode);
   m_fDevmodeUsable = HoldsWholeDevmode(m_devmode);
   if (!m_fDevmodeUsable) {
-    Q_TRACE(DebugMessageCategory::INFO, u"PS command callback - the job devmode does not hold itself; going on without it.");
+    Q_TRACE(DebugMessageCategory::INFO,
+            u"PS command callback - the job devmode does not hold itself; going on without it.");
   }
   // 2.
   if (m_dwIndex == PSINJECT_BEGINSTREAM) ValidateDevmodeAtStreamStart();
   // 3.
   if (PrinterHandle() == nullptr || PrinterHandle() == INVALID_HANDLE_VALUE) {
-    Q_UNREACHABLE(u"pdevobj->hPrinter is unexpectedly 0x%p, which is invalid. Look back through the call stack to "
-                  u"determine where the bad handle originated. Aborting call but returning S_OK with *pdwReturn = "
-                  u"ERROR_NOT_SUPPORTED.",
-                  PrinterHandle());
+    Q_UNREACHABLE(
+        u"pdevobj->hPrinter is unexpectedly 0x%p, which is invalid. Look back through the call stack to "
+        u"determine where the bad handle originated. Aborting call but returning S_OK with *pdwReturn = "
+        u"ERROR_NOT_SUPPORTED.",
+        PrinterHandle());
     m_dwResult = ERROR_NOT_SUPPORTED;
     return S_OK;
   }
@@ -295,8 +297,8 @@ void CommandCall::WriteStreamStart() {
 bool CommandCall::WriteRecordsOfPoint(DWORD dwPoint, bool fWithMixedSizePatch) {
   QPdlInsertionData& list = m_pdev.m_oPdlInsertionData;
   MixedSizeNupPatch patch;
-  const bool fNup = m_apFeatureManager &&
-                    m_apFeatureManager->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_NUP) != MixedSizeNupPatch::ONE_PAGE_PER_SHEET;
+  const bool fNup = m_apFeatureManager && m_apFeatureManager->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_NUP) !=
+                                              MixedSizeNupPatch::ONE_PAGE_PER_SHEET;
   bool fTaken = false;
   PdlInsertion record;
   while (list.GetNextItemToEmit(dwPoint, record, m_dwPage)) {

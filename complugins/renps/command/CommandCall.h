@@ -86,7 +86,9 @@ class CommandCall {
 
   // --- Writes through the driver (CommandCall.cpp)
   void Write(const BYTE* pBytes, DWORD cbBytes);
-  void Write(std::string_view text) { Write(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())); }
+  void Write(std::string_view text) {
+    Write(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
+  }
   void Write(const ByteBuffer& bytes) { Write(bytes.getLpbyte(), bytes.size()); }
 
   // The printer's product data through the library; null without one.

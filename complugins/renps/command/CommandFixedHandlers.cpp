@@ -96,8 +96,9 @@ HRESULT CommandCall::HandleNothing() { return S_OK; }
 HRESULT CommandCall::HandleBeginStream() {
   ProductData* pProduct = GetProductData();
   ByteBuffer command;
-  if (pProduct != nullptr && pProduct->GetPDLCommand(CQString(u"BeginStream"), CQString(), ProductData::PDL_TYPE_POSTSCRIPT,
-                                                     command, nullptr, CQString(), true)) {
+  if (pProduct != nullptr &&
+      pProduct->GetPDLCommand(CQString(u"BeginStream"), CQString(), ProductData::PDL_TYPE_POSTSCRIPT, command, nullptr,
+                              CQString(), true)) {
     Write(command);
   }
   return S_OK;

@@ -10,8 +10,7 @@
 #include "outside/Brannel/QelvoAssert.h"
 #include "platform/WinError.h"
 
-HRESULT STDMETHODCALLTYPE RenPs::Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize,
-                                         PDWORD pdwResult) {
+HRESULT STDMETHODCALLTYPE RenPs::Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID pData, DWORD cbSize, PDWORD pdwResult) {
   DWORD dwOwnResult = ERROR_NOT_SUPPORTED;
   DWORD& dwResult = pdwResult != nullptr ? *pdwResult : dwOwnResult;
   dwResult = ERROR_NOT_SUPPORTED;

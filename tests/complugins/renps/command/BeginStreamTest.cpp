@@ -21,8 +21,7 @@ constexpr const char* kSeparatorEndOfJob = "\r\n\x1b%-12345X@PJL EOJ\r\n";
 constexpr const char* kBeginStreamCommand = "%%QlvBeginStream\n";
 
 void SelectSeparatorPage(CommandJob& job) {
-  job.EditMachineFile(kPrinterDefinition, "Priority = 1\n",
-                      "Priority = 1\nSeparatorFile = \"pscript.sep\"\n");
+  job.EditMachineFile(kPrinterDefinition, "Priority = 1\n", "Priority = 1\nSeparatorFile = \"pscript.sep\"\n");
 }
 
 TEST(BeginStream, TheSeparatorPagesJobIsClosedBeforeTheTicket) {

@@ -27,13 +27,15 @@ std::vector<bool> DueBeforeEach(const std::vector<PdlInsertion>& records, DWORD 
   MixedSizeNupPatch patch;
   std::vector<bool> due;
   PdlInsertion taken;
-  while (list.GetNextItemToEmit(PSINJECT_BEGINPAGESETUP, taken, page)) due.push_back(patch.IsDueBefore(taken, list, page));
+  while (list.GetNextItemToEmit(PSINJECT_BEGINPAGESETUP, taken, page))
+    due.push_back(patch.IsDueBefore(taken, list, page));
   return due;
 }
 
 TEST(MixedSizeNupPatch, TriggersAreThePageLevelFeatures) {
   for (LONG feature : {12, 46, 174, 175, 193}) EXPECT_TRUE(MixedSizeNupPatch::IsTrigger(feature)) << feature;
-  for (LONG feature : {0, -1, 11, 13, 45, 176, 192, 194}) EXPECT_FALSE(MixedSizeNupPatch::IsTrigger(feature)) << feature;
+  for (LONG feature : {0, -1, 11, 13, 45, 176, 192, 194})
+    EXPECT_FALSE(MixedSizeNupPatch::IsTrigger(feature)) << feature;
 }
 
 TEST(MixedSizeNupPatch, DueOncePerCallThroughThePageLevelTestAndForEverySetupRecordAfterPageOne) {

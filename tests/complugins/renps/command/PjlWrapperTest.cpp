@@ -110,8 +110,8 @@ TEST(PjlWrapper, JobNameLineHostLoginAndLanguage) {
       {"host login asked for", login, TurnOnHostLogin, "Plain", true, 1},
       {"host login not asked for", login, none, "Plain", false, 1},
       {"product M147 enters the language in its own header", named,
-       [](CommandJob& job) { job.EditModel("\"productCode\": \"M130\"", "\"productCode\": \"M147\""); }, "Plain",
-       false, 1},
+       [](CommandJob& job) { job.EditModel("\"productCode\": \"M130\"", "\"productCode\": \"M147\""); }, "Plain", false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
