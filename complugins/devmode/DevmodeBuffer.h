@@ -27,6 +27,9 @@ class DevmodeBuffer {
   // Whether bytes of that size, whose public part says dmSize and
   // dmDriverExtra, hold a devmode.
   static bool HoldsDevmode(DWORD cbBytes, WORD dmSize, WORD dmDriverExtra);
+  // Whether the bytes hold a devmode that can also be read in place, as a
+  // whole DEVMODEW, without a copy: the buffer is at least that long.
+  static bool HoldsDevmodeInPlace(const ByteBuffer& bytes);
 
  private:
   std::vector<std::uint64_t> m_storage;

@@ -1,7 +1,7 @@
 // The steps of one command call (CommandCall.h).
 #include "complugins/renps/command/CommandCall.h"
 
-#include "complugins/devmode/DevmodeBufferBounds.h"
+#include "complugins/devmode/DevmodeBuffer.h"
 #include "complugins/devmode/MsDevmodeFeatureAndValueTables.h"
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/features/LanFaxVerticalFeature.h"
@@ -86,7 +86,7 @@ HRESULT CommandCall::Run() {
   // 1.
   m_dwResult = ERROR_NOT_SUPPORTED;
   m_pdev.GetItem(QOEMPDEV_ITEM_JOB_DEVMODE, m_devmode);
-  m_fDevmodeUsable = HoldsWholeDevmode(m_devmode);
+  m_fDevmodeUsable = DevmodeBuffer::HoldsDevmodeInPlace(m_devmode);
   if (!m_fDevmodeUsable) {
     Q_TRACE(DebugMessageCategory::INFO,
             u"PS command callback - the job devmode does not hold itself; going on without it.");
@@ -143,7 +143,7 @@ void CommandCall::ValidateDevmodeAtStreamStart() {
   }
   // Until the validation lands it is not done, which needs no report.
   if (outcome == RenBase::PrintTimeValidation::NotDone) return;
-  const bool fDatamodelSucceeded = outcome == RenBase::PrintTimeValidation::Merged && HoldsWholeDevmode(merged);
+  const bool fDatamodelSucceeded = outcome == RenBase::PrintTimeValidation::Merged && DevmodeBuffer::HoldsDevmodeInPlace(merged);
   if (!Q_ASSERT(fDatamodelSucceeded,
                 u"Failed to instantiate a full DataModel to merge and convert Devmode at rendering time.")) {
     return;
@@ -164,7 +164,7 @@ bool CommandCall::OfferToWorkflowLibrary(HRESULT& hr) {
   ByteBuffer libraryDevmode;
   if (pWorkflow->GetJobDevmode(&m_pdev, libraryDevmode) == S_OK) {
     m_devmode = libraryDevmode;
-    m_fDevmodeUsable = HoldsWholeDevmode(m_devmode);
+    m_fDevmodeUsable = DevmodeBuffer::HoldsDevmodeInPlace(m_devmode);
     if (!m_fDevmodeUsable) {
       Q_TRACE(DebugMessageCategory::INFO,
               u"PS command callback - the workflow's job devmode does not hold itself; going on without it.");

@@ -105,7 +105,7 @@ class CommandCall {
   DWORD m_dwPage;
 
   ByteBuffer m_devmode;
-  // The bytes may carry a view (DevmodeBufferBounds.h).
+  // The bytes may carry a view (DevmodeBuffer::HoldsDevmodeInPlace).
   bool m_fDevmodeUsable = false;
   bool m_fMerged = false;
   bool m_fWorkflow = false;
