@@ -87,6 +87,10 @@ TEST_F(DriverHostGhostscriptTest, EachJobsPostScriptBodyRendersOnePagePerPageDri
   for (const Case& c : cases) {
     const std::string job = Print(c.settings);
     ASSERT_FALSE(job.empty()) << c.name;
+    // The plug-in wraps the job of this printer's family in PJL: one job
+    // from the first UEL to the EOJ between the last two.
+    EXPECT_EQ(job.rfind(std::string(UEL) + "@PJL JOB NAME = \"", 0), 0u) << c.name;
+    EXPECT_TRUE(job.ends_with(std::string(UEL) + "@PJL EOJ\n" + UEL)) << c.name;
     // Every escape in the stream starts a UEL: no name put one into a line.
     for (size_t at = job.find('\x1b'); at != std::string::npos; at = job.find('\x1b', at + 1)) {
       EXPECT_EQ(job.compare(at, 9, UEL), 0) << c.name << ": an escape at " << at << " outside a UEL";

@@ -20,7 +20,7 @@ DriverCoreHelper::DriverCoreHelper()
     : m_options{{"PageSize", "Letter"},         {"InputSlot", "AutoSelect"},  {"Duplex", "None"},
                 {"Collate", "True"},            {"ColorModel", "CMYK"},       {"Resolution", "600dpi"},
                 {"%Orientation", "Portrait"},   {"%PagePerSheet", "1"},       {"%PageOrder", "FrontToBack"},
-                {"%MetafileSpooling", "True"}} {}
+                {"%MetafileSpooling", "True"},  {"%OutputFormat", "Speed"},   {"%Negative", "False"}} {}
 
 HRESULT STDMETHODCALLTYPE DriverCoreHelper::GetOption(const DEVMODEW*, DWORD, LPCSTR pszFeatureRequested,
                                                       LPCSTR* ppszOption) {
