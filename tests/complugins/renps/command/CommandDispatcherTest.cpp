@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "complugins/pdev/QOemPdevItemId.h"
 #include "outside/Brannel/QelvoUtilitiesPrinting.h"
@@ -127,6 +128,31 @@ TEST(CommandDispatcher, TheEndOfJobByteGoesOnceAndOnlyForARedirectedJob) {
     EXPECT_EQ(job.Stream(), c.expected);
     DWORD sent = 0;
     EXPECT_EQ(job.State().GetItem(QOEMPDEV_ITEM_END_OF_JOB_SENT, sent), c.redirected);
+  }
+}
+
+// An EPS or PostScript-archive job takes nothing of the generators or the
+// ticket; the product's command and a redirected job's end byte still
+// come. The driver's default output format is the control.
+TEST(CommandDispatcher, AnEpsOrArchiveJobGetsOnlyTheProductsCommandAndTheEndOfJobByte) {
+  for (const char* format : {"Speed", "EPS", "Archive"}) {
+    SCOPED_TRACE(format);
+    const bool fDocumentOutput = std::string(format) == "Speed";
+    CommandJob job;
+    job.SetFamily(8434);
+    job.SetStreamStartStandIns("%%TicketMarker\n", false);
+    const PRINT_FEATURE_OPTION outputFormat{"%OutputFormat", format};
+    DWORD written = 0;
+    DWORD conflicts = 0;
+    ASSERT_EQ(job.CoreHelper().SetOptions(nullptr, 0, FALSE, &outputFormat, 1, &written, &conflicts), S_OK);
+    job.Start();
+    job.State().SetItem(QOEMPDEV_ITEM_REDIRECT_JOB, DWORD{1});
+    job.RunPoints({PSINJECT_BEGINSTREAM, PSINJECT_BEGINPROLOG, PSINJECT_BEGINSETUP, PSINJECT_ENDSETUP,
+                   PSINJECT_BEGINPAGESETUP, PSINJECT_ENDPAGESETUP, PSINJECT_ENDSTREAM});
+    const std::string stream = job.Stream();
+    EXPECT_EQ(stream.find("%%TicketMarker") != std::string::npos, fDocumentOutput);
+    EXPECT_EQ(stream.find("@PJL JOB NAME") != std::string::npos, fDocumentOutput);
+    if (!fDocumentOutput) EXPECT_EQ(stream, std::string(kBeginStreamCommand) + "\x04");
   }
 }
 

@@ -59,6 +59,8 @@ class CommandJob {
   std::string Stream() const { return m_driver.Stream(); }
   void ClearStream() { m_driver.writes.clear(); }
   testsupport::RecordingOemDriver& Driver() { return m_driver; }
+  // The driver's own options (its PPD defaults until a test sets one).
+  driverhost::DriverCoreHelper& CoreHelper() { return m_coreHelper; }
   QOemPdevPs& State() { return *static_cast<QOemPdevPs*>(m_pdev.pdevOEM); }
   DEVOBJ& Pdev() { return m_pdev; }
   const PluginTestMachine& Machine() const { return m_machine; }
