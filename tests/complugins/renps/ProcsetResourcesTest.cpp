@@ -1,6 +1,6 @@
-// The booklet procedure set as the plug-in module carries it: resource 106
-// of type PSPROC, which the booklet engine copies up to its closing NUL into
-// the prolog of every imposed job.
+// The procedure sets as the plug-in module carries them: resource 106 of
+// type PSPROC, which the booklet engine copies up to its closing NUL into
+// the prolog of every imposed job, and resource 107, the fit-to-page set.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,11 +19,11 @@ namespace {
 
 // The procedure set as the installed Pormel.dll holds it, read with the
 // module loaded as data (none of its code runs).
-std::string ProcsetInInstalledModule(const PluginTestMachine& machine) {
+std::string ProcsetInInstalledModule(const PluginTestMachine& machine, WORD id = 106) {
   HMODULE data =
       LoadLibraryExW(platform::WindowsPath(machine.PluginFile()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (data == nullptr) return "<module not loaded: " + platform::LastModuleLoadError() + ">";
-  std::string bytes = testsupport::ResourceBytes(data, MAKEINTRESOURCEW(106), u"PSPROC");
+  std::string bytes = testsupport::ResourceBytes(data, MAKEINTRESOURCEW(id), u"PSPROC");
   FreeLibrary(data);
   return bytes;
 }
@@ -75,6 +75,28 @@ TEST(BookletProcsetResource, HasTheFormTheEngineCopies) {
   EXPECT_EQ(lines[1], "%%BeginResource: procset QLV_QU_PSBookletMaker 3.10\r\n");
   EXPECT_EQ(lines[lines.size() - 2], "%%EndResource\r\n");
   EXPECT_EQ(lines.back(), "\r\n") << "the set ends with an empty line";
+}
+
+// The fit-to-page procedure set, resource 107, which the dispatcher copies
+// up to its closing NUL into the prolog: the module holds the source as it
+// is, with CR LF after every line and the NUL only at the end.
+TEST(FitToPageProcsetResource, ThePluginModuleHoldsTheSourceInTheFormTheDispatcherCopies) {
+  PluginTestMachine machine;
+  const std::string source =
+      testsupport::ReadWholeFile(testsupport::SourceDirectory() / "complugins/renps/fittopage/FitToPageProcset.ps");
+  ASSERT_GT(source.size(), 2u);
+  EXPECT_EQ(ProcsetInInstalledModule(machine, 107), source);
+  ASSERT_EQ(source.back(), '\0');
+  const std::string text = source.substr(0, source.size() - 1);
+  EXPECT_EQ(text.find('\0'), std::string::npos);
+  const std::vector<std::string> lines = LinesWithEnds(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_GE(lines[i].size(), 2u) << "line " << i + 1;
+    EXPECT_EQ(lines[i].find('\r'), lines[i].size() - 2) << "line " << i + 1;
+    EXPECT_EQ(lines[i].back(), '\n') << "line " << i + 1;
+  }
+  EXPECT_NE(text.find("/QlvQuFtpInit"), std::string::npos);
+  EXPECT_NE(text.find("/QlvQuFtpPage"), std::string::npos);
 }
 
 }  // namespace
