@@ -63,7 +63,7 @@ bool TargetPaper(QDevmode& job, Dimension& width, Dimension& length) {
 bool IsCustomPageSize(HANDLE hPrinter, QDevmode& job) {
   CurrentPageSizeInfo info;
   QPSInsertionCode::GetCurrentPageSizeInfo(hPrinter, job, info);
-  return info.fPaperSizeOverride ? info.fDataModelNotFound : info.fDevmodeNotFound;
+  return info.IsCustomSize();
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ struct CurrentPageSizeInfo {
   // A "%" comment line naming the output paper size when the override
   // holds; else empty.
   CQString note;
+
+  // Whether the job's page goes out as a custom size: the data model's
+  // size has no record when the override holds, else the DEVMODE's.
+  bool IsCustomSize() const { return fPaperSizeOverride ? fDataModelNotFound : fDevmodeNotFound; }
 };
 
 // The one page size that GetPageSizeInfo picks of the two.

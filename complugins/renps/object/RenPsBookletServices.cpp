@@ -8,7 +8,7 @@
 bool RenPsBookletServices::IsCustomPageSize(HANDLE hPrinter, QDevmode& devmode) {
   CurrentPageSizeInfo info;
   QPSInsertionCode::GetCurrentPageSizeInfo(hPrinter, devmode, info);
-  return info.fPaperSizeOverride ? info.fDataModelNotFound : info.fDevmodeNotFound;
+  return info.IsCustomSize();
 }
 
 BYTE* RenPsBookletServices::ResetDcFlag(PDEVOBJ pdevobj) {
