@@ -93,3 +93,10 @@ void FeatureServices::TrayMappingsReloaded() { ++m_trayMappingsReloaded; }
 unsigned int FeatureServices::GetTrayMappingsReloadedCount() const { return m_trayMappingsReloaded; }
 
 DataModelFeatureServices::DataModelFeatureServices(coldra::detail::ModelState* pModel) : FeatureServices(pModel) {}
+
+std::unique_ptr<AttributeTranslatorForXml> DataModelFeatureServices::GetQpifTranslator(int featureSet) const {
+  const auto& sets = m_pModel->Definition().ticketFeatureSets;
+  const auto set = sets.find(featureSet);
+  if (set == sets.end()) return nullptr;
+  return std::make_unique<AttributeTranslatorForXml>(m_pModel, featureSet, set->second);
+}

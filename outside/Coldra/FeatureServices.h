@@ -9,6 +9,9 @@
 // and delivered as one bundle at the last EndMassSet.
 #pragma once
 
+#include <memory>
+
+#include "outside/Coldra/AttributeTranslatorForXml.h"
 #include "outside/Coldra/CapabilitiesNode.h"
 #include "outside/Coldra/ColdraApi.h"
 #include "outside/Coldra/DataModelObserverInterfaces.h"
@@ -86,4 +89,9 @@ class COLDRA_API FeatureServices : public DataModelObserverInterfaces {
 class COLDRA_API DataModelFeatureServices : public FeatureServices {
  public:
   explicit DataModelFeatureServices(coldra::detail::ModelState* pModel);
+
+  // The XML job-ticket translator of a feature set (218 print, 228 fax:
+  // FeaturesParticipatingInFormatEnum), owned by the caller; null when the
+  // model file lists no such set.
+  std::unique_ptr<AttributeTranslatorForXml> GetQpifTranslator(int featureSet) const;
 };

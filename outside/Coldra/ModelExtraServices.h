@@ -2,6 +2,8 @@
 // and the colour-by-rule configuration.
 #pragma once
 
+#include <atomic>
+
 #include "outside/Coldra/ColdraApi.h"
 
 namespace coldra::detail {
@@ -12,11 +14,16 @@ class COLDRA_API SpecialPagesServices {
  public:
   explicit SpecialPagesServices(coldra::detail::ModelState* pModel);
   // Brings the job's print instructions in line with its special pages.
-  // The stand-in's models define no special pages, so nothing changes.
+  // The stand-in's models define no special pages, so nothing changes; the
+  // call is recorded.
   void MakePrintInstructionAdjustments();
+  // How many times MakePrintInstructionAdjustments was called on this
+  // model (diagnostics and tests).
+  unsigned int GetPrintInstructionAdjustmentCount() const;
 
  private:
   coldra::detail::ModelState* m_pModel;
+  std::atomic<unsigned int> m_adjustments{0};
 };
 
 class COLDRA_API CbrServices {

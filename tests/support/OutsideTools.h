@@ -1,5 +1,6 @@
 // Outside programs that tests read a result through or compare with:
-// pdftotext and pdftocairo (poppler-utils), psbook and psnup (psutils).
+// pdftotext and pdftocairo (poppler-utils), psbook and psnup (psutils), xmllint
+// (libxml2-utils).
 // ./run installs their packages; a machine without one gives a run whose
 // problem says so, and the test fails rather than skip.
 #pragma once

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ struct ModelDefinition {
   std::vector<FinisherDBEntry> finishers;
   std::vector<FinisherDBPunchEntry> punchers;
   bool cbrConfigured = false;
+  // The settings each job-ticket feature set exports, by set number, in the
+  // file's order (DataModelFeatureServices::GetQpifTranslator).
+  std::map<int, std::vector<SettingIdentifier>> ticketFeatureSets;
 };
 
 }  // namespace coldra::detail

@@ -29,7 +29,8 @@ constexpr std::string_view OPTION_VALUE_MEMBERS[] = {"id", "name", "display"};
 constexpr std::string_view RESOLUTION_MEMBERS[] = {"crossFeed", "feed", "units"};
 constexpr std::string_view DATA_MODEL_MEMBERS[] = {"features",       "pageSizes",        "trays",
                                                    "trayMediaTypes", "resolutionValues", "defaultMargins",
-                                                   "finishers",      "punchers",         "cbrConfigured"};
+                                                   "finishers",      "punchers",         "cbrConfigured",
+                                                   "ticketFeatureSets"};
 
 // The members each kind adds.
 constexpr std::string_view OPTION_MEMBERS[] = {"values"};
@@ -376,6 +377,7 @@ std::shared_ptr<ModelDefinition> ReadModelDefinition(const JsonDataFile& file) {
   ModelFileContext context{*model, {}, {}, {}};
   FeatureReader(context).ReadFeatureList(dataModel.Member("features"), *model->root, SettingIdentifier());
   ReadMediaParts(dataModel, context);
+  ReadTicketFeatureSets(dataModel, context);
   RegisterNames(context);
   return model;
 }

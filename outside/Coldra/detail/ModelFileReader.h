@@ -39,4 +39,8 @@ struct ModelFileContext {
 // The media, finisher and other parts of the data model (ModelFileMedia.cpp).
 void ReadMediaParts(const JsonDataFile::Entry& dataModel, ModelFileContext& context);
 
+// The job-ticket feature sets (ModelFileTicketSets.cpp); read after the
+// features, whose paths they name.
+void ReadTicketFeatureSets(const JsonDataFile::Entry& dataModel, ModelFileContext& context);
+
 }  // namespace coldra::detail
