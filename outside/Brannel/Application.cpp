@@ -1,5 +1,6 @@
 #include "outside/Brannel/Application.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/AsciiText.h"
@@ -41,4 +42,9 @@ bool Application::IsApplicationFromApchaeOfficeFamily(const CQString& fileName) 
 bool Application::IsCallingApplicationUsingPhotoWizDll() {
   HMODULE module = nullptr;
   return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, PHOTO_WIZARD_MODULE, &module) && module;
+}
+
+bool Application::IsCallingApplicationModernAPP() {
+  const char* value = std::getenv(MODERN_APPLICATION_VARIABLE);
+  return value != nullptr && std::string_view(value) == "1";
 }

@@ -7,6 +7,10 @@
 //   - the office family: a name beginning with "apchae";
 //   - the photo printing wizard: a module "photowiz.dll" loaded in the
 //     process.
+// A modern application is one that runs as a packaged application in its
+// own container. This machine has no such containers: the process says it
+// is one through the environment variable MODERN_APPLICATION_VARIABLE set
+// to "1" (a host standing in for such an application sets it).
 #pragma once
 
 #include "outside/Brannel/CQString.h"
@@ -21,4 +25,7 @@ class Application {
   static bool IsApplicationFromApchaeOfficeFamily(const CQString& fileName);
   // Whether the calling process prints through the photo printing wizard.
   static bool IsCallingApplicationUsingPhotoWizDll();
+  // Whether the calling process is a modern (packaged) application.
+  static constexpr const char* MODERN_APPLICATION_VARIABLE = "BRANNEL_MODERN_APPLICATION";
+  static bool IsCallingApplicationModernAPP();
 };

@@ -1,5 +1,9 @@
 #include "outside/Brannel/PrintJob.h"
 
+#include <string>
+
+#include "outside/Brannel/Crc32.h"
+#include "outside/Brannel/Printer.h"
 #include "outside/Brannel/QelvoAssert.h"
 
 PrintJob::PrintJob(HANDLE hPrinter, DWORD jobId) : m_hPrinter(hPrinter), m_jobId(jobId) {}
@@ -28,4 +32,21 @@ const BYTE* PrintJob::GetJobInfo(DWORD level) {
 
 bool PrintJob::SetJobInfo(DWORD level, const BYTE* pJob, DWORD command) {
   return SetJobW(m_hPrinter, m_jobId, level, const_cast<LPBYTE>(pJob), command) != FALSE;
+}
+
+CQString PrintJob::GetLumbraPrintJobIDkey(HANDLE hPrinter, DWORD jobId, const CQString& userName) {
+  if (jobId == 0) return CQString();
+  std::u16string keyed(Printer(hPrinter).GetPrinterName().View());
+  keyed.push_back(u'\0');
+  keyed.append(userName.View());
+  std::vector<BYTE> bytes;
+  bytes.reserve(keyed.size() * 2);
+  for (char16_t unit : keyed) {
+    bytes.push_back(static_cast<BYTE>(unit & 0xFF));
+    bytes.push_back(static_cast<BYTE>(unit >> 8));
+  }
+  const DWORD crc = Crc32::GetCrc(bytes.data(), static_cast<DWORD>(bytes.size()));
+  CQString key;
+  key.Format(u"%u-%08X", jobId, crc);
+  return key;
 }

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "outside/Brannel/CQString.h"
 #include "platform/Spooler.h"
 #include "platform/WinTypes.h"
 
@@ -24,6 +25,16 @@ class PrintJob {
   bool SetJobInfo(DWORD level, const BYTE* pJob, DWORD command = 0);
 
   DWORD GetJobId() const { return m_jobId; }
+
+  // The client job id key of a job: the text under which a device logs the
+  // job for the user who sent it, so that the job can be found again by
+  // printer, user and id. The key is the job id in decimal, "-", then the
+  // CRC-32 (Crc32.h) of the printer's name, one 16-bit zero and the user
+  // name (UTF-16 code units, little-endian) as 8 upper-case hexadecimal
+  // digits: "42-1A2B3C4D". Empty when the job id is 0 (there is no job).
+  // The handle's printer name is empty when it names no printer; the key is
+  // still made.
+  static CQString GetLumbraPrintJobIDkey(HANDLE hPrinter, DWORD jobId, const CQString& userName);
 
  private:
   HANDLE m_hPrinter;

@@ -62,6 +62,15 @@ CQString Printer::GetPrinterName() const {
   return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_4W*>(info.data())->pPrinterName);
 }
 
+bool Printer::IsRemotePrinterConnection() const {
+  const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
+  if (info.empty()) return false;
+  const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+  if (printer->pServerName != nullptr && printer->pServerName[0] != 0) return true;
+  const CQString name(printer->pPrinterName);
+  return name.View().starts_with(u"\\\\");
+}
+
 CQString Printer::GetPortName() const {
   const std::vector<BYTE> info = ReadPrinterInfo(GetPrinterHandle(), 2);
   return info.empty() ? CQString() : CQString(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);

@@ -41,6 +41,10 @@ class Printer {
   // (PRINTER_INFO_2 names a separator file); false when the handle names no
   // printer.
   bool IsMSSeparatorPageSelected() const;
+  // Whether the printer is a connection to another computer's printer: its
+  // name has the form "\\server\printer", or the spooler names a
+  // server for it. False when the handle names no printer.
+  bool IsRemotePrinterConnection() const;
   // Whether the handle is one of an open printer.
   static bool TestPrinterHandle(HANDLE hPrinter);
 

@@ -60,6 +60,16 @@ TEST_F(PrinterTest, ASeparatorPageIsSelectedWhenThePrinterNamesAFile) {
   EXPECT_FALSE(Printer(nullptr).IsMSSeparatorPageSelected());
 }
 
+TEST_F(PrinterTest, AConnectionIsRemoteByItsServerOrItsName) {
+  EXPECT_FALSE(Printer(m_hUseOnly).IsRemotePrinterConnection());
+  EXPECT_FALSE(Printer(nullptr).IsRemotePrinterConnection());
+  testsupport::AddPrinter(testsupport::TestPrinterDefinition(u"\\\\hub\\Shared Printer"));
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"\\\\hub\\Shared Printer", &handle, nullptr));
+  EXPECT_TRUE(Printer(handle).IsRemotePrinterConnection());
+  ClosePrinter(handle);
+}
+
 TEST_F(PrinterTest, WritingNeedsAnAllAccessHandle) {
   const DWORD value = 3;
   const BYTE* bytes = reinterpret_cast<const BYTE*>(&value);
