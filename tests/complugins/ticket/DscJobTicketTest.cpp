@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "complugins/job/RenBase.h"
+#include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/Dimension.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
@@ -366,6 +368,25 @@ TEST(DscJobTicketValueNameTest, ValueNamesFromTheModelPassTheSameGuard) {
       << ::testing::PrintToString(lines);
   EXPECT_EQ(lines.back(), "%QLVend");
   EXPECT_EQ(lines.size(), 9u);
+}
+
+// The job-level base with nothing to post-process.
+class PlainRenBase final : public RenBase {
+ public:
+  HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ, QOemPdev*, const CQString&) override { return S_OK; }
+  void InitializeDataSourceProvider() override {}
+};
+
+TEST(RenBaseDscTicketTest, TheBlockIsAppendedBehindWhatTheTicketHolds) {
+  DataModelManager model(DataModelDefinition::LoadFromText(DscModelText(), u"dsc-model"));
+  ASSERT_TRUE(model.GetFeatureServices().GetOptionFeature(SettingIdentifier(46)).SetValue(ValueId(5421)));
+  PlainRenBase base;
+  const BYTE header[] = {'@', 'P', 'J', 'L', '\n'};
+  ByteBuffer ticket(header, sizeof header);
+  EXPECT_TRUE(base.GenerateDscCommentTicket(model, ticket));
+  const std::string bytes(reinterpret_cast<const char*>(ticket.bytes().data()), ticket.size());
+  EXPECT_EQ(bytes, "@PJL\n" + ticket::MakeDscJobTicket(model.GetFeatureServices()));
+  EXPECT_NE(bytes.find("%QLVrequirements: duplex\n"), std::string::npos);
 }
 
 }  // namespace
