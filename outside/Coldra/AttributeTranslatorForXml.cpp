@@ -6,6 +6,8 @@
 #include "outside/Coldra/detail/ModelState.h"
 #include "outside/Coldra/detail/XmlTicketWriter.h"
 
+// The translator reads its model at each export; the model must outlive it
+// (the caller releases the translator before its DataModelManager goes).
 AttributeTranslatorForXml::AttributeTranslatorForXml(coldra::detail::ModelState* pModel, int featureSet,
                                                      std::vector<SettingIdentifier> settings)
     : m_pModel(pModel), m_featureSet(featureSet), m_settings(std::move(settings)) {}

@@ -2,7 +2,6 @@
 
 #include <libxml/xmlwriter.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <set>
 #include <variant>

@@ -61,6 +61,46 @@ TEST(XmlTicketXmllintTest, TicketsValidateAndGiveTheirNamesBack) {
   }
 }
 
+// The text in the ticket's own encoding: as is (1), or UTF-16LE (2).
+std::string Encoded(const std::string& ascii, int encoding) {
+  if (encoding == 1) return ascii;
+  std::string units;
+  for (char c : ascii) {
+    units.push_back(c);
+    units.push_back('\0');
+  }
+  return units;
+}
+
+TEST(XmlTicketXmllintTest, TheMediaTypePatchFindsItsTextInBothEncodings) {
+  // Some devices read the media type only as a name; the ticket's builder
+  // rewrites every media-type syntax="keyword" to syntax="name" in the
+  // ticket's own bytes. The export must write that text whole, in either
+  // encoding, and the rewritten ticket must stay valid.
+  testsupport::TempMachineDirectory folder;
+  for (int encoding : {1, 2}) {
+    SCOPED_TRACE(encoding);
+    DataModelManager model(coldratest::TicketModel());
+    ByteBuffer ticket;
+    ASSERT_TRUE(model.GetFeatureServices().GetQpifTranslator(218)->ExportToBuffer(ticket, encoding, true));
+    std::string bytes(reinterpret_cast<const char*>(ticket.bytes().data()), ticket.size());
+    const std::string from = Encoded("media-type syntax=\"keyword\"", encoding);
+    const std::string to = Encoded("media-type syntax=\"name\"", encoding);
+    std::size_t replaced = 0;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+      ++replaced;
+    }
+    EXPECT_EQ(replaced, 1u);
+    folder.WriteFile("patched.xml", bytes);
+    const std::string path = folder.Path("patched.xml").string();
+    const testsupport::ToolRun valid = testsupport::RunTool("xmllint", {"--noout", "--schema", JOB_TICKET_SCHEMA, path});
+    EXPECT_TRUE(valid.Succeeded()) << valid.Transcript();
+    EXPECT_EQ(XpathString(path, "/job-ticket/media-col/media-type/@syntax"), "name");
+    EXPECT_EQ(XpathString(path, "/job-ticket/media-col/media-type"), "ticket-plain");
+  }
+}
+
 TEST(XmlTicketXmllintTest, TheSchemaRefusesWhatTheTicketMustNotHold) {
   // The schema is a real check, not a pass for anything: each of these
   // edits of a valid ticket is refused.
