@@ -101,6 +101,11 @@ class RenBase : public DataSourceProvider {
   static void SetJobTicketStandIn(std::optional<std::string> ticket);
   static void SetPrintTimeValidationStandIn(PrintTimeValidation answer);
 
+  // --- Ticket output and media fields (complugins/ticket/RenBaseMediaTypes.cpp)
+  // The device's own value of a media type that the tickets of products
+  // M123 and M128 carry; any other value is answered unchanged.
+  static int TranslateMediaTypeValue(int valueEnum);
+
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
   QDevmode m_oDevmode;

@@ -40,6 +40,12 @@ CQString SafeFormatString(brannel::FormatText format, const Args&... args) noexc
 // digits and "_" and followed by a 64-bit hash of the whole name.
 CQString GetUniqueMutexName(const CQString& printerName, const CQString& use);
 
+// A file name reduced to its bare name: the part after the last path
+// separator ("\" or "/"), without its extension (from the last "." on) and
+// without blanks (spaces and tabs) - "C:\Apps\My Editor.EXE" gives
+// "MyEditor", "  .exe" an empty text. The letter case is kept.
+CQString GetNameWithoutExtensionOrSpaces(const CQString& fileName);
+
 // The full path of a loaded module's file (GetModuleFileNameW), in Windows
 // form; empty when the handle names no loaded module. A null handle names
 // the program.

@@ -1,0 +1,36 @@
+// What the ticket field tests share: a rendering data model with every
+// setting the colour-mode rules and the output and media fields read or
+// write, and product data by family, product code and job-ticket level.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "outside/Brannel/ProductData.h"
+#include "outside/Coldra/DataModelManager.h"
+#include "outside/Coldra/FeatureServices.h"
+
+namespace tickettest {
+
+// The model; the top-level features listed are declared as not supported
+// by the device.
+std::unique_ptr<DataModelManager> MakeTicketModel(std::initializer_list<int> unsupported = {});
+
+struct ProductFacts {
+  int family = 8431;
+  const char* code = "M130";
+  const char* ticketLevel = "";  // "QCPT_SUPPORT"; empty: none
+  bool fColorCapable = true;
+  bool fDriverCollation = false;  // the model needs the driver to collate
+  const char* kvdVersion = nullptr;  // "KVDVERSION"; null: none
+};
+ProductData MakeProduct(const ProductFacts& facts);
+
+// Short forms for the tests' reads and writes of the current settings.
+int Value(const FeatureServices& services, const SettingIdentifier& setting);
+bool Specified(const FeatureServices& services, const SettingIdentifier& setting);
+void Set(FeatureServices& services, const SettingIdentifier& setting, int value, bool locked = false);
+void Unset(FeatureServices& services, const SettingIdentifier& setting);
+
+}  // namespace tickettest
