@@ -14,6 +14,7 @@
 #include "complugins/datasource/DataSourceProvider.h"
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/workflow/WorkflowObject.h"
+#include "complugins/workflow/WorkflowWrapperWithRenderingDataModel.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "platform/DeviceObject.h"
@@ -21,18 +22,11 @@
 #include "platform/WinTypes.h"
 
 class ApplicationFeatureServicesBase;
+class DataModelManager;
 class FeatureServices;
 class LanFaxVerticalFeature;
 class ProductData;
 class QOemPdev;
-
-// The data-model object that the driver's user-interface library hands back
-// from the print-time devmode validation; the plug-in only ever deletes it,
-// through this destructor, while that library is still loaded.
-class WorkflowWrapperWithRenderingDataModel {
- public:
-  virtual ~WorkflowWrapperWithRenderingDataModel() = default;
-};
 
 class RenBase : public DataSourceProvider {
  public:
@@ -91,6 +85,17 @@ class RenBase : public DataSourceProvider {
   bool GenerateQpif(HANDLE hPrinter, const ByteBuffer& devmode, QOemPdev& pdev, QDevmode& view, ByteBuffer& ticket,
                     ULONGLONG ullPdevCapabilities, ULONGLONG ullDriverCapabilityWord, ProductData* pProductData,
                     ApplicationFeatureServicesBase* pFeatureServices, LanFaxVerticalFeature* pLanFax);
+  // --- The job ticket's colour settings and its DSC-comment form
+  // (complugins/ticket/). Before the ticket's fields are read, the colour
+  // settings of the rendering data model are made to agree with each other,
+  // with the user's right to print in colour, with the device family and
+  // with the device's capabilities (RenBaseColorMode.cpp); jobName is item 7.
+  void ResolveColorModeForTicket(HANDLE hPrinter, DEVMODEW* pDevmode, QDevmode& devmode, ProductData* pProductData,
+                                 CQString& jobName);
+  // The ticket as a block of DSC comment lines, appended to the buffer
+  // (RenBaseDscTicket.cpp); true in every case.
+  bool GenerateDscCommentTicket(DataModelManager& dataModel, ByteBuffer& ticket);
+
   // For tests, process-wide until changed: a ticket whose bytes
   // GenerateQpif then answers (nullopt: none), and the answer of the
   // validation (NotDone is the standing one).
