@@ -23,6 +23,7 @@
 
 class ApplicationFeatureServicesBase;
 class DataModelManager;
+class FeatureServices;
 class LanFaxVerticalFeature;
 class ProductData;
 class QOemPdev;
@@ -105,6 +106,27 @@ class RenBase : public DataSourceProvider {
   // The device's own value of a media type that the tickets of products
   // M123 and M128 carry; any other value is answered unchanged.
   static int TranslateMediaTypeValue(int valueEnum);
+
+  // --- Ticket finishing positions (complugins/ticket/FinishingPositionWords.cpp
+  // and FoldSizeCopies.cpp). Lengths are in tenths of a millimetre; a sheet
+  // is small when its longer side is at most 2970 and narrow when its
+  // shorter side is below 2100. effectiveOrientation 5011 is landscape.
+  //
+  // The staple position for the sheet in its feed direction: "TOPLEFT",
+  // "BOTTOMLEFT", "LEFTQUAD", "LEFT"/"TOP"/"BOTTOM" + "DUAL" or "MULTI", or
+  // an empty word when no rule gives one. fQuadByEdge false keeps a quad
+  // staple on the left whatever the sheet.
+  static CQString GetStaplePositionWord(int stapleValue, int width, int length, int effectiveOrientation,
+                                        int option840, int sides, bool fQuadByEdge);
+  // The hole-punch position for the sheet: "LEFT", "TOP" or "BOTTOM".
+  static CQString GetPunchPositionWord(int punchValue, int width, int length, int effectiveOrientation, int option840,
+                                       int sides);
+  // The fold size of a fold selection (769 in 209, or the separator sheet's
+  // 739) copied into the job's fold size (1103 in 209) when that selection
+  // is the custom fold 11181; with either fold at 11181 the finishing
+  // selections (144) are left unspecified.
+  static void CopyDimensionPairFrom769(FeatureServices& services);
+  static void CopyDimensionPairFrom739(FeatureServices& services);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
