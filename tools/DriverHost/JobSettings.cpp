@@ -1,5 +1,6 @@
 #include "tools/DriverHost/JobSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "outside/Brannel/PersistentAttributes.h"
 #include "platform/AsciiText.h"
 #include "platform/TextConversion.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/RegularFile.h"
 
@@ -57,6 +59,32 @@ std::string Unescaped(const std::string& value) {
     }
   }
   return bytes;
+}
+
+// The drawing calls of each page: pages apart by ";", calls by blanks;
+// none for a bad name.
+std::optional<std::vector<std::vector<ULONG>>> PageDrawing(const std::string& value) {
+  std::vector<std::vector<ULONG>> pages;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(value.find(';', start), value.size());
+    std::vector<ULONG> calls;
+    const std::string page(platform::ascii::Trim(std::string_view(value).substr(start, end - start)));
+    if (page != "none") {
+      size_t at = 0;
+      while ((at = page.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t next = std::min(page.find(' ', at), page.size());
+        const std::optional<ULONG> index = DdiFunctionIndex(page.substr(at, next - at));
+        if (!index || !IsPageDrawingFunction(*index)) return std::nullopt;
+        calls.push_back(*index);
+        at = next;
+      }
+      if (calls.empty()) return std::nullopt;
+    }
+    pages.push_back(std::move(calls));
+    if (end == value.size()) return pages;
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -116,6 +144,14 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
       const auto page = Number(value, 1, 9999);
       if (!page) throw HostError(where() + "reset-dc-before-page is a page number from 1 to 9999");
       settings.resetDcBeforePage = static_cast<unsigned>(*page);
+    } else if (key == "page-drawing") {
+      auto pages = PageDrawing(value);
+      if (!pages) {
+        throw HostError(where() +
+                        "page-drawing is a list of pages apart by \";\", each none or drawing calls among TextOut, "
+                        "StrokePath, FillPath, CopyBits, StretchBlt and QueryDeviceSupport");
+      }
+      settings.pageDrawing = std::move(*pages);
     } else if (key == "application" || key == "document-name" || key == "owner" || key == "client-job-data") {
       const std::u16string converted = platform::Utf8ToUtf16(Unescaped(value));
       if (key == "application") settings.application = converted;

@@ -21,6 +21,12 @@
 //                               number after the last page: before EndDoc):
 //                               a new device context, ResetPDEV, the old one
 //                               disabled, and StartDoc again with job id 0
+//   page-drawing = TextOut FillPath; QueryDeviceSupport; none
+//                               the drawing calls of each page, pages
+//                               apart by ";": TextOut, StrokePath,
+//                               FillPath, CopyBits, StretchBlt and
+//                               QueryDeviceSupport, or none (default, and
+//                               for pages past the list: one TextOut)
 //
 // In the text values (document-name, owner, application, client-job-data)
 // "\xNN" stands for the byte NN and "\\" for one backslash, so that a value
@@ -34,6 +40,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "tools/DriverHost/DevmodeSettings.h"
@@ -51,6 +58,8 @@ struct JobSettings {
   std::optional<std::u16string> owner;
   std::u16string clientJobData;
   std::optional<unsigned> resetDcBeforePage;
+  // The driver function numbers of each page's drawing calls.
+  std::vector<std::vector<ULONG>> pageDrawing;
 };
 
 // Throws HostError naming the file and line of what it refuses.
