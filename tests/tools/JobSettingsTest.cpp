@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/PrinterDdi.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/JobSettings.h"
 
@@ -46,6 +48,12 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   EXPECT_EQ(settings.clientJobData, u"L49=1;S30=a\\b");
   EXPECT_FALSE(ParseJobSettings("", "job").jobId.has_value());
   EXPECT_EQ(ParseJobSettings("job-id = 4294967295\n", "job").jobId, 4294967295u);
+  const std::vector<std::vector<ULONG>> drawing{
+      {INDEX_DrvTextOut, INDEX_DrvFillPath}, {INDEX_DrvQueryDeviceSupport}, {}, {INDEX_DrvStretchBlt}};
+  EXPECT_EQ(ParseJobSettings("page-drawing = TextOut  FillPath;QueryDeviceSupport ; none; StretchBlt\n", "job")
+                .pageDrawing,
+            drawing);
+  EXPECT_TRUE(ParseJobSettings("", "job").pageDrawing.empty());
 
   struct Case {
     const char* text;
@@ -53,6 +61,10 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   };
   const Case cases[] = {
       {"job-id = 4294967296\n", "job:1: job-id is a number"},
+      {"page-drawing = TextOut; Escape\n", "job:1: page-drawing is a list"},
+      {"page-drawing = TextOut;;FillPath\n", "job:1: page-drawing is a list"},
+      {"page-drawing = textout\n", "job:1: page-drawing is a list"},
+      {"page-drawing =\n", "job:1: page-drawing is a list"},
       {"\njob-id = 1x\n", "job:2: job-id is a number"},
       {"reset-dc-before-page = 0\n", "job:1: reset-dc-before-page is a page number"},
       {"reset-dc-before-page = 10000\n", "job:1: reset-dc-before-page is a page number"},
