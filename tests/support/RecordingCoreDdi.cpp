@@ -1,6 +1,6 @@
 #include "tests/support/RecordingCoreDdi.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace testsupport {
 
@@ -35,12 +35,7 @@ RecordingCoreDdi::RecordingCoreDdi(const std::vector<ULONG>& omitted) : m_pPrevi
       {INDEX_DrvStartPage, reinterpret_cast<PFN>(&CoreStartPage)},
       {INDEX_DrvSendPage, reinterpret_cast<PFN>(&CoreSendPage)},
   };
-  for (const DRVFN& function : all) {
-    if (std::find(omitted.begin(), omitted.end(), function.iFunc) == omitted.end()) m_functions.push_back(function);
-  }
-  m_enableData.iDriverVersion = 0x00030000;
-  m_enableData.c = static_cast<ULONG>(m_functions.size());
-  m_enableData.pdrvfn = m_functions.data();
+  m_pTable = std::make_unique<CoreFunctionTable>(all, omitted);
   g_pCurrent = this;
 }
 

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/PrinterDdi.h"
+#include "tests/support/CoreFunctionTable.h"
 
 namespace testsupport {
 
@@ -31,7 +33,7 @@ class RecordingCoreDdi {
   RecordingCoreDdi(const RecordingCoreDdi&) = delete;
   RecordingCoreDdi& operator=(const RecordingCoreDdi&) = delete;
 
-  DRVENABLEDATA* EnableData() { return &m_enableData; }
+  DRVENABLEDATA* EnableData() { return m_pTable->EnableData(); }
   // The calls of the function of that number.
   std::vector<Call> CallsOf(ULONG iFunc) const;
 
@@ -47,8 +49,7 @@ class RecordingCoreDdi {
   static BOOL Record(const Call& call);
 
  private:
-  std::vector<DRVFN> m_functions;
-  DRVENABLEDATA m_enableData{};
+  std::unique_ptr<CoreFunctionTable> m_pTable;
   RecordingCoreDdi* m_pPrevious = nullptr;
 };
 

@@ -50,6 +50,24 @@ BOOL EndDocHook(SURFOBJ* pso, FLONG fl) {
   return Core<BOOL (*)(SURFOBJ*, FLONG)>(INDEX_DrvEndDoc)(pso, fl);
 }
 
+// A drawing hook that records its name and calls through with the same
+// arguments.
+template <ULONG Index, typename Function>
+struct DrawingHook;
+
+template <ULONG Index, typename... Args>
+struct DrawingHook<Index, BOOL(Args...)> {
+  static BOOL Call(Args... args) {
+    g_hookCalls.push_back(driverhost::DdiFunctionName(Index));
+    return Core<BOOL (*)(Args...)>(Index)(args...);
+  }
+};
+
+template <ULONG Index, typename Function>
+DRVFN DrawingEntry() {
+  return DRVFN{Index, reinterpret_cast<PFN>(&DrawingHook<Index, Function>::Call)};
+}
+
 // A plug-in that writes "[index]" through DrvWriteSpoolBuf at each
 // injection point and keeps what reaches its WritePrinter.
 class RecordingPlugin final : public IPrintOemPS2 {
@@ -218,6 +236,57 @@ TEST_F(DocumentJobTest, HooksAreCalledWhereTheTableHasThemAndCallThroughToTheCor
   // SendPage, which the table leaves out, still ran the host's own core.
   EXPECT_NE(m_plugin.stream.find("[105]showpage"), std::string::npos);
   EXPECT_NE(m_plugin.stream.find("[20]"), std::string::npos);
+}
+
+TEST_F(DocumentJobTest, EachPageMakesItsDrawingCallsThroughTheHooksAndTheFirstThatDrawsWritesItsMarks) {
+  m_table = {DrawingEntry<INDEX_DrvTextOut, driverhost::TextOutFunction>(),
+             DrawingEntry<INDEX_DrvFillPath, driverhost::FillPathFunction>(),
+             DrawingEntry<INDEX_DrvStretchBlt, driverhost::StretchBltFunction>(),
+             DrawingEntry<INDEX_DrvQueryDeviceSupport, driverhost::QueryDeviceSupportFunction>()};
+  m_hooks.c = static_cast<ULONG>(m_table.size());
+  m_hooks.pdrvfn = m_table.data();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<ULONG>> pageDrawing;
+    std::vector<std::string> hookCalls;
+    bool fMarksOne;
+    bool fMarksTwo;
+  };
+  const Case cases[] = {
+      {"by default one text call a page", {}, {"TextOut", "TextOut"}, true, true},
+      {"a query only, then a fill and text",
+       {{INDEX_DrvQueryDeviceSupport}, {INDEX_DrvFillPath, INDEX_DrvTextOut}},
+       {"QueryDeviceSupport", "FillPath", "TextOut"},
+       false,
+       true},
+      {"no drawing, then a page past the list", {{}}, {"TextOut"}, false, true},
+      {"a copy the table does not hook, and a stroke", {{INDEX_DrvCopyBits}, {INDEX_DrvStrokePath}}, {}, true, true},
+      {"an image copy", {{INDEX_DrvStretchBlt}, {}}, {"StretchBlt"}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_hookCalls.clear();
+    m_plugin.stream.clear();
+    DocumentJobRequest request = Request();
+    request.pageDrawing = c.pageDrawing;
+    Run(std::move(request));
+    EXPECT_EQ(g_hookCalls, c.hookCalls);
+    const std::string& stream = m_plugin.stream;
+    const size_t one = stream.find("marks one\n");
+    const size_t two = stream.find("marks two\n");
+    EXPECT_EQ(one != std::string::npos, c.fMarksOne);
+    EXPECT_EQ(two != std::string::npos, c.fMarksTwo);
+    // Marks are written once, inside their page.
+    if (one != std::string::npos) {
+      EXPECT_EQ(stream.find("marks one\n", one + 1), std::string::npos);
+      EXPECT_LT(stream.find("%%EndPageSetup"), one);
+      EXPECT_LT(one, stream.find("[105]showpage"));
+    }
+    if (two != std::string::npos) {
+      EXPECT_EQ(stream.find("marks two\n", two + 1), std::string::npos);
+      EXPECT_LT(stream.find("%%Page: 2 2"), two);
+    }
+  }
 }
 
 TEST_F(DocumentJobTest, AResetDcMovesTheJobToANewDeviceContextAndStartsTheDocumentAgainWithJobIdZero) {

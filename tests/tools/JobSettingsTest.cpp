@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "platform/PrinterDdi.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/JobSettings.h"
 
@@ -46,6 +49,20 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   EXPECT_EQ(settings.clientJobData, u"L49=1;S30=a\\b");
   EXPECT_FALSE(ParseJobSettings("", "job").jobId.has_value());
   EXPECT_EQ(ParseJobSettings("job-id = 4294967295\n", "job").jobId, 4294967295u);
+  const std::vector<std::vector<ULONG>> drawing{
+      {INDEX_DrvTextOut, INDEX_DrvFillPath}, {INDEX_DrvQueryDeviceSupport}, {}, {INDEX_DrvStretchBlt}};
+  EXPECT_EQ(ParseJobSettings("page-drawing = TextOut  FillPath;QueryDeviceSupport ; none; StretchBlt\n", "job")
+                .pageDrawing,
+            drawing);
+  EXPECT_TRUE(ParseJobSettings("", "job").pageDrawing.empty());
+  EXPECT_FALSE(ParseJobSettings("", "job").fitToPaper.has_value());
+  const auto fit = ParseJobSettings("fit-to-paper = a3  1000 bottom-right\n", "job").fitToPaper;
+  ASSERT_TRUE(fit.has_value());
+  EXPECT_EQ(std::make_tuple(fit->widthMillimetres, fit->lengthMillimetres, fit->percent, fit->placement),
+            std::make_tuple(297, 420, 1000, 2));
+  const auto fitted = ParseJobSettings("fit-to-paper = a5 fit\n", "job").fitToPaper;
+  ASSERT_TRUE(fitted.has_value());
+  EXPECT_EQ(std::make_tuple(fitted->widthMillimetres, fitted->percent, fitted->placement), std::make_tuple(148, 0, 0));
 
   struct Case {
     const char* text;
@@ -53,6 +70,16 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   };
   const Case cases[] = {
       {"job-id = 4294967296\n", "job:1: job-id is a number"},
+      {"page-drawing = TextOut; Escape\n", "job:1: page-drawing is a list"},
+      {"page-drawing = TextOut;;FillPath\n", "job:1: page-drawing is a list"},
+      {"page-drawing = textout\n", "job:1: page-drawing is a list"},
+      {"page-drawing =\n", "job:1: page-drawing is a list"},
+      {"fit-to-paper = letter fit\n", "job:1: fit-to-paper is a3, a4 or a5"},
+      {"fit-to-paper = a4\n", "job:1: fit-to-paper is a3, a4 or a5"},
+      {"fit-to-paper = a4 0\n", "job:1: fit-to-paper is a3, a4 or a5"},
+      {"fit-to-paper = a4 1001\n", "job:1: fit-to-paper is a3, a4 or a5"},
+      {"fit-to-paper = a4 75 middle\n", "job:1: fit-to-paper is a3, a4 or a5"},
+      {"fit-to-paper = a4 75 centre 2\n", "job:1: fit-to-paper is a3, a4 or a5"},
       {"\njob-id = 1x\n", "job:2: job-id is a number"},
       {"reset-dc-before-page = 0\n", "job:1: reset-dc-before-page is a page number"},
       {"reset-dc-before-page = 10000\n", "job:1: reset-dc-before-page is a page number"},

@@ -81,8 +81,33 @@ BOOL CoreEndDoc(SURFOBJ* pso, FLONG fl) {
   return writer != nullptr ? writer->EndDoc(fl) : TRUE;
 }
 
+// A drawing function that a page of the host makes, handed to the surface's
+// writer.
+template <ULONG Index, typename Function>
+struct PageDrawing;
+
+template <ULONG Index, typename... Rest>
+struct PageDrawing<Index, BOOL(SURFOBJ*, Rest...)> {
+  static BOOL Call(SURFOBJ* pso, Rest...) {
+    ++g_calls[Index];
+    CoreDocumentWriter* writer = WriterOf(pso);
+    return writer != nullptr ? writer->Draw(Index) : TRUE;
+  }
+};
+
+template <ULONG Index, typename Function>
+PFN Drawing() {
+  return reinterpret_cast<PFN>(&PageDrawing<Index, Function>::Call);
+}
+
 template <ULONG Index>
 PFN CoreFunction() {
+  if constexpr (Index == INDEX_DrvTextOut) return Drawing<Index, TextOutFunction>();
+  if constexpr (Index == INDEX_DrvStrokePath) return Drawing<Index, StrokePathFunction>();
+  if constexpr (Index == INDEX_DrvFillPath) return Drawing<Index, FillPathFunction>();
+  if constexpr (Index == INDEX_DrvCopyBits) return Drawing<Index, CopyBitsFunction>();
+  if constexpr (Index == INDEX_DrvStretchBlt) return Drawing<Index, StretchBltFunction>();
+  if constexpr (Index == INDEX_DrvQueryDeviceSupport) return Drawing<Index, QueryDeviceSupportFunction>();
   if constexpr (Index == INDEX_DrvStartDoc) return reinterpret_cast<PFN>(&CoreStartDoc);
   if constexpr (Index == INDEX_DrvStartPage) return reinterpret_cast<PFN>(&CoreStartPage);
   if constexpr (Index == INDEX_DrvSendPage) return reinterpret_cast<PFN>(&CoreSendPage);
@@ -110,6 +135,14 @@ void AttachDocumentWriter(const SURFOBJ* pso, CoreDocumentWriter* writer) {
 void DetachDocumentWriter(const SURFOBJ* pso) {
   std::lock_guard<std::mutex> hold(g_writersLock);
   g_writers.erase(pso);
+}
+
+bool IsPageDrawingFunction(ULONG index) {
+  for (ULONG drawing : {INDEX_DrvTextOut, INDEX_DrvStrokePath, INDEX_DrvFillPath, INDEX_DrvCopyBits,
+                        INDEX_DrvStretchBlt, INDEX_DrvQueryDeviceSupport}) {
+    if (index == drawing) return true;
+  }
+  return false;
 }
 
 std::string DdiFunctionName(ULONG index) {

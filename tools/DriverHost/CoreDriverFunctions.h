@@ -1,10 +1,12 @@
 // The core driver's own DDI functions as the host hands them to the
 // plug-in's EnablePDEV (DRVENABLEDATA): one entry for each function the
-// plug-in may hook. Each counts its calls; the drawing functions then
-// answer TRUE and draw nothing. StartDoc, StartPage, SendPage and EndDoc
-// hand the call to the document writer attached to the surface they are
-// called with (the host's print job, DocumentJob.h), which writes the
-// driver's own output; on a surface without one they answer TRUE as well.
+// plug-in may hook. Each counts its calls. StartDoc, StartPage, SendPage,
+// EndDoc and the drawing calls a page makes (TextOut, StrokePath, FillPath,
+// CopyBits, StretchBlt and QueryDeviceSupport) hand the call to the
+// document writer attached to the surface they are called with (the host's
+// print job, DocumentJob.h), which writes the driver's own output; on a
+// surface without one they answer TRUE. The other drawing functions answer
+// TRUE and draw nothing.
 // An option leaves some of them out, as a driver that has no such function
 // would.
 #pragma once
@@ -22,14 +24,30 @@ std::string DdiFunctionName(ULONG index);
 // The number of a function by its name; none for an unknown name.
 std::optional<ULONG> DdiFunctionIndex(const std::string& name);
 
-// What the core driver does for the document and page functions of one
-// surface.
+// The drawing functions a page of the host makes, with their driver
+// signatures.
+using TextOutFunction = BOOL(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX);
+using StrokePathFunction = BOOL(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
+using FillPathFunction = BOOL(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
+using CopyBitsFunction = BOOL(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
+using StretchBltFunction = BOOL(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
+                                RECTL*, POINTL*, ULONG);
+using QueryDeviceSupportFunction = BOOL(SURFOBJ*, XLATEOBJ*, XFORMOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
+
+// Whether a page of the host can make the call: the drawing functions above.
+bool IsPageDrawingFunction(ULONG index);
+
+// What the core driver does for the document, page and drawing functions
+// of one surface.
 class CoreDocumentWriter {
  public:
   virtual BOOL StartDoc(PWSTR pwszDocName, DWORD dwJobId) = 0;
   virtual BOOL StartPage() = 0;
   virtual BOOL SendPage() = 0;
   virtual BOOL EndDoc(FLONG fl) = 0;
+  // The drawing function of that number (one of the page's drawing
+  // functions above).
+  virtual BOOL Draw(ULONG index) = 0;
 
  protected:
   ~CoreDocumentWriter() = default;

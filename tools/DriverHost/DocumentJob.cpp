@@ -73,13 +73,10 @@ void DocumentJob::Run(PDEVOBJ pdev, const ResetDeviceContext& resetDeviceContext
   };
   const auto startPage = reinterpret_cast<PageFunction>(Function(INDEX_DrvStartPage));
   const auto sendPage = reinterpret_cast<PageFunction>(Function(INDEX_DrvSendPage));
-  for (const DscPage& page : m_request.document.pages) {
+  for ([[maybe_unused]] const DscPage& page : m_request.document.pages) {
     resetWhenDue();
     Check(startPage(&m_surface), "StartPage");
-    Write(page.marks);
-    Flush();
-    m_report.Passed("drawing", "page " + std::to_string(m_page) + ": " + std::to_string(page.marks.size()) +
-                                   " bytes of marks");
+    DrawPage();
     Check(sendPage(&m_surface), "SendPage");
   }
   resetWhenDue();
@@ -88,6 +85,70 @@ void DocumentJob::Run(PDEVOBJ pdev, const ResetDeviceContext& resetDeviceContext
   // What a hook wrote after the core EndDoc.
   Flush();
   if (m_failure) std::rethrow_exception(m_failure);
+}
+
+void DocumentJob::DrawPage() {
+  static const std::vector<ULONG> TEXT_ONLY{INDEX_DrvTextOut};
+  const std::vector<ULONG>& calls =
+      m_page <= m_request.pageDrawing.size() ? m_request.pageDrawing[m_page - 1] : TEXT_ONLY;
+  m_fMarksWritten = false;
+  std::string names;
+  for (ULONG index : calls) {
+    CallDrawing(index);
+    names += " " + DdiFunctionName(index);
+  }
+  Flush();
+  const size_t marks = m_fMarksWritten ? m_request.document.pages[m_page - 1].marks.size() : 0;
+  m_report.Passed("drawing", "page " + std::to_string(m_page) + ", calls" + (names.empty() ? " none" : names) + ": " +
+                                 std::to_string(marks) + " bytes of marks");
+}
+
+void DocumentJob::CallDrawing(ULONG index) {
+  const PFN function = Function(index);
+  const std::string step = DdiFunctionName(index);
+  // The engine's drawing objects stay the core driver's business: the
+  // host's core functions need none of them.
+  switch (index) {
+    case INDEX_DrvTextOut:
+      Check(reinterpret_cast<TextOutFunction*>(function)(&m_surface, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, 0),
+            step);
+      break;
+    case INDEX_DrvStrokePath:
+      Check(reinterpret_cast<StrokePathFunction*>(function)(&m_surface, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr, 0),
+            step);
+      break;
+    case INDEX_DrvFillPath:
+      Check(reinterpret_cast<FillPathFunction*>(function)(&m_surface, nullptr, nullptr, nullptr, nullptr, 0, 0), step);
+      break;
+    case INDEX_DrvCopyBits:
+      Check(reinterpret_cast<CopyBitsFunction*>(function)(&m_surface, &m_sourceSurface, nullptr, nullptr, nullptr,
+                                                          nullptr),
+            step);
+      break;
+    case INDEX_DrvStretchBlt:
+      Check(reinterpret_cast<StretchBltFunction*>(function)(&m_surface, &m_sourceSurface, nullptr, nullptr, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr, nullptr, 0),
+            step);
+      break;
+    case INDEX_DrvQueryDeviceSupport:
+      Check(reinterpret_cast<QueryDeviceSupportFunction*>(function)(&m_surface, nullptr, nullptr, 0, 0, nullptr, 0,
+                                                                    nullptr),
+            step);
+      break;
+    default:
+      throw HostError("the host's pages make no " + step + " call");
+  }
+}
+
+BOOL DocumentJob::Draw(ULONG index) {
+  return Guarded([&] {
+    // The first call that draws puts the page's marks into the stream.
+    if (index == INDEX_DrvQueryDeviceSupport || m_fMarksWritten) return;
+    Write(m_request.document.pages[m_page - 1].marks);
+    m_fMarksWritten = true;
+  });
 }
 
 void DocumentJob::CallStartDoc(DWORD jobId) {

@@ -33,7 +33,12 @@
 //                106 PAGEBBOX, 107 ENDPAGECOMMENTS, "%%EndPageComments",
 //                "%%BeginPageSetup", 101 BEGINPAGESETUP, the page setup,
 //                102 ENDPAGESETUP, "%%EndPageSetup"
-//   (drawing)  the page's marks (the host calls no drawing hook)
+//   (drawing)  the page's drawing calls, each through the plug-in's hook
+//                when the table has one: by default one TextOut; the job
+//                may choose others per page (DocumentJobRequest). The
+//                first call that draws writes the page's marks;
+//                QueryDeviceSupport draws nothing, so a page without a
+//                drawing call stays empty
 //   SendPage   105 SHOWPAGE, "showpage", "%%PageTrailer", 103 PAGETRAILER
 //   EndDoc     "%%Trailer", 18 TRAILER, "%%Pages: n",
 //                21 DOCUMENTPROCESSCOLORSATEND, "%%EOF", 19 EOF,
@@ -77,6 +82,10 @@ struct DocumentJobRequest {
   std::optional<unsigned> resetDcBeforePage;
   // The sizes of the buffers one flush of the given size is cut into.
   std::function<std::vector<size_t>(size_t)> cut;
+  // The drawing calls of each page (the numbers of page drawing functions,
+  // CoreDriverFunctions.h), in order; a page past the list makes one
+  // TextOut.
+  std::vector<std::vector<ULONG>> pageDrawing;
 };
 
 class DocumentJob final : public CoreDocumentWriter {
@@ -99,6 +108,7 @@ class DocumentJob final : public CoreDocumentWriter {
   BOOL StartPage() override;
   BOOL SendPage() override;
   BOOL EndDoc(FLONG fl) override;
+  BOOL Draw(ULONG index) override;
 
  private:
   // The hook of the function, or the host's own core function.
@@ -106,6 +116,9 @@ class DocumentJob final : public CoreDocumentWriter {
   // Checks a GDI call's answer and anything a core function met.
   void Check(BOOL fResult, const std::string& step);
   void CallStartDoc(DWORD jobId);
+  // The current page's drawing calls, through the hooks.
+  void DrawPage();
+  void CallDrawing(ULONG index);
 
   void Write(std::string_view text);
   // Command at the injection point; the points passed are listed in the
@@ -127,6 +140,10 @@ class DocumentJob final : public CoreDocumentWriter {
   std::vector<BYTE> m_output;
   std::string m_points;
   unsigned m_page = 0;
+  // The current page's marks have been written.
+  bool m_fMarksWritten = false;
+  // The source of the page's bitmap copies.
+  SURFOBJ m_sourceSurface{};
   std::exception_ptr m_failure;
 };
 

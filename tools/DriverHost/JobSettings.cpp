@@ -1,13 +1,16 @@
 #include "tools/DriverHost/JobSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "complugins/devmode/QDevmode.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
+#include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/PersistentAttributes.h"
 #include "platform/AsciiText.h"
 #include "platform/TextConversion.h"
+#include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/HostError.h"
 #include "tools/DriverHost/RegularFile.h"
 
@@ -57,6 +60,102 @@ std::string Unescaped(const std::string& value) {
     }
   }
   return bytes;
+}
+
+// The drawing calls of each page: pages apart by ";", calls by blanks;
+// none for a bad name.
+std::optional<std::vector<std::vector<ULONG>>> PageDrawing(const std::string& value) {
+  std::vector<std::vector<ULONG>> pages;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(value.find(';', start), value.size());
+    std::vector<ULONG> calls;
+    const std::string page(platform::ascii::Trim(std::string_view(value).substr(start, end - start)));
+    if (page != "none") {
+      size_t at = 0;
+      while ((at = page.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t next = std::min(page.find(' ', at), page.size());
+        const std::optional<ULONG> index = DdiFunctionIndex(page.substr(at, next - at));
+        if (!index || !IsPageDrawingFunction(*index)) return std::nullopt;
+        calls.push_back(*index);
+        at = next;
+      }
+      if (calls.empty()) return std::nullopt;
+    }
+    pages.push_back(std::move(calls));
+    if (end == value.size()) return pages;
+    start = end + 1;
+  }
+}
+
+// "a4 75 centre": the paper, the scale and the place; none for anything
+// else.
+std::optional<JobSettings::FitToPaper> FitToPaperValue(const std::string& value) {
+  std::vector<std::string> words;
+  for (size_t at = 0; (at = value.find_first_not_of(' ', at)) != std::string::npos;) {
+    const size_t next = std::min(value.find(' ', at), value.size());
+    words.push_back(value.substr(at, next - at));
+    at = next;
+  }
+  if (words.size() < 2 || words.size() > 3) return std::nullopt;
+  struct Paper {
+    const char* name;
+    int width;
+    int length;
+  };
+  constexpr Paper PAPERS[] = {{"a3", 297, 420}, {"a4", 210, 297}, {"a5", 148, 210}};
+  const auto paper =
+      std::find_if(std::begin(PAPERS), std::end(PAPERS), [&](const Paper& p) { return words[0] == p.name; });
+  if (paper == std::end(PAPERS)) return std::nullopt;
+  JobSettings::FitToPaper fit{paper->width, paper->length, 0, 0};
+  if (words[1] != "fit") {
+    const auto percent = Number(words[1], 1, 1000);
+    if (!percent) return std::nullopt;
+    fit.percent = static_cast<int>(*percent);
+  }
+  if (words.size() == 3) {
+    const char* places[] = {"top-left", "centre", "bottom-right"};
+    const auto place = std::find(std::begin(places), std::end(places), words[2]);
+    if (place == std::end(places)) return std::nullopt;
+    fit.placement = static_cast<int>(place - std::begin(places));
+  }
+  return fit;
+}
+
+// The data-model settings of a job fitted to another paper: that paper's
+// size as the output paper of the job's effective media, and the fit mode
+// with its scale and place.
+void AddFitToPaperSettings(const JobSettings::FitToPaper& fit, AttributeBytesRawList& job) {
+  constexpr AttributeBytesFeatureId FEAT_SCALE_PERCENT = 160;
+  constexpr AttributeBytesFeatureId FEAT_FIT_PLACEMENT = 161;
+  constexpr AttributeBytesFeatureId FEAT_MEDIA_SIZE = 164;
+  constexpr AttributeBytesFeatureId FEAT_MEDIA_COL = 210;
+  constexpr AttributeBytesFeatureId FEAT_FIT_MODE = 219;
+  constexpr AttributeBytesFeatureId FEAT_EFFECTIVE_COL = 477;
+  constexpr AttributeBytesFeatureId FEAT_MEDIA_HANDLING = 751;
+  constexpr LONG VAL_FIT_INTO_PAPER = 7260;
+  constexpr LONG VAL_FIT_SCALE_100 = 7261;
+  constexpr LONG VAL_FIT_SCALE_PERCENT = 7262;
+  constexpr LONG VAL_MEDIA_HANDLING_OUTPUT_PAPER = 9685;
+  constexpr int UNIT_MILLIMETRES = 5;
+  constexpr LONG PLACES[] = {0, 7467, 7465};
+
+  AttributeBytesRawList media;
+  media.AddPaperSizeValues(FEAT_MEDIA_SIZE, Dimension(fit.widthMillimetres, UNIT_MILLIMETRES),
+                           Dimension(fit.lengthMillimetres, UNIT_MILLIMETRES));
+  AttributeBytesRawList effective;
+  effective.AddCollection(FEAT_MEDIA_COL, media);
+  job.AddCollection(FEAT_EFFECTIVE_COL, effective);
+  job.AddOptionValue(FEAT_MEDIA_HANDLING, VAL_MEDIA_HANDLING_OUTPUT_PAPER);
+  if (fit.percent == 0) {
+    job.AddOptionValue(FEAT_FIT_MODE, VAL_FIT_INTO_PAPER);
+  } else if (fit.percent == 100) {
+    job.AddOptionValue(FEAT_FIT_MODE, VAL_FIT_SCALE_100);
+  } else {
+    job.AddOptionValue(FEAT_FIT_MODE, VAL_FIT_SCALE_PERCENT);
+    job.AddIntegerValue(FEAT_SCALE_PERCENT, fit.percent);
+  }
+  if (fit.placement != 0) job.AddOptionValue(FEAT_FIT_PLACEMENT, PLACES[fit.placement]);
 }
 
 }  // namespace
@@ -116,6 +215,21 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
       const auto page = Number(value, 1, 9999);
       if (!page) throw HostError(where() + "reset-dc-before-page is a page number from 1 to 9999");
       settings.resetDcBeforePage = static_cast<unsigned>(*page);
+    } else if (key == "page-drawing") {
+      auto pages = PageDrawing(value);
+      if (!pages) {
+        throw HostError(where() +
+                        "page-drawing is a list of pages apart by \";\", each none or drawing calls among TextOut, "
+                        "StrokePath, FillPath, CopyBits, StretchBlt and QueryDeviceSupport");
+      }
+      settings.pageDrawing = std::move(*pages);
+    } else if (key == "fit-to-paper") {
+      settings.fitToPaper = FitToPaperValue(value);
+      if (!settings.fitToPaper) {
+        throw HostError(where() +
+                        "fit-to-paper is a3, a4 or a5, the scale (fit or a percent from 1 to 1000) and "
+                        "optionally top-left, centre or bottom-right");
+      }
     } else if (key == "application" || key == "document-name" || key == "owner" || key == "client-job-data") {
       const std::u16string converted = platform::Utf8ToUtf16(Unescaped(value));
       if (key == "application") settings.application = converted;
@@ -134,6 +248,7 @@ std::vector<DevmodeItem> JobSettingItems(const JobSettings& settings) {
   job.AddOptionValue(FEAT_JOB_TYPE, settings.fSecurePrint ? VAL_JOB_TYPE_SECURE_PRINT : VAL_JOB_TYPE_NORMAL);
   job.AddBooleanValue(FEAT_PDL_ENCRYPTION, settings.fSecurePrint);
   if (!settings.passcode.empty()) job.AddStringValue(FEAT_JOB_PASSWORD, CQString(settings.passcode));
+  if (settings.fitToPaper) AddFitToPaperSettings(*settings.fitToPaper, job);
   PersistentAttributes attributes;
   attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), job);
   const ByteBuffer state = attributes.GetPersistentAttributesState();

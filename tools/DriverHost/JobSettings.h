@@ -21,6 +21,22 @@
 //                               number after the last page: before EndDoc):
 //                               a new device context, ResetPDEV, the old one
 //                               disabled, and StartDoc again with job id 0
+//   page-drawing = TextOut FillPath; QueryDeviceSupport; none
+//                               the drawing calls of each page, pages
+//                               apart by ";": TextOut, StrokePath,
+//                               FillPath, CopyBits, StretchBlt and
+//                               QueryDeviceSupport, or none (default, and
+//                               for pages past the list: one TextOut)
+//   fit-to-paper = a4 75 centre the document fitted to another paper: a3,
+//                               a4 or a5, the scale (fit, or a percent
+//                               from 1 to 1000) and optionally the place
+//                               on the sheet (top-left, the default,
+//                               centre or bottom-right); the job's
+//                               output paper then is that paper, given by
+//                               its size. At 100 % the plug-in does not
+//                               fit such a job: only a paper chosen from
+//                               the model's list (not by size) makes it
+//                               fit at 100 %
 //
 // In the text values (document-name, owner, application, client-job-data)
 // "\xNN" stands for the byte NN and "\\" for one backslash, so that a value
@@ -34,6 +50,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "tools/DriverHost/DevmodeSettings.h"
@@ -51,6 +68,16 @@ struct JobSettings {
   std::optional<std::u16string> owner;
   std::u16string clientJobData;
   std::optional<unsigned> resetDcBeforePage;
+  // The driver function numbers of each page's drawing calls.
+  std::vector<std::vector<ULONG>> pageDrawing;
+  // The paper the document is fitted to; none for no fitting.
+  struct FitToPaper {
+    int widthMillimetres = 0;
+    int lengthMillimetres = 0;
+    int percent = 0;  // 0: fit into the paper
+    int placement = 0;  // 0 top left, 1 centre, 2 bottom right
+  };
+  std::optional<FitToPaper> fitToPaper;
 };
 
 // Throws HostError naming the file and line of what it refuses.

@@ -161,8 +161,8 @@ PrintJobResult RunPrintJob(PluginSession& session, PrinterConnection& printer, S
   if (request.fRaw) {
     WriteRawDocument(plugin, printer, report, core, devmode, context, request, document);
   } else {
-    DocumentJobRequest job{request.dsc, docName, settings.jobId.value_or(jobId), settings.resetDcBeforePage,
-                           request.cut};
+    DocumentJobRequest job{request.dsc,          docName,     settings.jobId.value_or(jobId),
+                           settings.resetDcBeforePage, request.cut, settings.pageDrawing};
     DocumentJob documentJob(plugin, session.Hooks(), session.DriverService(), report, std::move(job));
     documentJob.Run(&context->pdev, [&]() -> PDEVOBJ {
       ResetDeviceContext(plugin, printer, report, core, devmode, context, "a ResetDC");

@@ -174,7 +174,7 @@ BOOL OEMStartPage(SURFOBJ* pso) {
     ++state.m_dwPageCounterBase;
     if (PSJpeg* pJpeg = state.m_oJpeg.get(); pJpeg != nullptr) {
       if (pJpeg->IsEnabled()) pJpeg->ProcessAndSendBufferedPageData(pdevobj, false);
-      pJpeg->m_dwGraphicsNesting = 0;
+      pJpeg->m_iProcessingGraphicsCallRef = 0;
       pJpeg->m_fInPage = 1;
     }
     const HANDLE hPrinter = pdevobj->hPrinter;

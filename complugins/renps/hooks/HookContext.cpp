@@ -13,11 +13,12 @@ void ReportMissing(const char* expression, const QelvoReportSite& site) {
 
 }  // namespace
 
-bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState) {
+bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState,
+                     const char* surfaceExpression) {
   pdevobj = nullptr;
   pState = nullptr;
   if (pso == nullptr || pso->dhpdev == nullptr) {
-    ReportMissing("pso->dhpdev", site);
+    ReportMissing(surfaceExpression, site);
     return false;
   }
   PDEVOBJ found = static_cast<PDEVOBJ>(pso->dhpdev);

@@ -27,7 +27,10 @@ inline QelvoReportSite HookSite(int line, const char* hook) { return QelvoReport
 
 // The surface's device context and state; false (reported) when the surface
 // has no device context or the device context has no state of the plug-in.
-bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState);
+// The report names the surface as the hook's parameter is named
+// ("psoDest->dhpdev").
+bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState,
+                     const char* surfaceExpression = "pso->dhpdev");
 
 // The core driver's function saved for the slot, as its own type; null
 // (reported) when the driver has none.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/DeviceObject.h"
+#include "platform/PrinterDdi.h"
 #include "platform/PrinterPluginModel.h"
 #include "platform/WinTypes.h"
 
@@ -28,10 +29,26 @@ class PSJpeg {
   // the plug-in's WritePrinter. E_FAIL without a plug-in.
   HRESULT WriteDirect(PDEVOBJ pdevobj, const BYTE* pBytes, DWORD cbBytes);
 
+  // The image drawing hooks (CopyBits, StretchBlt, StretchBltROP) call this
+  // before (fStart true) and after (false) the core driver's function, with
+  // the call's source surface. A marker pair would enclose the image's
+  // bytes, but only while the pass is on, for the outermost hooked call
+  // (nesting count 0) and a source surface of a format the pass can
+  // re-encode; the pass is never on, so nothing is written.
+  void ProcessGraphicsCall(PDEVOBJ pdevobj, SURFOBJ* psoSrc, bool fStart);
+  // After the core driver's function: lowers the nesting count that the
+  // hook raised before it. A count that drops below 0 is reported and left
+  // as it is.
+  void DecRef();
+
   BYTE m_fJpegEnabled = 0;
   // Between StartDoc (or a StartPage) and the page's end.
   BYTE m_fInPage = 0;
-  DWORD m_dwGraphicsNesting = 0;
+  // How many hooked image drawing calls are running on this PDEV: a call
+  // the core driver makes from inside another one sees a count above 0.
+  // The hooks raise it right before the core driver's function; StartPage
+  // sets it to 0.
+  LONG m_iProcessingGraphicsCallRef = 0;
 
  private:
   IPrintOemPS2* m_pPlugin = nullptr;

@@ -20,7 +20,7 @@ HookTestJob::~HookTestJob() {
   m_session.End();
 }
 
-bool HookTestJob::Enable(testsupport::RecordingCoreDdi& core) {
+bool HookTestJob::Enable(DRVENABLEDATA* pCoreFunctions) {
   m_pdev = DEVOBJ{};
   m_pdev.dwSize = sizeof m_pdev;
   m_pdev.hPrinter = m_printer.Handle();
@@ -30,7 +30,7 @@ bool HookTestJob::Enable(testsupport::RecordingCoreDdi& core) {
   std::u16string name = m_printer.Name();
   DEVINFO devInfo{};
   if (Plugin().EnablePDEV(&m_pdev, name.data(), 0, nullptr, 0, nullptr, sizeof devInfo, &devInfo,
-                          core.EnableData(), &m_pdev.pdevOEM) != S_OK) {
+                          pCoreFunctions, &m_pdev.pdevOEM) != S_OK) {
     return false;
   }
   // The device stream of this device context is the test's.

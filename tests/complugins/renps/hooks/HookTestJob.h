@@ -36,7 +36,8 @@ class HookTestJob : public ::testing::Test {
   // Enables the PDEV over the core driver (which must outlive it) and
   // points the surface at it; the plug-in's writes into the device stream
   // go to Stream(). False when EnablePDEV fails.
-  bool Enable(testsupport::RecordingCoreDdi& core);
+  bool Enable(testsupport::RecordingCoreDdi& core) { return Enable(core.EnableData()); }
+  bool Enable(DRVENABLEDATA* pCoreFunctions);
   QOemPdevPs& State() { return *static_cast<QOemPdevPs*>(static_cast<QOemPdev*>(m_pdev.pdevOEM)); }
   DEVOBJ& Pdev() { return m_pdev; }
   SURFOBJ* Surface() { return &m_surface; }
@@ -68,10 +69,10 @@ class HookTestJob : public ::testing::Test {
   BOOL EndDoc(FLONG flags = 0) { return EndDoc(Surface(), flags); }
   BOOL StartPage() { return StartPage(Surface()); }
   BOOL SendPage() { return SendPage(Surface()); }
-
- private:
+  // The plug-in's hook of the driver function (a failure when it has none).
   PFN Hook(ULONG iFunc) const;
 
+ private:
   PluginTestMachine m_machine;
   LoadedPlugin m_plugin{m_machine};
   driverhost::PrinterConnection m_printer{SAMPLE_PRINTER};
