@@ -5,12 +5,17 @@
 // hand the call to the document writer attached to the surface they are
 // called with (the host's print job, DocumentJob.h), which writes the
 // driver's own output; on a surface without one they answer TRUE as well.
+// Escape answers QUERYESCSUPPORT (1 for QUERYESCSUPPORT, PASSTHROUGH,
+// POSTSCRIPT_PASSTHROUGH and POSTSCRIPT_INJECTION, 0 for any other number
+// or without a 4-byte input), hands POSTSCRIPT_INJECTION data to the
+// surface's writer (1 when it took it) and answers 0 for anything else.
 // An option leaves some of them out, as a driver that has no such function
 // would.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/PrinterDdi.h"
@@ -30,6 +35,9 @@ class CoreDocumentWriter {
   virtual BOOL StartPage() = 0;
   virtual BOOL SendPage() = 0;
   virtual BOOL EndDoc(FLONG fl) = 0;
+  // PostScript an application injects at a point (PSINJECT_*), for a page
+  // at the page-level points (page 0: every page).
+  virtual BOOL TakeInjection(WORD point, WORD page, std::string_view bytes) = 0;
 
  protected:
   ~CoreDocumentWriter() = default;

@@ -40,6 +40,13 @@
 //                20 ENDSTREAM
 //   StartDoc   nothing is written
 //
+// PostScript an application injects (POSTSCRIPT_INJECTION through the
+// escape hook to the core Escape) is written right after the plug-in's
+// Command at its point: at a page-level point (100 and up) on the page it
+// names or, for page 0, on every page; at another point whenever the
+// point is passed. A later injection for the same point and page comes
+// after an earlier one.
+//
 // A point that stands for one of the driver's comments (PAGES, PAGEORDER,
 // PAGENUMBER, ...) is passed just before the comment, which the driver
 // writes in any case.
@@ -64,6 +71,7 @@
 #include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/CoreDriverServices.h"
 #include "tools/DriverHost/DscDocument.h"
+#include "tools/DriverHost/HostEscapes.h"
 #include "tools/DriverHost/StepReporter.h"
 
 namespace driverhost {
@@ -77,6 +85,8 @@ struct DocumentJobRequest {
   std::optional<unsigned> resetDcBeforePage;
   // The sizes of the buffers one flush of the given size is cut into.
   std::function<std::vector<size_t>(size_t)> cut;
+  // Escapes sent through the escape hook at their places (HostEscapes.h).
+  std::vector<HostEscape> escapes;
 };
 
 class DocumentJob final : public CoreDocumentWriter {
@@ -99,6 +109,7 @@ class DocumentJob final : public CoreDocumentWriter {
   BOOL StartPage() override;
   BOOL SendPage() override;
   BOOL EndDoc(FLONG fl) override;
+  BOOL TakeInjection(WORD point, WORD page, std::string_view bytes) override;
 
  private:
   // The hook of the function, or the host's own core function.
@@ -116,6 +127,17 @@ class DocumentJob final : public CoreDocumentWriter {
   // function answers FALSE, since it must not leave through the plug-in.
   BOOL Guarded(const std::function<void()>& work);
   void WriteHeader();
+  // The escapes due before the page (0: before StartDoc), each reported
+  // with its answer and output.
+  void SendEscapes(unsigned beforePage);
+  // The injected PostScript due at the point on the current page.
+  void WriteInjections(DWORD index);
+
+  struct Injection {
+    WORD point;
+    WORD page;
+    std::string bytes;
+  };
 
   IPrintOemPS2& m_plugin;
   const DRVENABLEDATA& m_hooks;
@@ -128,6 +150,7 @@ class DocumentJob final : public CoreDocumentWriter {
   std::string m_points;
   unsigned m_page = 0;
   std::exception_ptr m_failure;
+  std::vector<Injection> m_injections;
 };
 
 }  // namespace driverhost

@@ -1,4 +1,4 @@
-// The drawing hooks and the escape hook. They do not yet call through to
+// The drawing hooks. They do not yet call through to
 // the core driver's functions that EnablePDEV saved in the per-PDEV state
 // (the document and page hooks do, DocumentHooks.cpp): each answers the
 // driver function's failure value with ERROR_NOT_SUPPORTED.
@@ -41,8 +41,6 @@ BOOL OEMStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LI
                           FLONG) {
   return NoDeviceContext();
 }
-
-ULONG OEMEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NoDeviceContext(); }
 
 BOOL OEMStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
                       POINTL*, ULONG, BRUSHOBJ*, DWORD) {
