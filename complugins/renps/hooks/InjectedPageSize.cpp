@@ -31,9 +31,9 @@ void SkipSpace(std::string_view& text) {
 }
 
 // One number as a "%f" conversion reads it: white space skipped, an
-// optional sign, then a decimal or hexadecimal number, "inf" or "nan"
-// (never depending on the locale); a number beyond the double range is
-// infinite. Consumes what it read.
+// optional sign, then a decimal number, "inf" or "nan" (never depending on
+// the locale); a number beyond the double range is infinite, one too close
+// to 0 is 0. Consumes what it read.
 std::optional<double> ReadNumber(std::string_view& text) {
   SkipSpace(text);
   bool negative = false;
@@ -49,8 +49,9 @@ std::optional<double> ReadNumber(std::string_view& text) {
   if (error == std::errc::result_out_of_range) {
     // Beyond the range: a negative exponent came too close to 0, any other
     // number is too large.
-    const size_t exponent = matched.find_first_of("eEpP");
-    const bool fTiny = exponent != std::string_view::npos && exponent + 1 < matched.size() && matched[exponent + 1] == '-';
+    const size_t exponent = matched.find_first_of("eE");
+    const bool fTiny =
+        exponent != std::string_view::npos && exponent + 1 < matched.size() && matched[exponent + 1] == '-';
     value = fTiny ? 0.0 : HUGE_VAL;
   }
   text.remove_prefix(matched.size());

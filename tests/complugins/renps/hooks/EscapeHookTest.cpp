@@ -316,6 +316,7 @@ TEST_F(PageSizeCaptureTest, InjectedSizesAreKeptAtTheSetupPointsOnly) {
       {"custom NaN", PSINJECT_BEGINSETUP, "*CustomPageSize True nan 792", std::nullopt, 1},
       {"custom inf", PSINJECT_BEGINSETUP, "*CustomPageSize True 612 inf", std::nullopt, 1},
       {"custom beyond double", PSINJECT_BEGINSETUP, "*CustomPageSize True 1e400 792", std::nullopt, 1},
+      {"custom too close to 0", PSINJECT_BEGINSETUP, "*CustomPageSize True 1e-400 792", std::nullopt, 1},
       {"custom 1e30", PSINJECT_BEGINSETUP, "*CustomPageSize True 1e30 792", std::nullopt, 0},
       {"custom -5", PSINJECT_BEGINSETUP, "*CustomPageSize True -5 792", std::nullopt, 1},
       {"custom 0", PSINJECT_BEGINSETUP, "*CustomPageSize True 612 0", std::nullopt, 1},
