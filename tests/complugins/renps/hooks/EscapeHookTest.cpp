@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "complugins/devmode/QDevmode.h"
+#include "complugins/features/LanFaxVerticalFeature.h"
 #include "complugins/layout/LayoutFeatureManager.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/PersistentAttributes.h"
@@ -176,6 +177,10 @@ TEST_F(EscapeHookTest, EachEscapeOfTheTableWithNoShortAndExactBuffers) {
       {"page size of 478", 0xF4357570, Number(478), std::nullopt, 6430, {}},
       {"page size of another collection", 0xF4357570, Number(210), std::nullopt, FAILED, {}},
       {"imageable area, one number", 0xF4357571, Number(5000), std::nullopt, FAILED, {}},
+      {"watermark, no input", 0xF4357504, std::nullopt, std::nullopt, FAILED, {}},
+      {"LAN fax recipients, no input", 0xF43575CC, std::nullopt, 1, FAILED, {0}},
+      {"LAN fax confirmation text", 0xF43575D0, Bytes{'a', '@', 'b'}, 1, 0, {1}},
+      {"between the LAN fax escapes: core", 0xF43575CE, Bytes{'a'}, 1, CORE_ANSWER, {0xCD}},
       {"unknown private escape: core", 0xF4357600, Number(1), 4, CORE_ANSWER, four},
       {"public escape: core", 4119, Number(1), std::nullopt, CORE_ANSWER, {}},
   };
@@ -197,6 +202,8 @@ TEST_F(EscapeHookTest, EachEscapeOfTheTableWithNoShortAndExactBuffers) {
     }
     if (c.output) EXPECT_EQ(output, c.written);
   }
+  // The LAN fax feature of the device context took the text.
+  EXPECT_TRUE(State().m_pLanFax->GetConfirmationEmail() == CQString(u"a@b"));
 }
 
 TEST_F(EscapeHookTest, PrivateItemEscapesReachTheItemStore) {
