@@ -78,6 +78,10 @@ class QPdlInsertionData {
   // a millimetre once rounded); anything else is reported and not kept, so
   // no later conversion can overflow. Answers whether it was kept.
   bool AddPageSizeCapture(DWORD dwPage, const Dimension& width, const Dimension& length);
+  // The same, as the only size of the page: when kept, the sizes kept
+  // before for the page are dropped and this one goes to the end; when not,
+  // they stay.
+  bool ReplacePageSizeCapture(DWORD dwPage, const Dimension& width, const Dimension& length);
   // Whether a page size was kept for the page.
   bool HasPageSizeCapture(DWORD dwPage) const;
   const std::vector<PageSizeCapture>& GetPageSizeCaptures() const { return m_vecPageSizeCaptures; }

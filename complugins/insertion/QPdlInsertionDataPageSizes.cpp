@@ -48,6 +48,12 @@ bool QPdlInsertionData::AddPageSizeCapture(DWORD dwPage, const Dimension& width,
   return true;
 }
 
+bool QPdlInsertionData::ReplacePageSizeCapture(DWORD dwPage, const Dimension& width, const Dimension& length) {
+  if (!FitsDevmodePaperField(width) || !FitsDevmodePaperField(length)) return AddPageSizeCapture(dwPage, width, length);
+  std::erase_if(m_vecPageSizeCaptures, [&](const PageSizeCapture& capture) { return capture.dwPage == dwPage; });
+  return AddPageSizeCapture(dwPage, width, length);
+}
+
 bool QPdlInsertionData::HasPageSizeCapture(DWORD dwPage) const {
   return std::any_of(m_vecPageSizeCaptures.begin(), m_vecPageSizeCaptures.end(),
                      [&](const PageSizeCapture& capture) { return capture.dwPage == dwPage; });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/WinError.h"
+#include "tests/support/StubOemPlugin.h"
 #include "tools/DriverHost/CoreDriverServices.h"
 #include "tools/DriverHost/DocumentBuffers.h"
 #include "tools/DriverHost/DocumentJob.h"
@@ -70,25 +71,9 @@ DRVFN DrawingEntry() {
 
 // A plug-in that writes "[index]" through DrvWriteSpoolBuf at each
 // injection point and keeps what reaches its WritePrinter.
-class RecordingPlugin final : public IPrintOemPS2 {
+class RecordingPlugin final : public testsupport::StubOemPlugin {
  public:
   explicit RecordingPlugin(driverhost::DriverServicePS& driver) : m_driver(driver) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetInfo(DWORD, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DevMode(DWORD, POEMDMPARAM) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnableDriver(DWORD, DWORD, PDRVENABLEDATA) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DisableDriver() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnablePDEV(PDEVOBJ, PWSTR, ULONG, HSURF*, ULONG, GDIINFO*, ULONG, DEVINFO*,
-                                       DRVENABLEDATA*, PDEVOEM*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE DisablePDEV(PDEVOBJ) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ResetPDEV(PDEVOBJ, PDEVOBJ) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PublishDriverInterface(IUnknown*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ, DWORD, PVOID, DWORD, BOOL*) override { return E_NOTIMPL; }
 
   HRESULT STDMETHODCALLTYPE Command(PDEVOBJ pdevobj, DWORD dwIndex, PVOID, DWORD, PDWORD pdwResult) override {
     commandDevices.push_back(pdevobj);

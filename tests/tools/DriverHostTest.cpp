@@ -461,3 +461,30 @@ TEST_F(DriverHostTest, AReportThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+
+TEST_F(DriverHostTest, EscapesFromTheJobSettingsGoThroughThePluginsHookAndAreReported) {
+  const std::string document = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
+  const std::filesystem::path settings = m_machine.Path("escapes.job");
+  // The hook's own answer; QUERYESCSUPPORT for itself, which the core
+  // driver answers; injected PostScript the core driver writes at the
+  // setup; a settings query of the job type (36), 7890 for a normal job.
+  testsupport::WriteWholeFile(settings,
+                              "escape-query = 0 0xF4357631 - 0\n"
+                              "escape-query = 0 8 08000000 0\n"
+                              "escape-inject = 0 16 0 %%BeginFeature: *PageSize A4\\x0a%%EndFeature\\x0a\n"
+                              "escape-query = 1 0xF4357568 24000000 4\n");
+  ASSERT_EQ(Run({"--printer", SAMPLE_PRINTER, "--install", testsupport::BuildBinDirectory().string(), "--document",
+                 document, "--job", settings.string()}),
+            0)
+      << m_output << m_errors;
+  EXPECT_FALSE(AnyStepFailed()) << m_output;
+  for (const char* line :
+       {"0xF4357631 before StartDoc: answer 0x2", "0x8 before StartDoc: answer 0x1",
+        "0x1016 before StartDoc: answer 0x1", "0xF4357568 before page 1: answer 0x1, output d21e0000"}) {
+    EXPECT_NE(m_output.find(line), std::string::npos) << line << "\n" << m_output;
+  }
+  const std::string job = testsupport::ReadWholeFile(SpooledJobFile(m_output));
+  const size_t setup = job.find("%%BeginSetup");
+  ASSERT_NE(setup, std::string::npos);
+  EXPECT_NE(job.find("%%BeginFeature: *PageSize A4\n%%EndFeature\n", setup), std::string::npos);
+}

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "platform/GdiEscapes.h"
 #include "tools/DriverHost/HostError.h"
 
 namespace driverhost {
@@ -100,6 +103,30 @@ PFN Drawing() {
   return reinterpret_cast<PFN>(&PageDrawing<Index, Function>::Call);
 }
 
+// The escapes the host's driver says it supports.
+constexpr ULONG SUPPORTED_ESCAPES[] = {QUERYESCSUPPORT, PASSTHROUGH, POSTSCRIPT_PASSTHROUGH, POSTSCRIPT_INJECTION};
+
+ULONG CoreEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG, PVOID) {
+  ++g_calls[INDEX_DrvEscape];
+  if (iEsc == QUERYESCSUPPORT) {
+    if (pvIn == nullptr || cjIn < sizeof(DWORD)) return 0;
+    DWORD queried = 0;
+    std::memcpy(&queried, pvIn, sizeof queried);
+    return std::find(std::begin(SUPPORTED_ESCAPES), std::end(SUPPORTED_ESCAPES), queried) != std::end(SUPPORTED_ESCAPES)
+               ? 1
+               : 0;
+  }
+  if (iEsc != POSTSCRIPT_INJECTION || pvIn == nullptr || cjIn < sizeof(PSINJECTDATA)) return 0;
+  PSINJECTDATA head{};
+  std::memcpy(&head, pvIn, sizeof head);
+  // The bytes the input holds, however many the head claims.
+  const size_t count = std::min<size_t>(head.DataBytes, cjIn - sizeof head);
+  CoreDocumentWriter* writer = WriterOf(pso);
+  if (writer == nullptr) return 0;
+  return writer->TakeInjection(head.InjectionPoint, head.PageNumber,
+                               std::string_view(static_cast<const char*>(pvIn) + sizeof head, count));
+}
+
 template <ULONG Index>
 PFN CoreFunction() {
   if constexpr (Index == INDEX_DrvTextOut) return Drawing<Index, TextOutFunction>();
@@ -112,6 +139,7 @@ PFN CoreFunction() {
   if constexpr (Index == INDEX_DrvStartPage) return reinterpret_cast<PFN>(&CoreStartPage);
   if constexpr (Index == INDEX_DrvSendPage) return reinterpret_cast<PFN>(&CoreSendPage);
   if constexpr (Index == INDEX_DrvEndDoc) return reinterpret_cast<PFN>(&CoreEndDoc);
+  if constexpr (Index == INDEX_DrvEscape) return reinterpret_cast<PFN>(&CoreEscape);
   return reinterpret_cast<PFN>(&RecordedCall<Index>);
 }
 

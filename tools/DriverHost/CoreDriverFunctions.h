@@ -6,13 +6,18 @@
 // document writer attached to the surface they are called with (the host's
 // print job, DocumentJob.h), which writes the driver's own output; on a
 // surface without one they answer TRUE. The other drawing functions answer
-// TRUE and draw nothing.
+// TRUE and draw nothing. Escape answers QUERYESCSUPPORT (1 for
+// QUERYESCSUPPORT, PASSTHROUGH, POSTSCRIPT_PASSTHROUGH and
+// POSTSCRIPT_INJECTION, 0 for any other number or without a 4-byte input),
+// hands POSTSCRIPT_INJECTION data to the surface's writer (1 when it took
+// it) and answers 0 for anything else.
 // An option leaves some of them out, as a driver that has no such function
 // would.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/PrinterDdi.h"
@@ -48,6 +53,9 @@ class CoreDocumentWriter {
   // The drawing function of that number (one of the page's drawing
   // functions above).
   virtual BOOL Draw(ULONG index) = 0;
+  // PostScript an application injects at a point (PSINJECT_*), for a page
+  // at the page-level points (page 0: every page).
+  virtual BOOL TakeInjection(WORD point, WORD page, std::string_view bytes) = 0;
 
  protected:
   ~CoreDocumentWriter() = default;

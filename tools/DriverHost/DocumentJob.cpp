@@ -10,6 +10,7 @@ namespace {
 using StartDocFunction = BOOL (*)(SURFOBJ*, PWSTR, DWORD);
 using PageFunction = BOOL (*)(SURFOBJ*);
 using EndDocFunction = BOOL (*)(SURFOBJ*, FLONG);
+using EscapeFunction = ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 
 // The document's name as a DSC comment holds it: UTF-8, each control byte
 // (a line end or an escape would end the comment or the PostScript body)
@@ -62,6 +63,7 @@ BOOL DocumentJob::Guarded(const std::function<void()>& work) {
 void DocumentJob::Run(PDEVOBJ pdev, const ResetDeviceContext& resetDeviceContext) {
   m_pdev = pdev;
   m_surface.dhpdev = pdev;
+  SendEscapes(0);
   CallStartDoc(m_request.jobId);
   // The ResetDC before the next page (or, past the last one, before EndDoc).
   const auto resetWhenDue = [&] {
@@ -75,11 +77,13 @@ void DocumentJob::Run(PDEVOBJ pdev, const ResetDeviceContext& resetDeviceContext
   const auto sendPage = reinterpret_cast<PageFunction>(Function(INDEX_DrvSendPage));
   for ([[maybe_unused]] const DscPage& page : m_request.document.pages) {
     resetWhenDue();
+    SendEscapes(m_page + 1);
     Check(startPage(&m_surface), "StartPage");
     DrawPage();
     Check(sendPage(&m_surface), "SendPage");
   }
   resetWhenDue();
+  SendEscapes(m_page + 1);
   const auto endDoc = reinterpret_cast<EndDocFunction>(Function(INDEX_DrvEndDoc));
   Check(endDoc(&m_surface, 0), "EndDoc");
   // What a hook wrote after the core EndDoc.
@@ -149,6 +153,23 @@ BOOL DocumentJob::Draw(ULONG index) {
     Write(m_request.document.pages[m_page - 1].marks);
     m_fMarksWritten = true;
   });
+}
+
+void DocumentJob::SendEscapes(unsigned beforePage) {
+  const auto escape = reinterpret_cast<EscapeFunction>(Function(INDEX_DrvEscape));
+  for (const HostEscape& sent : m_request.escapes) {
+    if (sent.beforePage != beforePage) continue;
+    // Both buffers at exactly their sizes.
+    std::vector<BYTE> input = sent.input.value_or(std::vector<BYTE>());
+    std::vector<BYTE> output(sent.outputSize);
+    PVOID pvIn = sent.input && !input.empty() ? input.data() : nullptr;
+    const ULONG answer = escape(&m_surface, sent.number, static_cast<ULONG>(input.size()), pvIn,
+                                static_cast<ULONG>(output.size()), output.empty() ? nullptr : output.data());
+    // What the hook wrote on its way.
+    Flush();
+    if (m_failure) std::rethrow_exception(m_failure);
+    m_report.Passed("Escape", DescribeEscape(sent, answer, output));
+  }
 }
 
 void DocumentJob::CallStartDoc(DWORD jobId) {
@@ -247,6 +268,19 @@ BOOL DocumentJob::EndDoc(FLONG) {
   });
 }
 
+BOOL DocumentJob::TakeInjection(WORD point, WORD page, std::string_view bytes) {
+  return Guarded([&] { m_injections.push_back(Injection{point, page, std::string(bytes)}); });
+}
+
+void DocumentJob::WriteInjections(DWORD index) {
+  for (const Injection& injection : m_injections) {
+    if (injection.point != index) continue;
+    const bool fPageLevel = injection.point >= PSINJECT_PAGENUMBER;
+    if (fPageLevel && injection.page != 0 && injection.page != m_page) continue;
+    Write(injection.bytes);
+  }
+}
+
 void DocumentJob::Write(std::string_view text) { m_output.insert(m_output.end(), text.begin(), text.end()); }
 
 void DocumentJob::Inject(DWORD index) {
@@ -258,6 +292,7 @@ void DocumentJob::Inject(DWORD index) {
     m_report.Failed("Command", "injection point " + std::to_string(index) + ": " + DescribeResult(hr) +
                                    ", result code " + std::to_string(result));
   }
+  WriteInjections(index);
   m_points += " " + std::to_string(index);
 }
 

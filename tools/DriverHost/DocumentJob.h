@@ -45,6 +45,13 @@
 //                20 ENDSTREAM
 //   StartDoc   nothing is written
 //
+// PostScript an application injects (POSTSCRIPT_INJECTION through the
+// escape hook to the core Escape) is written right after the plug-in's
+// Command at its point: at a page-level point (100 and up) on the page it
+// names or, for page 0, on every page; at another point whenever the
+// point is passed. A later injection for the same point and page comes
+// after an earlier one.
+//
 // A point that stands for one of the driver's comments (PAGES, PAGEORDER,
 // PAGENUMBER, ...) is passed just before the comment, which the driver
 // writes in any case.
@@ -69,6 +76,7 @@
 #include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/CoreDriverServices.h"
 #include "tools/DriverHost/DscDocument.h"
+#include "tools/DriverHost/HostEscapes.h"
 #include "tools/DriverHost/StepReporter.h"
 
 namespace driverhost {
@@ -86,6 +94,8 @@ struct DocumentJobRequest {
   // CoreDriverFunctions.h), in order; a page past the list makes one
   // TextOut.
   std::vector<std::vector<ULONG>> pageDrawing;
+  // Escapes sent through the escape hook at their places (HostEscapes.h).
+  std::vector<HostEscape> escapes;
 };
 
 class DocumentJob final : public CoreDocumentWriter {
@@ -109,6 +119,7 @@ class DocumentJob final : public CoreDocumentWriter {
   BOOL SendPage() override;
   BOOL EndDoc(FLONG fl) override;
   BOOL Draw(ULONG index) override;
+  BOOL TakeInjection(WORD point, WORD page, std::string_view bytes) override;
 
  private:
   // The hook of the function, or the host's own core function.
@@ -129,6 +140,17 @@ class DocumentJob final : public CoreDocumentWriter {
   // function answers FALSE, since it must not leave through the plug-in.
   BOOL Guarded(const std::function<void()>& work);
   void WriteHeader();
+  // The escapes due before the page (0: before StartDoc), each reported
+  // with its answer and output.
+  void SendEscapes(unsigned beforePage);
+  // The injected PostScript due at the point on the current page.
+  void WriteInjections(DWORD index);
+
+  struct Injection {
+    WORD point;
+    WORD page;
+    std::string bytes;
+  };
 
   IPrintOemPS2& m_plugin;
   const DRVENABLEDATA& m_hooks;
@@ -145,6 +167,7 @@ class DocumentJob final : public CoreDocumentWriter {
   // The source of the page's bitmap copies.
   SURFOBJ m_sourceSurface{};
   std::exception_ptr m_failure;
+  std::vector<Injection> m_injections;
 };
 
 }  // namespace driverhost

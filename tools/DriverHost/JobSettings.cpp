@@ -156,6 +156,30 @@ void AddFitToPaperSettings(const JobSettings::FitToPaper& fit, AttributeBytesRaw
     job.AddIntegerValue(FEAT_SCALE_PERCENT, fit.percent);
   }
   if (fit.placement != 0) job.AddOptionValue(FEAT_FIT_PLACEMENT, PLACES[fit.placement]);
+// An escape-inject or escape-query value.
+HostEscape EscapeSetting(const std::string& key, const std::string& value, const std::string& where) {
+  if (key == "escape-query") {
+    std::optional<HostEscape> escape = ParseQueryEscape(value);
+    if (!escape) {
+      throw HostError(where + "escape-query is <before-page> <escape number> <input in hex or -> <output size 0 to " +
+                      std::to_string(HOST_ESCAPE_OUTPUT_MAX) + ">");
+    }
+    return *escape;
+  }
+  // Three numbers, then the text after one space.
+  std::optional<unsigned long long> numbers[3];
+  size_t at = 0;
+  for (auto& number : numbers) {
+    const size_t end = std::min(value.find(' ', at), value.size());
+    number = Number(value.substr(at, end - at), 0, 65535);
+    at = end + 1;
+  }
+  if (!numbers[0] || !numbers[1] || *numbers[1] == 0 || !numbers[2]) {
+    throw HostError(where + "escape-inject is <before-page> <injection point 1 to 65535> <page 0 to 65535> <text>");
+  }
+  const std::string text = at < value.size() ? Unescaped(value.substr(at)) : std::string();
+  return InjectionEscape(static_cast<unsigned>(*numbers[0]), static_cast<WORD>(*numbers[1]),
+                         static_cast<WORD>(*numbers[2]), text);
 }
 
 }  // namespace
@@ -187,6 +211,10 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
     if (equals == std::string_view::npos) throw HostError(where() + "expected \"key = value\"");
     const std::string key(platform::ascii::Trim(line.substr(0, equals)));
     const std::string value(platform::ascii::Trim(line.substr(equals + 1)));
+    if (key == "escape-inject" || key == "escape-query") {
+      settings.escapes.push_back(EscapeSetting(key, value, where()));
+      continue;
+    }
     if (!given.insert(key).second) throw HostError(where() + "\"" + key + "\" is given more than once");
     if (key == "secure-print") {
       if (value != "yes" && value != "no") throw HostError(where() + "secure-print is yes or no");

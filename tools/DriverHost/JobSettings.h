@@ -37,14 +37,29 @@
 //                               fit such a job: only a paper chosen from
 //                               the model's list (not by size) makes it
 //                               fit at 100 %
+//   escape-inject = 0 16 1 *PageSize A4
+//                               POSTSCRIPT_INJECTION sent through the escape
+//                               hook before a page (0: before StartDoc; the
+//                               number after the last page: before EndDoc):
+//                               before-page, injection point (1 to 65535),
+//                               page number (0 to 65535), then the text
+//   escape-query = 1 0xF4357568 29230000 4
+//                               an escape sent through the escape hook:
+//                               before-page, escape number (decimal or 0x
+//                               hexadecimal), input bytes in hexadecimal
+//                               ("-": none), output size (0 to 4096); the
+//                               host reports its answer and output bytes
 //
-// In the text values (document-name, owner, application, client-job-data)
-// "\xNN" stands for the byte NN and "\\" for one backslash, so that a value
-// can hold line ends, escapes and bytes of any value; another backslash
-// stands for itself. The bytes are read as UTF-8.
+// In the text values (document-name, owner, application, client-job-data,
+// the text of escape-inject) "\xNN" stands for the byte NN and "\\" for one
+// backslash, so that a value can hold line ends, escapes and bytes of any
+// value; another backslash stands for itself. The bytes are read as UTF-8
+// (escape-inject's text is taken as bytes).
 //
-// Each key at most once; an unknown key, a bad value or a repeated key is
-// refused with the file's name and line.
+// Each key at most once, but for escape-inject and escape-query, which may
+// come any number of times and are sent in the file's order; an unknown
+// key, a bad value or a repeated key is refused with the file's name and
+// line.
 #pragma once
 
 #include <filesystem>
@@ -54,6 +69,7 @@
 
 #include "platform/WinTypes.h"
 #include "tools/DriverHost/DevmodeSettings.h"
+#include "tools/DriverHost/HostEscapes.h"
 
 namespace driverhost {
 
@@ -78,6 +94,8 @@ struct JobSettings {
     int placement = 0;  // 0 top left, 1 centre, 2 bottom right
   };
   std::optional<FitToPaper> fitToPaper;
+  // The escapes sent through the escape hook, in the file's order.
+  std::vector<HostEscape> escapes;
 };
 
 // Throws HostError naming the file and line of what it refuses.

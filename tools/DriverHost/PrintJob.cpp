@@ -163,6 +163,7 @@ PrintJobResult RunPrintJob(PluginSession& session, PrinterConnection& printer, S
   } else {
     DocumentJobRequest job{request.dsc,          docName,     settings.jobId.value_or(jobId),
                            settings.resetDcBeforePage, request.cut, settings.pageDrawing};
+    job.escapes = settings.escapes;
     DocumentJob documentJob(plugin, session.Hooks(), session.DriverService(), report, std::move(job));
     documentJob.Run(&context->pdev, [&]() -> PDEVOBJ {
       ResetDeviceContext(plugin, printer, report, core, devmode, context, "a ResetDC");

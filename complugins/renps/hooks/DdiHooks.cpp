@@ -18,25 +18,16 @@
 // answered FALSE; nothing is marked or called. The checks cost the common
 // path (text, paths, blends, gradients) no allocation and no trace. The
 // drawing hooks let exceptions through to their caller.
-//
-// The escape hook does not yet call through to the core driver: it answers
-// the driver function's failure value with ERROR_NOT_SUPPORTED.
 #include "complugins/renps/hooks/DdiHooks.h"
 
 #include "complugins/renps/hooks/HookContext.h"
 #include "complugins/renps/jpeg/PSJpeg.h"
-#include "platform/WinError.h"
 
 using ddihook::CoreFunction;
 using ddihook::FindHookContext;
 using ddihook::HookSite;
 
 namespace {
-
-BOOL NoDeviceContext() {
-  SetLastError(ERROR_NOT_SUPPORTED);
-  return FALSE;
-}
 
 // What a drawing hook needs to call through: its device context, the
 // plug-in's state of it and the core driver's function for its entry.
@@ -138,8 +129,6 @@ BOOL OEMStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* px
                                                      pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
                                                      flOptions);
 }
-
-ULONG OEMEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NoDeviceContext(); }
 
 BOOL OEMStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                       COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
