@@ -21,6 +21,7 @@
 #include "platform/WinTypes.h"
 
 class ApplicationFeatureServicesBase;
+class FeatureServices;
 class LanFaxVerticalFeature;
 class ProductData;
 class QOemPdev;
@@ -95,6 +96,13 @@ class RenBase : public DataSourceProvider {
   // validation (NotDone is the standing one).
   static void SetJobTicketStandIn(std::optional<std::string> ticket);
   static void SetPrintTimeValidationStandIn(PrintTimeValidation answer);
+
+  // The job ticket's job, user, accounting and security fields
+  // (complugins/ticket/RenBaseSecurePrint.cpp).
+  // Whether a job password given with the job may turn it into a secure
+  // print job: the model has the password override (960) and the job type
+  // (36), and the job type offers secure print (7891) now.
+  static bool IsSecurePrintOverrideAvailable(FeatureServices& services);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
