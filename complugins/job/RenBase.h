@@ -14,25 +14,20 @@
 #include "complugins/datasource/DataSourceProvider.h"
 #include "complugins/devmode/QDevmode.h"
 #include "complugins/workflow/WorkflowObject.h"
+#include "complugins/workflow/WorkflowWrapperWithRenderingDataModel.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
+#include "outside/Coldra/SettingIdentifier.h"
 #include "platform/DeviceObject.h"
 #include "platform/PrintCoreHelper.h"
 #include "platform/WinTypes.h"
 
 class ApplicationFeatureServicesBase;
+class DataModelManager;
 class FeatureServices;
 class LanFaxVerticalFeature;
 class ProductData;
 class QOemPdev;
-
-// The data-model object that the driver's user-interface library hands back
-// from the print-time devmode validation; the plug-in only ever deletes it,
-// through this destructor, while that library is still loaded.
-class WorkflowWrapperWithRenderingDataModel {
- public:
-  virtual ~WorkflowWrapperWithRenderingDataModel() = default;
-};
 
 class RenBase : public DataSourceProvider {
  public:
@@ -91,6 +86,17 @@ class RenBase : public DataSourceProvider {
   bool GenerateQpif(HANDLE hPrinter, const ByteBuffer& devmode, QOemPdev& pdev, QDevmode& view, ByteBuffer& ticket,
                     ULONGLONG ullPdevCapabilities, ULONGLONG ullDriverCapabilityWord, ProductData* pProductData,
                     ApplicationFeatureServicesBase* pFeatureServices, LanFaxVerticalFeature* pLanFax);
+  // --- The job ticket's colour settings and its DSC-comment form
+  // (complugins/ticket/). Before the ticket's fields are read, the colour
+  // settings of the rendering data model are made to agree with each other,
+  // with the user's right to print in colour, with the device family and
+  // with the device's capabilities (RenBaseColorMode.cpp); jobName is item 7.
+  void ResolveColorModeForTicket(HANDLE hPrinter, DEVMODEW* pDevmode, QDevmode& devmode, ProductData* pProductData,
+                                 CQString& jobName);
+  // The ticket as a block of DSC comment lines, appended to the buffer
+  // (RenBaseDscTicket.cpp); true in every case.
+  bool GenerateDscCommentTicket(DataModelManager& dataModel, ByteBuffer& ticket);
+
   // For tests, process-wide until changed: a ticket whose bytes
   // GenerateQpif then answers (nullopt: none), and the answer of the
   // validation (NotDone is the standing one).
@@ -103,6 +109,10 @@ class RenBase : public DataSourceProvider {
   // print job: the model has the password override (960) and the job type
   // (36), and the job type offers secure print (7891) now.
   static bool IsSecurePrintOverrideAvailable(FeatureServices& services);
+  // Whether the rendering data model's capabilities for the setting list
+  // 6019 or 9517 among its values (complugins/ticket/RenBaseValueAvailability.cpp);
+  // false without a rendering data model or its capability source.
+  bool IsValueAvailableForSetting(SettingIdentifier setting);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned

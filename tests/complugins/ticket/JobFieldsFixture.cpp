@@ -104,6 +104,11 @@ const std::string_view JOB_FIELDS_MODEL = R"json({
       { "id": 1085, "name": "finisher-mode", "kind": "option",
         "values": [ { "id": 11108, "name": "finisher-mode-a" }, { "id": 11109, "name": "finisher-mode-b" } ] },
       { "id": 1135, "name": "value-1135", "kind": "boolean" },
+      { "id": 1201, "name": "offers-6019", "kind": "option",
+        "values": [ { "id": 6019, "name": "value-6019" }, { "id": 6020, "name": "value-6020" } ] },
+      { "id": 1202, "name": "offers-9517", "kind": "option",
+        "values": [ { "id": 6020 }, { "id": 9517, "name": "value-9517" } ] },
+      { "id": 1203, "name": "offers-neither", "kind": "option", "values": [ { "id": 6020 } ] },
       { "id": 1078, "name": "finisher", "kind": "list-of-features",
         "features": [
           { "id": 1080, "name": "finisher-kind", "kind": "option",

@@ -27,6 +27,11 @@ extern const std::string_view JOB_FIELDS_MODEL;
 
 class TicketRenBase final : public RenBase {
  public:
+  // The rendering data model stays the test's: it is only lent here.
+  ~TicketRenBase() override { m_apWorkflowWrapperWithRenderingDataModel = nullptr; }
+  void LendRenderingModel(WorkflowWrapperWithRenderingDataModel* pWrapper) {
+    m_apWorkflowWrapperWithRenderingDataModel = pWrapper;
+  }
   HRESULT ProcessVerticalFeaturesRequiringJobRedirection(PDEVOBJ, QOemPdev*, const CQString&) override {
     return S_OK;
   }
@@ -41,6 +46,7 @@ class JobFieldsFixture {
   // A context as the builder has it before the job groups; tests change
   // its inputs before running groups.
   QpifBuildContext& Context() { return *m_pContext; }
+  TicketRenBase& Base() { return m_renBase; }
   FeatureServices& Services() { return m_model.GetFeatureServices(); }
   QOemPdev& Pdev() { return m_pdev; }
   QDevmode& Devmode() { return m_devmode; }
