@@ -108,7 +108,9 @@ void ApplyAccountingGroup(JobFieldsPass& pass) {
       if (row.type != type) continue;
       WriteFields(pass, row.written);
       UnspecifyFields(pass, row.unspecified);
-      if (row.firstSwitch != 0) SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), row.firstSwitch);
+      if (row.firstSwitch != 0) {
+        SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), row.firstSwitch);
+      }
       break;
     }
   }

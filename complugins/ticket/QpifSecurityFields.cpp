@@ -73,7 +73,8 @@ void SetJobPassword(JobFieldsPass& pass, PDLEncryption& encryption, bool fFullHe
     }
     bbEncryptedPassword_AES_256_CBC = encryption.EncryptJobPassword(password);
   }
-  if (Q_ASSERT(false == bbEncryptedPassword_AES_256_CBC.isEmpty(), u"job-password encryption using aes-256-cbc failed")) {
+  if (Q_ASSERT(false == bbEncryptedPassword_AES_256_CBC.isEmpty(),
+               u"job-password encryption using aes-256-cbc failed")) {
     pass.services.GetBytesFeature(Encryption(FEAT_ENCRYPTED_JOB_PASSWORD)).SetValue(bbEncryptedPassword_AES_256_CBC);
     return;
   }
@@ -117,8 +118,8 @@ void ApplyJobTypeGroup(JobFieldsPass& pass) {
 bool ApplyPdlEncryptionGroup(JobFieldsPass& pass) {
   FeatureServices& services = pass.services;
   QOemPdev& pdev = pass.context.pdev;
-  const bool fPolicySupported = IsSupported(services, SettingIdentifier(DeviceSettingsManager::DEVICE_SETTINGS_COLLECTION,
-                                                                        FEAT_ENCRYPTION_POLICY));
+  const SettingIdentifier policySetting(DeviceSettingsManager::DEVICE_SETTINGS_COLLECTION, FEAT_ENCRYPTION_POLICY);
+  const bool fPolicySupported = IsSupported(services, policySetting);
   // The decision, once per PDEV, unless the output road took it first.
   if (!pdev.m_fPdlEncryptionDecided && IsSupported(services, SettingIdentifier(FEAT_PDL_ENCRYPTION_WANTED))) {
     bool fOn = false;

@@ -123,7 +123,9 @@ void ApplyStoredJobGroup(JobFieldsPass& pass) {
     if (access == u"Private") {
       SetOption(services, StoredJobSetting(FEAT_STORED_JOB_ACCESS), ACCESS_PRIVATE);
       for (int member : {FEAT_STORED_PASSCODE, FEAT_STORED_PASSCODE_SWITCH}) {
-        if (IsSupported(services, StoredJobSetting(member))) services.GetFeature(StoredJobSetting(member)).SetIsSpecified(true, false);
+        if (IsSupported(services, StoredJobSetting(member))) {
+          services.GetFeature(StoredJobSetting(member)).SetIsSpecified(true, false);
+        }
       }
     } else if (access == u"Public") {
       SetOption(services, StoredJobSetting(FEAT_STORED_JOB_ACCESS), ACCESS_PUBLIC);

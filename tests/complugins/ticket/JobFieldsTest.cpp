@@ -136,7 +136,9 @@ TEST_F(JobFieldsTest, EmptyAccountingValuesAreNotSent) {
     owner.sAccountId = c.account;
     owner.sThirdId = c.third;
     owner.oFirstProtected = std::string_view(c.first).empty() ? ByteBuffer() : AsciiBytes(c.first);
-    if (c.first[0] == 0 && c.first[1] == 'x') owner.oFirstProtected.setWithLpbyte(reinterpret_cast<const BYTE*>("\0x"), 2);
+    if (c.first[0] == 0 && c.first[1] == 'x') {
+      owner.oFirstProtected.setWithLpbyte(reinterpret_cast<const BYTE*>("\0x"), 2);
+    }
     owner.oSecondProtected = AsciiBytes(c.second);
     qpif::JobFieldsPass pass{fixture.Context(), fixture.Services()};
     qpif::ApplyAccountingGroup(pass);
@@ -410,8 +412,9 @@ TEST_F(JobFieldsTest, ThePerDocumentValue936) {
     JobFieldsFixture fixture;
     FeatureServices& services = fixture.Services();
     services.GetListOfValues(SettingIdentifier(199)).CreateListOfFeatures();
-    services.GetDimensionFeature(SettingIdentifier(199, 936)).SetValue(Dimension(c.document, Dimension::UNITS_TENTHS_OF_MILLIMETER));
-    services.GetDimensionFeature(SettingIdentifier(936)).SetValue(Dimension(c.own, Dimension::UNITS_TENTHS_OF_MILLIMETER));
+    constexpr int tenths = Dimension::UNITS_TENTHS_OF_MILLIMETER;
+    services.GetDimensionFeature(SettingIdentifier(199, 936)).SetValue(Dimension(c.document, tenths));
+    services.GetDimensionFeature(SettingIdentifier(936)).SetValue(Dimension(c.own, tenths));
     qpif::JobFieldsPass pass{fixture.Context(), services};
     qpif::ApplyPerDocumentValue936(pass);
     Dimension value;
