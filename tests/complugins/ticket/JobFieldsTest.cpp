@@ -8,6 +8,8 @@
 #include "complugins/ticket/QpifJobFieldGroups.h"
 #include "outside/Brannel/Application.h"
 #include "outside/Brannel/PrintJob.h"
+#include "outside/Brannel/UtcTime.h"
+#include "platform/Clock.h"
 #include "outside/Coldra/ListOfValuesRef.h"
 #include "tests/complugins/ticket/JobFieldsFixture.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -277,6 +279,39 @@ TEST_F(JobFieldsTest, TheClientAddressAndItsKind) {
     EXPECT_EQ(fixture.String(SettingIdentifier(911, 914), address), c.address[0] != 0);
     EXPECT_EQ(address, CQString(c.address));
     EXPECT_EQ(fixture.Option(SettingIdentifier(911, 913)), c.kind) << CQString(c.address).ToUtf8();
+  }
+}
+
+// Send times are brought into the day that follows now, keeping their time
+// of day; the clock stands at one hour after its epoch.
+TEST_F(JobFieldsTest, SendTimesAreKeptWithinTheNextDay) {
+  platform::ManualClock clock;
+  platform::ScopedClockOverride useClock(clock);
+  constexpr ULONGLONG hour = UtcTime::ONE_DAY / 24;
+  const ULONGLONG now = UtcTime::MANUAL_CLOCK_EPOCH + hour;
+  struct Case {
+    long long offset;  // from now, in half hours
+    long long expected;
+  } cases[] = {{3 * 48 + 1, 1}, {-4 * 48 + 2, 2}, {10, 10}};
+  auto time = [&](long long halfHours) {
+    const ULONGLONG value = now + static_cast<ULONGLONG>(halfHours * static_cast<long long>(hour / 2));
+    return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFF), static_cast<DWORD>(value >> 32)};
+  };
+  for (const Case& c : cases) {
+    JobFieldsFixture fixture;
+    const SettingIdentifier settings[] = {SettingIdentifier(827), SettingIdentifier(332, 827)};
+    for (const SettingIdentifier& setting : settings) {
+      fixture.Services().GetDateTimeFeature(setting).SetValue(time(c.offset));
+    }
+    qpif::JobFieldsPass pass{fixture.Context(), fixture.Services()};
+    qpif::ApplyDateTimeWindowsGroup(pass);
+    for (const SettingIdentifier& setting : settings) {
+      FILETIME value{};
+      ASSERT_TRUE(fixture.Services().GetDateTimeFeature(setting).GetValue(value));
+      const FILETIME expected = time(c.expected);
+      EXPECT_EQ(value.dwHighDateTime, expected.dwHighDateTime) << c.offset;
+      EXPECT_EQ(value.dwLowDateTime, expected.dwLowDateTime) << c.offset;
+    }
   }
 }
 
