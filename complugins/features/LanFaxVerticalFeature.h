@@ -30,6 +30,7 @@
 #include "platform/PrinterPluginModel.h"
 #include "platform/WinTypes.h"
 
+class FeatureServices;
 class ProductData;
 class QDevmode;
 class QOemPdev;
@@ -90,6 +91,20 @@ class LanFaxVerticalFeature {
   DWORD GetControllerFamily() const { return m_dwControllerFamily; }
   ULONGLONG GetDriverCapabilities() const { return m_ullDriverCapabilities; }
   IPrintOemDriverPS* GetDriverInterface() const { return m_pDriverInterface; }
+
+  // The user's LAN fax data file (LanFaxDataFile.cpp): the recipients, the
+  // confirmation e-mail and the cover-sheet note that the fax dialog kept
+  // for the user. The file itself is not read yet: ReadFaxDataFile finds no
+  // data and answers false, so the job ticket adds no recipients and writes
+  // nothing back. The read runs as the calling user (no impersonation is
+  // dropped) and opens no connection.
+  bool ReadFaxDataFile(bool fRecipients, bool fConfirmationEmail, bool fCoverSheetNote, bool fPreferences);
+  // Writes the recipients read before as string settings of the job: none
+  // while nothing is read.
+  void BuildRecipientFeatures(FeatureServices& services, bool fDefaults, bool fCurrent);
+  // Writes the object's data back to the user's data file; false (nothing
+  // written) while nothing was read.
+  bool WriteFaxDataFile();
 
   // The printer facts the plug-in core refreshes at the start of the stream.
   HANDLE m_hPrinter = nullptr;

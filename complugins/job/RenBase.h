@@ -17,6 +17,7 @@
 #include "complugins/workflow/WorkflowWrapperWithRenderingDataModel.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
+#include "outside/Coldra/SettingIdentifier.h"
 #include "platform/DeviceObject.h"
 #include "platform/PrintCoreHelper.h"
 #include "platform/WinTypes.h"
@@ -127,6 +128,17 @@ class RenBase : public DataSourceProvider {
   // selections (144) are left unspecified.
   static void CopyDimensionPairFrom769(FeatureServices& services);
   static void CopyDimensionPairFrom739(FeatureServices& services);
+
+  // The job ticket's job, user, accounting and security fields
+  // (complugins/ticket/RenBaseSecurePrint.cpp).
+  // Whether a job password given with the job may turn it into a secure
+  // print job: the model has the password override (960) and the job type
+  // (36), and the job type offers secure print (7891) now.
+  static bool IsSecurePrintOverrideAvailable(FeatureServices& services);
+  // Whether the rendering data model's capabilities for the setting list
+  // 6019 or 9517 among its values (complugins/ticket/RenBaseValueAvailability.cpp);
+  // false without a rendering data model or its capability source.
+  bool IsValueAvailableForSetting(SettingIdentifier setting);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned

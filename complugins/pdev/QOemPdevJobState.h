@@ -31,10 +31,20 @@ struct QOemPdevLayoutState {
   DWORD dwLayoutValue = 0;
   // Zero until the layout feature writes it.
   ULONGLONG ullPackedPaperSize = 0;
-  // The tray selection; the job ticket reads one of these.
+  // The tray selection (QOemPdevTraySelection names the entries); the job
+  // ticket reads the tray.
   DWORD adwTraySelection[4] = {PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED, PDEV_VALUE_UNSPECIFIED,
                                PDEV_VALUE_UNSPECIFIED};
   BYTE fLayoutDone = 0;
+};
+
+// Entries of QOemPdevLayoutState::adwTraySelection that the insertion
+// generators' tray and media-type selection writes at each injection call:
+// the tray and the media type it resolved. The job ticket writes the tray
+// into its media source.
+enum QOemPdevTraySelection : int {
+  TRAY_SELECTION_TICKET_TRAY = 1,
+  TRAY_SELECTION_MEDIA_TYPE = 3,
 };
 
 // Indexes of QOemPdev::m_adwJobSettings that EnablePDEV and the page-start

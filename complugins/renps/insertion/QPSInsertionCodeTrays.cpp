@@ -147,4 +147,6 @@ void QPSInsertionCode::GetTrayAndMediaTypeFromTraySelection(HANDLE hPrinter, QOe
   // 9: the result for the next call and the page code.
   pdev.m_eGeneratorMediaType = m_eMediaType;
   pdev.m_eGeneratorTray = m_eTray;
+  pdev.m_oLayoutState.adwTraySelection[TRAY_SELECTION_TICKET_TRAY] = m_eTray;
+  pdev.m_oLayoutState.adwTraySelection[TRAY_SELECTION_MEDIA_TYPE] = m_eMediaType;
 }

@@ -1,0 +1,100 @@
+// The data-model calls the ticket's field groups make on the job's current
+// settings, each named for what it does, and the feature and value numbers
+// of the job, user, accounting and security fields.
+//
+//   IsSupported    the device has the setting (capabilities checked)
+//   SetOption      an option set and specified, not locked
+//   SetOptionFirmly an option set, specified and locked
+//   Unspecify      the setting marked unspecified and unlocked
+//   OptionValue    an option's value; 5001 when unspecified or unsupported
+//   StoredJobSetting (202, 203, member); IsStoredJobType 7895, 7898, 7900
+//   GetString/GetBytes  whether the setting gives a value, quietly for an
+//                  unsupported one
+#pragma once
+
+#include "outside/Brannel/ByteBuffer.h"
+#include "outside/Brannel/CQString.h"
+#include "outside/Coldra/FeatureServices.h"
+#include "platform/WinTypes.h"
+
+namespace qpif {
+
+// Features of the job's settings.
+inline constexpr int FEAT_JOB_SETTINGS = 2;
+inline constexpr int FEAT_JOB_TYPE = 36;
+inline constexpr int FEAT_JOB_NAME = 78;
+inline constexpr int FEAT_ACCOUNT_ID = 79;
+inline constexpr int FEAT_ACCOUNT_USER_ID = 80;
+inline constexpr int FEAT_SENDER_NAME = 82;
+inline constexpr int FEAT_RECIPIENT_NAME = 83;
+inline constexpr int FEAT_STORED_JOB = 202;
+inline constexpr int FEAT_STORED_JOB_DETAILS = 203;
+inline constexpr int FEAT_JOB_OWNER = 206;
+inline constexpr int FEAT_MEDIA_COL = 210;
+inline constexpr int FEAT_MEDIA_SOURCE = 193;
+inline constexpr int FEAT_JOB_USER_NAME = 278;
+inline constexpr int FEAT_SECURE_PASSCODE = 638;
+inline constexpr int FEAT_SECURE_PASSCODE_SWITCH = 639;
+inline constexpr int FEAT_STORED_PASSCODE = 640;
+inline constexpr int FEAT_STORED_PASSCODE_SWITCH = 641;
+inline constexpr int FEAT_JOB_ID_KEY = 716;
+inline constexpr int FEAT_DOCUMENT_NAME = 736;
+inline constexpr int FEAT_USER_DOMAIN = 765;
+inline constexpr int FEAT_JOB_PASSWORD_OVERRIDE = 960;
+inline constexpr int FEAT_JOB_PASSWORD_BACKUP = 965;
+inline constexpr int FEAT_ENCRYPTION = 1067;
+inline constexpr int FEAT_ENCRYPTION_SWITCH = 1058;
+inline constexpr int FEAT_ENCRYPTED_JOB_PASSWORD = 1068;
+inline constexpr int FEAT_ENCRYPTION_SALT = 1072;
+
+// Values.
+inline constexpr int VALUE_UNSPECIFIED = 5001;
+inline constexpr int VALUE_ON = 8795;
+inline constexpr int JOB_TYPE_SECURE_PRINT = 7891;
+inline constexpr int JOB_TYPE_FAX = 7894;
+inline constexpr int JOB_TYPE_STORED = 7895;
+inline constexpr int JOB_TYPE_SAVED = 7898;
+inline constexpr int JOB_TYPE_STORED_WITH_NAME = 7900;
+inline constexpr int ENCRYPTION_ON = 11048;
+
+// A member of the stored job's details: (202, 203, member).
+inline SettingIdentifier StoredJobSetting(int member) {
+  return SettingIdentifier(FEAT_STORED_JOB, FEAT_STORED_JOB_DETAILS, member);
+}
+
+// The job types of jobs the device keeps.
+inline bool IsStoredJobType(int jobType) {
+  return jobType == JOB_TYPE_STORED || jobType == JOB_TYPE_SAVED || jobType == JOB_TYPE_STORED_WITH_NAME;
+}
+
+inline bool IsSupported(const FeatureServices& services, const SettingIdentifier& setting) {
+  return services.IsFeatureSupported(setting, true);
+}
+
+inline bool SetOption(const FeatureServices& services, const SettingIdentifier& setting, int value) {
+  return services.GetOptionFeature(setting).SetValue(ValueId(value), true, false);
+}
+
+inline bool SetOptionFirmly(const FeatureServices& services, const SettingIdentifier& setting, int value) {
+  return services.GetOptionFeature(setting).SetValue(ValueId(value), true, true);
+}
+
+inline bool Unspecify(const FeatureServices& services, const SettingIdentifier& setting) {
+  return services.GetFeature(setting).SetIsSpecified(false, false);
+}
+
+inline int OptionValue(const FeatureServices& services, const SettingIdentifier& setting) {
+  ValueId value;
+  if (!services.GetOptionFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED)) return VALUE_UNSPECIFIED;
+  return value.GetValueEnum();
+}
+
+inline bool GetString(const FeatureServices& services, const SettingIdentifier& setting, CQString& value) {
+  return services.GetStringFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED);
+}
+
+inline bool GetBytes(const FeatureServices& services, const SettingIdentifier& setting, ByteBuffer& value) {
+  return services.GetBytesFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED);
+}
+
+}  // namespace qpif
