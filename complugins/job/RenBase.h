@@ -72,14 +72,20 @@ class RenBase : public DataSourceProvider {
   // 1; false when it is absent, was 1, or on an exception (reported).
   static bool ForceRenderPrintJobsOnClientComputersOn(HANDLE hPrinter);
 
-  // The print-time devmode validation at the start of a stream
-  // (RenBaseJobStartStandIns.cpp): merges the job's devmode with the
-  // printer's data model, leaving the data-model object behind in
-  // m_apWorkflowWrapperWithRenderingDataModel. Until the validation lands it
-  // answers NotDone and leaves the bytes as they are; a caller treats that
-  // as a failure that needs no report.
-  enum class PrintTimeValidation { Merged, Failed, NotDone };
-  PrintTimeValidation ValidatePrintTimeDevmode(HANDLE hPrinter, ByteBuffer& devmode, IPrintCoreHelper* pHelper);
+  // --- The print-time devmode validation (RenBasePrintTimeValidation.cpp)
+  // At the start of every job's stream the driver's user-interface library
+  // Ostrel, loaded by absolute path from the plug-in's own folder on first
+  // use and kept until the object goes, builds the printer's full data
+  // model, settles the devmode's settings in it and may change the devmode's
+  // bytes in place (within dmSize + dmDriverExtra). Its export is looked up
+  // on every call. The object it returns replaces the one held (deleted
+  // unless it is the same object), also when it is null. True when an
+  // object is held after the call. A library that does not load (missing,
+  // not a regular file, writable by others) or lacks the export is reported
+  // and the held object, if any, stays.
+  bool InstantiateDataModelAndValidatePrintTimeDevmode(HANDLE hPrinter, DEVMODEW* pDevmode,
+                                                       IPrintCoreHelper* pPrintCoreHelper);
+
   // The job ticket at the start of the stream (RenBaseJobStartStandIns.cpp):
   // true when the ticket's bytes are in the buffer. Until the ticket
   // builder lands it answers false with an empty buffer.
@@ -97,11 +103,13 @@ class RenBase : public DataSourceProvider {
   // (RenBaseDscTicket.cpp); true in every case.
   bool GenerateDscCommentTicket(DataModelManager& dataModel, ByteBuffer& ticket);
 
-  // For tests, process-wide until changed: a ticket whose bytes
-  // GenerateQpif then answers (nullopt: none), and the answer of the
-  // validation (NotDone is the standing one).
+  // For tests, process-wide until changed (RenBaseJobStartStandIns.cpp): a
+  // ticket whose bytes GenerateQpif then answers (nullopt: none), and a
+  // print-time validation that fails at once, without the library (false:
+  // the validation runs).
   static void SetJobTicketStandIn(std::optional<std::string> ticket);
-  static void SetPrintTimeValidationStandIn(PrintTimeValidation answer);
+  static void SetPrintTimeValidationFailsStandIn(bool fFails);
+  static bool PrintTimeValidationFailsStandIn();
 
   // --- Ticket output and media fields (complugins/ticket/RenBaseMediaTypes.cpp)
   // The device's own value of a media type that the tickets of products

@@ -1,7 +1,6 @@
-// The two steps of a stream's start that belong to later work: the
-// print-time devmode validation and the job ticket. Each answers "not done"
-// until its own work lands; tests can put a stand-in answer in their place
-// to drive the command dispatcher through both outcomes.
+// The stream start's stand-ins for tests: a job ticket answered in place of
+// the ticket builder's, and a print-time validation that fails at once.
+// Until the ticket builder lands, the ticket is the stand-in's or none.
 #include <mutex>
 
 #include "complugins/job/RenBase.h"
@@ -11,7 +10,7 @@ namespace {
 struct StandIns {
   std::mutex lock;
   std::optional<std::string> ticket;
-  RenBase::PrintTimeValidation validation = RenBase::PrintTimeValidation::NotDone;
+  bool fValidationFails = false;
 };
 
 StandIns& TheStandIns() {
@@ -20,13 +19,6 @@ StandIns& TheStandIns() {
 }
 
 }  // namespace
-
-RenBase::PrintTimeValidation RenBase::ValidatePrintTimeDevmode(HANDLE /*hPrinter*/, ByteBuffer& /*devmode*/,
-                                                               IPrintCoreHelper* /*pHelper*/) {
-  StandIns& standIns = TheStandIns();
-  std::lock_guard guard(standIns.lock);
-  return standIns.validation;
-}
 
 bool RenBase::GenerateQpif(HANDLE /*hPrinter*/, const ByteBuffer& /*devmode*/, QOemPdev& /*pdev*/, QDevmode& /*view*/,
                            ByteBuffer& ticket, ULONGLONG /*ullPdevCapabilities*/, ULONGLONG /*ullDriverCapabilityWord*/,
@@ -47,8 +39,14 @@ void RenBase::SetJobTicketStandIn(std::optional<std::string> ticket) {
   standIns.ticket = std::move(ticket);
 }
 
-void RenBase::SetPrintTimeValidationStandIn(PrintTimeValidation answer) {
+void RenBase::SetPrintTimeValidationFailsStandIn(bool fFails) {
   StandIns& standIns = TheStandIns();
   std::lock_guard guard(standIns.lock);
-  standIns.validation = answer;
+  standIns.fValidationFails = fFails;
+}
+
+bool RenBase::PrintTimeValidationFailsStandIn() {
+  StandIns& standIns = TheStandIns();
+  std::lock_guard guard(standIns.lock);
+  return standIns.fValidationFails;
 }

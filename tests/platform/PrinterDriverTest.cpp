@@ -17,7 +17,7 @@
 namespace {
 
 const std::vector<std::u16string> kDependentFiles = {u"Pormel.dll", u"Tesmar.dll", u"Vorlek.dll", u"Dormek.dll",
-                                                     u"Coldra.dll", u"Rusdel.dll", u"Mivrel.dll"};
+                                                     u"Coldra.dll", u"Rusdel.dll", u"Mivrel.dll", u"Ostrel.dll"};
 
 // The items of a list of zero-terminated texts ended by one more zero.
 std::vector<std::u16string> Items(const WCHAR* list) {
@@ -86,7 +86,7 @@ TEST(PrinterDriverTest, DescribesThePrintersDriverWithItsDependentFiles) {
 
   buffer = Driver(printer, 6);
   const auto& six = *reinterpret_cast<const DRIVER_INFO_6W*>(buffer.data());
-  EXPECT_EQ(Items(six.pDependentFiles).size(), 7u);
+  EXPECT_EQ(Items(six.pDependentFiles).size(), kDependentFiles.size());
   EXPECT_EQ(six.pszzPreviousNames[0], 0);
   EXPECT_EQ(six.pszzPreviousNames[1], 0);
   EXPECT_EQ(std::u16string(six.pszMfgName), u"Qelvo");

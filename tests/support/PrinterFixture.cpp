@@ -20,7 +20,7 @@ platform::PrinterDriverDescription TestDriverDescription() {
   driver.dataFile = u"QUPS.PPD";
   driver.configFile = u"PSCOREUI.DLL";
   driver.dependentFiles = {u"Pormel.dll", u"Tesmar.dll", u"Vorlek.dll", u"Dormek.dll",
-                           u"Coldra.dll", u"Rusdel.dll", u"Mivrel.dll"};
+                           u"Coldra.dll", u"Rusdel.dll", u"Mivrel.dll", u"Ostrel.dll"};
   driver.manufacturer = u"Qelvo";
   driver.provider = u"Qelvo";
   driver.driverVersion = 0x0003000000000000ull;

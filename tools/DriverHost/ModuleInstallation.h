@@ -8,8 +8,8 @@
 namespace driverhost {
 
 // The modules of the driver package that the build makes.
-inline constexpr const char* BUILT_DRIVER_MODULES[] = {"Pormel.dll", "Coldra.dll", "Mivrel.dll",
-                                                       "Tesmar.dll", "Vorlek.dll", "Dormek.dll"};
+inline constexpr const char* BUILT_DRIVER_MODULES[] = {"Pormel.dll", "Coldra.dll", "Mivrel.dll", "Tesmar.dll",
+                                                       "Vorlek.dll", "Dormek.dll", "Ostrel.dll"};
 
 // Copies each module from the folder into the driver files folder (made
 // with mode 0755 when missing), replacing what is there. Each module is

@@ -136,14 +136,13 @@ void CommandCall::ValidateDevmodeAtStreamStart() {
   if (!m_fDevmodeUsable) return;
   // The validation works on a copy, so a failure leaves the job's own bytes.
   ByteBuffer merged = m_devmode;
-  RenBase::PrintTimeValidation outcome = RenBase::PrintTimeValidation::NotDone;
+  bool fDatamodelSucceeded = false;
   {
     RenderingRestriction restriction;
-    outcome = m_plugin.ValidatePrintTimeDevmode(PrinterHandle(), merged, m_plugin.m_pPrintCoreHelper);
+    fDatamodelSucceeded = m_plugin.InstantiateDataModelAndValidatePrintTimeDevmode(
+        PrinterHandle(), reinterpret_cast<DEVMODEW*>(merged.getLpbyte()), m_plugin.m_pPrintCoreHelper);
   }
-  // Until the validation lands it is not done, which needs no report.
-  if (outcome == RenBase::PrintTimeValidation::NotDone) return;
-  const bool fDatamodelSucceeded = outcome == RenBase::PrintTimeValidation::Merged && DevmodeBuffer::HoldsDevmodeInPlace(merged);
+  fDatamodelSucceeded = fDatamodelSucceeded && DevmodeBuffer::HoldsDevmodeInPlace(merged);
   if (!Q_ASSERT(fDatamodelSucceeded,
                 u"Failed to instantiate a full DataModel to merge and convert Devmode at rendering time.")) {
     return;

@@ -138,6 +138,5 @@ PORMEL_EXPORT LONG PormelTestHook(DWORD dwRequest) {
 
 PORMEL_EXPORT void PormelTestSetStreamStartStandIns(const char* pszJobTicket, BOOL fValidationFails) {
   RenBase::SetJobTicketStandIn(pszJobTicket == nullptr ? std::nullopt : std::optional<std::string>(pszJobTicket));
-  RenBase::SetPrintTimeValidationStandIn(fValidationFails ? RenBase::PrintTimeValidation::Failed
-                                                          : RenBase::PrintTimeValidation::NotDone);
+  RenBase::SetPrintTimeValidationFailsStandIn(fValidationFails != FALSE);
 }

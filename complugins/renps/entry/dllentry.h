@@ -30,8 +30,8 @@ enum PormelTestRequest : DWORD {
 };
 PORMEL_EXPORT LONG PormelTestHook(DWORD dwRequest);
 
-// For tests: the stand-ins of the stream's start that later work replaces
-// (RenBase.h). pszJobTicket, when not null, is the ticket that the job-ticket
-// step answers from now on (null: no ticket); fValidationFails makes the
-// print-time devmode validation fail instead of answering "not done".
+// For tests: the stand-ins of the stream's start (RenBase.h). pszJobTicket,
+// when not null, is the ticket that the job-ticket step answers from now on;
+// fValidationFails makes the print-time devmode validation fail at once,
+// without the user-interface library.
 PORMEL_EXPORT void PormelTestSetStreamStartStandIns(const char* pszJobTicket, BOOL fValidationFails);
