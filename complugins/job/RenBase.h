@@ -17,6 +17,7 @@
 #include "complugins/workflow/WorkflowWrapperWithRenderingDataModel.h"
 #include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
+#include "outside/Coldra/SettingIdentifier.h"
 #include "platform/DeviceObject.h"
 #include "platform/PrintCoreHelper.h"
 #include "platform/WinTypes.h"
@@ -101,10 +102,15 @@ class RenBase : public DataSourceProvider {
   static void SetJobTicketStandIn(std::optional<std::string> ticket);
   static void SetPrintTimeValidationStandIn(PrintTimeValidation answer);
 
-  // --- Ticket output and media fields (complugins/ticket/RenBaseMediaTypes.cpp)
+  // --- Ticket colour and output fields (complugins/ticket/)
   // The device's own value of a media type that the tickets of products
-  // M123 and M128 carry; any other value is answered unchanged.
+  // M123 and M128 carry; any other value is answered unchanged
+  // (RenBaseMediaTypes.cpp).
   static int TranslateMediaTypeValue(int valueEnum);
+  // Whether what the rendering model's capabilities offer for the setting
+  // holds colour (6019 or 9517), asked of the capability source of the
+  // validation's wrapper; false without one (RenBaseColorMode.cpp).
+  bool IsValueAvailableForSetting(SettingIdentifier setting);
 
  protected:
   ProductData* m_pProductData = nullptr;  // not owned
