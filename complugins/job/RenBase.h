@@ -111,10 +111,15 @@ class RenBase : public DataSourceProvider {
   static void SetPrintTimeValidationFailsStandIn(bool fFails);
   static bool PrintTimeValidationFailsStandIn();
 
-  // --- Ticket output and media fields (complugins/ticket/RenBaseMediaTypes.cpp)
+  // --- Ticket colour and output fields (complugins/ticket/)
   // The device's own value of a media type that the tickets of products
-  // M123 and M128 carry; any other value is answered unchanged.
+  // M123 and M128 carry; any other value is answered unchanged
+  // (RenBaseMediaTypes.cpp).
   static int TranslateMediaTypeValue(int valueEnum);
+  // Whether what the rendering model's capabilities offer for the setting
+  // holds colour (6019 or 9517), asked of the capability source of the
+  // validation's wrapper; false without one (RenBaseColorMode.cpp).
+  bool IsValueAvailableForSetting(SettingIdentifier setting);
 
   // --- Ticket finishing positions (complugins/ticket/FinishingPositionWords.cpp
   // and FoldSizeCopies.cpp). Lengths are in tenths of a millimetre; a sheet
