@@ -88,4 +88,9 @@ struct QpifBuildContext {
   // Handed from later groups to earlier ones and to the form choice.
   // The job type (feature 36) read at the copies group; 5001 until read.
   DWORD dwJobType = 5001;
+  // The page's effective orientation (5010 portrait, 5011 landscape) and
+  // whether the sheet is fed short edge first, worked out by the
+  // orientation and feed group; the finishing positions use both.
+  int effectiveOrientation = 5010;
+  bool fShortEdgeFeed = false;
 };
