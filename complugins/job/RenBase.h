@@ -116,10 +116,6 @@ class RenBase : public DataSourceProvider {
   // M123 and M128 carry; any other value is answered unchanged
   // (RenBaseMediaTypes.cpp).
   static int TranslateMediaTypeValue(int valueEnum);
-  // Whether what the rendering model's capabilities offer for the setting
-  // holds colour (6019 or 9517), asked of the capability source of the
-  // validation's wrapper; false without one (RenBaseColorMode.cpp).
-  bool IsValueAvailableForSetting(SettingIdentifier setting);
 
   // --- Ticket finishing positions (complugins/ticket/FinishingPositionWords.cpp
   // and FoldSizeCopies.cpp). Lengths are in tenths of a millimetre; a sheet

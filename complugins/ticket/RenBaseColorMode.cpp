@@ -24,9 +24,3 @@ void RenBase::ResolveColorModeForTicket(HANDLE hPrinter, DEVMODEW* pDevmode, QDe
   ticketcolor::ReconcileTicketColorMode(*pServices, facts,
                                         [this](const SettingIdentifier& setting) { return IsValueAvailableForSetting(setting); });
 }
-
-bool RenBase::IsValueAvailableForSetting(SettingIdentifier setting) {
-  if (m_apWorkflowWrapperWithRenderingDataModel == nullptr) return false;
-  const FeatureServices* pSource = m_apWorkflowWrapperWithRenderingDataModel->GetDataModelHolder().GetCapabilitySource();
-  return pSource != nullptr && ticketcolor::CapabilitiesOfferColor(*pSource, setting);
-}

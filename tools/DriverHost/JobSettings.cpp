@@ -156,6 +156,8 @@ void AddFitToPaperSettings(const JobSettings::FitToPaper& fit, AttributeBytesRaw
     job.AddIntegerValue(FEAT_SCALE_PERCENT, fit.percent);
   }
   if (fit.placement != 0) job.AddOptionValue(FEAT_FIT_PLACEMENT, PLACES[fit.placement]);
+}
+
 // An escape-inject or escape-query value.
 HostEscape EscapeSetting(const std::string& key, const std::string& value, const std::string& where) {
   if (key == "escape-query") {
