@@ -24,6 +24,7 @@
 
 class ApplicationFeatureServicesBase;
 class DataModelManager;
+class DeviceSettingsManager;
 class FeatureServices;
 class LanFaxVerticalFeature;
 class ProductData;
@@ -86,12 +87,23 @@ class RenBase : public DataSourceProvider {
   bool InstantiateDataModelAndValidatePrintTimeDevmode(HANDLE hPrinter, DEVMODEW* pDevmode,
                                                        IPrintCoreHelper* pPrintCoreHelper);
 
-  // The job ticket at the start of the stream (RenBaseJobStartStandIns.cpp):
-  // true when the ticket's bytes are in the buffer. Until the ticket
-  // builder lands it answers false with an empty buffer.
-  bool GenerateQpif(HANDLE hPrinter, const ByteBuffer& devmode, QOemPdev& pdev, QDevmode& view, ByteBuffer& ticket,
-                    ULONGLONG ullPdevCapabilities, ULONGLONG ullDriverCapabilityWord, ProductData* pProductData,
-                    ApplicationFeatureServicesBase* pFeatureServices, LanFaxVerticalFeature* pLanFax);
+  // --- The job ticket (complugins/ticket/RenBaseGenerateQpif.cpp)
+  // Builds the job's ticket from the rendering data model that the
+  // validation left: the field groups (QpifFieldGroups.h) correct and
+  // complete the model's current settings, then the model writes them out
+  // as the XML ticket or, when the device's installed option 546 holds 8701,
+  // as DSC comment lines, appended to the ticket buffer. False, with the
+  // buffer as it was, when there is no model (reported), the model has no
+  // settings, the devmode's boolean 286 does not allow a ticket, or the
+  // model gives no translator for the job's feature set (reported).
+  // Exceptions of the data model and the workflow library pass through.
+  bool GenerateQpif(HANDLE hPrinter, DEVMODEW* pDevmode, QOemPdev* pPdev, QDevmode& devmode, ByteBuffer& ticket,
+                    ULONGLONG ullPdlType, ULONGLONG ullColorBits, ProductData* pProductData,
+                    ApplicationFeatureServicesBase* pServices, LanFaxVerticalFeature* pLanFax);
+  // The job's telemetry properties, collected while the ticket is built
+  // (RenBaseTelemetryCollection.cpp). Collects nothing yet.
+  void CollectTelemetryProperties(HANDLE hPrinter, ProductData* pProductData, DeviceSettingsManager& deviceSettings,
+                                  QOemPdev& pdev, ULONGLONG ullPdlType, QDevmode& devmode);
   // --- The job ticket's colour settings and its DSC-comment form
   // (complugins/ticket/). Before the ticket's fields are read, the colour
   // settings of the rendering data model are made to agree with each other,
@@ -104,10 +116,11 @@ class RenBase : public DataSourceProvider {
   bool GenerateDscCommentTicket(DataModelManager& dataModel, ByteBuffer& ticket);
 
   // For tests, process-wide until changed (RenBaseJobStartStandIns.cpp): a
-  // ticket whose bytes GenerateQpif then answers (nullopt: none), and a
-  // print-time validation that fails at once, without the library (false:
-  // the validation runs).
+  // ticket whose bytes GenerateQpif answers in place of building one
+  // (nullopt: it builds), and a print-time validation that fails at once,
+  // without the library (false: the validation runs).
   static void SetJobTicketStandIn(std::optional<std::string> ticket);
+  static std::optional<std::string> JobTicketStandIn();
   static void SetPrintTimeValidationFailsStandIn(bool fFails);
   static bool PrintTimeValidationFailsStandIn();
 

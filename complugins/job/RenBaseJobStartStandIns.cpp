@@ -1,6 +1,5 @@
 // The stream start's stand-ins for tests: a job ticket answered in place of
 // the ticket builder's, and a print-time validation that fails at once.
-// Until the ticket builder lands, the ticket is the stand-in's or none.
 #include <mutex>
 
 #include "complugins/job/RenBase.h"
@@ -20,17 +19,10 @@ StandIns& TheStandIns() {
 
 }  // namespace
 
-bool RenBase::GenerateQpif(HANDLE /*hPrinter*/, const ByteBuffer& /*devmode*/, QOemPdev& /*pdev*/, QDevmode& /*view*/,
-                           ByteBuffer& ticket, ULONGLONG /*ullPdevCapabilities*/, ULONGLONG /*ullDriverCapabilityWord*/,
-                           ProductData* /*pProductData*/, ApplicationFeatureServicesBase* /*pFeatureServices*/,
-                           LanFaxVerticalFeature* /*pLanFax*/) {
-  ticket.clear();
+std::optional<std::string> RenBase::JobTicketStandIn() {
   StandIns& standIns = TheStandIns();
   std::lock_guard guard(standIns.lock);
-  if (!standIns.ticket) return false;
-  ticket.setWithLpbyte(reinterpret_cast<const BYTE*>(standIns.ticket->data()),
-                       static_cast<DWORD>(standIns.ticket->size()));
-  return true;
+  return standIns.ticket;
 }
 
 void RenBase::SetJobTicketStandIn(std::optional<std::string> ticket) {

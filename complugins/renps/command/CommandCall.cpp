@@ -274,7 +274,8 @@ void CommandCall::WriteStreamStart() {
       ApplicationFeatureServicesBase* pServices =
           m_plugin.GetApplicationFeatureServices(PrinterHandle(), m_oView->GetPPublicDevmode());
       ByteBuffer ticket;
-      if (m_plugin.GenerateQpif(PrinterHandle(), m_devmode, m_pdev, *m_oView, ticket, m_pdev.m_uiDriverCapabilities,
+      if (m_plugin.GenerateQpif(PrinterHandle(), m_oView->GetPPublicDevmode(), &m_pdev, *m_oView, ticket,
+                                m_pdev.m_uiDriverCapabilities,
                                 PrintDriver::GetDriverCapability(PrinterHandle(), kTicketCapabilityMask), pProduct,
                                 pServices, pLanFax)) {
         const DWORD family = pProduct != nullptr ? static_cast<DWORD>(pProduct->GetControllerFamily(true)) : 0;
