@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/GhostscriptJob.h"
+#include "tests/support/HostPrintedJob.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -22,15 +21,6 @@ constexpr const char* PRINTER = "Qelvo Office Colour 6800";
 constexpr const char* UEL = "\x1b%-12345X";
 // The sample document's pages.
 constexpr size_t SAMPLE_PAGES = 3;
-
-// The PostScript body of a job file.
-std::string PostScriptBody(const std::string& job) {
-  size_t start = job.rfind("%!PS", 0) == 0 ? 0 : job.find("\n%!PS");
-  if (start == std::string::npos) return {};
-  if (start != 0) ++start;
-  const size_t end = job.find(UEL, start);
-  return job.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 // A name with every kind of byte that could break a PJL line, a DSC comment
 // or the PostScript around it, in a settings file's escapes: a quote, CR,
@@ -49,22 +39,11 @@ class DriverHostGhostscriptTest : public ::testing::Test {
   // Prints the sample document with the settings; answers the job file's
   // bytes.
   std::string Print(const std::string& settings) {
-    const std::filesystem::path settingsFile = m_machine.Path("job.settings");
-    testsupport::WriteWholeFile(settingsFile, settings);
-    const std::filesystem::path bin = testsupport::BuildBinDirectory();
-    const std::string document = (testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps").string();
-    testsupport::ChildProcess host(bin / "DriverHost", {"--printer", PRINTER, "--install", bin.string(), "--document",
-                                                        document, "--job", settingsFile.string()});
-    const int code = host.Wait();
-    m_report = host.Output() + host.Errors();
-    if (code != 0) {
-      ADD_FAILURE() << "the host failed:\n" << m_report;
-      return {};
-    }
-    const std::string marker = " spooled to ";
-    const size_t at = m_report.rfind(marker);
-    const size_t end = m_report.find('\n', at);
-    return testsupport::ReadWholeFile(m_report.substr(at + marker.size(), end - at - marker.size()));
+    const testsupport::HostPrintedJob printed = testsupport::PrintWithDriverHost(
+        m_machine, PRINTER, testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps", settings);
+    m_report = printed.report;
+    if (printed.job.empty()) ADD_FAILURE() << "the host failed:\n" << m_report;
+    return printed.job;
   }
 
   testsupport::TempMachineDirectory m_machine;
@@ -95,7 +74,7 @@ TEST_F(DriverHostGhostscriptTest, EachJobsPostScriptBodyRendersOnePagePerPageDri
     for (size_t at = job.find('\x1b'); at != std::string::npos; at = job.find('\x1b', at + 1)) {
       EXPECT_EQ(job.compare(at, 9, UEL), 0) << c.name << ": an escape at " << at << " outside a UEL";
     }
-    const std::string body = PostScriptBody(job);
+    const std::string body = testsupport::PostScriptBody(job);
     ASSERT_FALSE(body.empty()) << c.name << ": no \"%!PS\" line\n" << job;
     const testsupport::GhostscriptRun run = testsupport::RunGhostscript(body, "bbox");
     ASSERT_TRUE(run.problem.empty()) << run.problem;
