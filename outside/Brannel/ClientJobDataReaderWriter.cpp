@@ -5,6 +5,7 @@
 
 #include "outside/Brannel/DebugMessageCategories.h"
 #include "outside/Brannel/QelvoTrace.h"
+#include "platform/HexBytes.h"
 #include "platform/SpoolerClientJobData.h"
 #include "platform/WideNumbers.h"
 #include "platform/WinError.h"
@@ -87,6 +88,14 @@ bool ClientJobDataReaderWriter::GetStringFromParameterList(LONG id, CQString& va
   const Parameter* parameter = FindLast(u'S', id);
   if (parameter == nullptr) return false;
   value = parameter->value;
+  return true;
+}
+
+bool ClientJobDataReaderWriter::GetByteBufferFromParameterList(LONG id, ByteBuffer& value) const {
+  const Parameter* parameter = FindLast(u'B', id);
+  std::vector<BYTE> bytes;
+  if (parameter == nullptr || !platform::ascii::DecodeHexBytes(parameter->value.View(), bytes)) return false;
+  value.setWithLpbyte(bytes.data(), static_cast<DWORD>(bytes.size()));
   return true;
 }
 

@@ -9,6 +9,11 @@
 // decimal, read as _wtoi reads it (so "L49", "L 49" and "L49x" all name 49):
 //   L  a signed 32-bit number: "L49=1"
 //   S  a text: "S30=abc"; an entry without "=" has the empty text
+//   B  a block of bytes, two hexadecimal digits a byte in the order of the
+//      bytes (upper or lower case): "B43=480000000100" is the six bytes
+//      0x48 0x00 0x00 0x00 0x01 0x00; an entry without "=" or with an empty
+//      value is the empty block. An odd number of digits, or any other
+//      character, gives no block.
 // Entries with another letter, or an id that reads as 0, name no parameter.
 //
 // The object reads the list once, when it is made, and keeps its own copy;
@@ -17,6 +22,7 @@
 
 #include <vector>
 
+#include "outside/Brannel/ByteBuffer.h"
 #include "outside/Brannel/CQString.h"
 #include "platform/WinTypes.h"
 
@@ -48,6 +54,9 @@ class ClientJobDataReaderWriter {
   // The text of the last "S" entry of the id. False, with value untouched,
   // when there is none.
   bool GetStringFromParameterList(LONG id, CQString& value) const;
+  // The bytes of the last "B" entry of the id. False, with value untouched,
+  // when there is none or its value is no block (see above).
+  bool GetByteBufferFromParameterList(LONG id, ByteBuffer& value) const;
 
   // Attaches the list to the job in place of the one it had, and reads it.
   // False, with the spooler's error as the last error, when the spooler

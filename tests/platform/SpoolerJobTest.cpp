@@ -81,6 +81,7 @@ TEST_F(SpoolerJobTest, TheJobFileHoldsExactlyTheBytesWritten) {
   const auto* spooling = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
   EXPECT_EQ(spooling->Status, JOB_STATUS_SPOOLING);
   EXPECT_EQ(spooling->TotalPages, 2u);
+  EXPECT_EQ(spooling->PagesPrinted, 0u) << "nothing is printed while the job spools";
   EXPECT_EQ(spooling->Size, expected.size());
   ASSERT_TRUE(EndDocPrinter(printer));
 

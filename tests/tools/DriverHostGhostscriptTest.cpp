@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/DriverHostRun.h"
 #include "tests/support/GhostscriptJob.h"
+#include "tests/support/HostPrintedJob.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -40,10 +39,11 @@ class DriverHostGhostscriptTest : public ::testing::Test {
   // Prints the sample document with the settings; answers the job file's
   // bytes.
   std::string Print(const std::string& settings) {
-    const testsupport::DriverHostRun run = testsupport::PrintWithDriverHost(
+    const testsupport::HostPrintedJob printed = testsupport::PrintWithDriverHost(
         m_machine, PRINTER, testsupport::SourceDirectory() / "samples" / "jobs" / "sample.ps", settings);
-    m_report = run.report;
-    return run.job;
+    m_report = printed.report;
+    if (printed.job.empty()) ADD_FAILURE() << "the host failed:\n" << m_report;
+    return printed.job;
   }
 
   testsupport::TempMachineDirectory m_machine;

@@ -1,6 +1,7 @@
 // The job settings file's keys of the document job: the names a client
 // gives a job, written with escapes so that any byte can be given, and the
-// numbers, each refused with its line when out of range.
+// numbers, each refused with its line when out of range, and the job
+// annotation's client job parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,63 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
       {"owner = a\nowner = b\n", "job:2: \"owner\" is given more than once"},
   };
   for (const Case& c : cases) {
+    try {
+      ParseJobSettings(c.text, "job");
+      ADD_FAILURE() << "taken: " << c.text;
+    } catch (const driverhost::HostError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(JobSettingsTest, AnnotationParametersJoinTheClientJobData) {
+  struct Case {
+    const char* text;
+    std::u16string list;  // the parameter list attached to the job
+  };
+  const Case cases[] = {
+      {"", u""},
+      {"annotation-text = Job (7) \\\\ a\\x0d\n", u"S42=Job (7) \\ a\r"},
+      {"annotation-box = 144 36 9 72 72\n", u"B43=9000000024000000090000004800000048000000"},
+      {"annotation-box = -1 +2 2147483647 -2147483648 0\n", u"B43=FFFFFFFF02000000FFFFFF7F0000008000000000"},
+      {"annotation-box-bytes = 00fF10\n", u"B43=00FF10"},
+      {"annotation-box-bytes =\n", u"B43="},
+      {"client-job-data = L49=1\nannotation-text = \xE3\x82\xBD\nannotation-box-bytes = 01\n",
+       u"L49=1;S42=\u30BD;B43=01"},
+      {"client-job-data = L49=1;\nannotation-text = t\n", u"L49=1;S42=t"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(driverhost::ClientJobParameterList(ParseJobSettings(c.text, "job")), c.list) << c.text;
+  }
+  const driverhost::JobSettings settings =
+      ParseJobSettings("job-identification = 10185\norientation = landscape\npages-per-sheet = 16\n", "job");
+  EXPECT_EQ(settings.jobIdentification, 10185);
+  EXPECT_EQ(settings.nup, 7245);
+  EXPECT_EQ(ParseJobSettings("pages-per-sheet = 1\n", "job").nup, 7240);
+  EXPECT_EQ(ParseJobSettings("pages-per-sheet = 6\n", "job").nup, 7243);
+  EXPECT_EQ(settings.orientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(ParseJobSettings("orientation = portrait\n", "job").orientation, DMORIENT_PORTRAIT);
+
+  struct Refusal {
+    const char* text;
+    const char* expected;
+  };
+  const Refusal refusals[] = {
+      {"annotation-text = a;S30=b\n", "job:1: annotation-text cannot hold"},
+      {"annotation-box = 1 2 3 4\n", "job:1: annotation-box is five"},
+      {"annotation-box = 1 2 3 4 5 6\n", "job:1: annotation-box is five"},
+      {"annotation-box = 1 2 3 4 2147483648\n", "job:1: annotation-box is five"},
+      {"annotation-box = 1 2 3 4 -\n", "job:1: annotation-box is five"},
+      {"annotation-box = 1 2 3 4 5x\n", "job:1: annotation-box is five"},
+      {"annotation-box-bytes = 123\n", "job:1: annotation-box-bytes is two"},
+      {"annotation-box-bytes = zz\n", "job:1: annotation-box-bytes is two"},
+      {"annotation-box = 1 2 3 4 5\nannotation-box-bytes = 01\n", "job:2: annotation-box and annotation-box-bytes"},
+      {"job-identification = 0\n", "job:1: job-identification is a value number"},
+      {"orientation = sideways\n", "job:1: orientation is portrait or landscape"},
+      {"pages-per-sheet = 3\n", "job:1: pages-per-sheet is 1, 2, 4, 6, 9 or 16"},
+      {"pages-per-sheet = 0\n", "job:1: pages-per-sheet is 1, 2, 4, 6, 9 or 16"},
+  };
+  for (const Refusal& c : refusals) {
     try {
       ParseJobSettings(c.text, "job");
       ADD_FAILURE() << "taken: " << c.text;

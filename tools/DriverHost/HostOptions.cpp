@@ -59,11 +59,15 @@ std::string OptionHelp(std::string_view name) {
     return "the job's settings, one \"key = value\" a line: secure-print (yes or no), passcode, copies (1 to "
            "9999), duplex (none, long-edge or short-edge), application (the calling application's file), "
            "document-name, job-id (handed to StartDoc instead of the spooler's), owner (the spooler job's "
-           "owner), client-job-data (the job's parameter list), reset-dc-before-page (a ResetDC before that "
-           "page: a new device context and StartDoc again with job id 0), page-drawing (each page's drawing "
-           "calls, pages apart by \";\": TextOut, StrokePath, FillPath, CopyBits, StretchBlt, "
-           "QueryDeviceSupport or none), fit-to-paper (a3, a4 or a5, then fit or a percent, then optionally "
-           "top-left, centre or bottom-right). In text values \\xNN is the byte NN and \\\\ one backslash";
+           "owner), client-job-data (the job's parameter list), annotation-text and annotation-box (five numbers) "
+           "or annotation-box-bytes (hexadecimal) (the job annotation's client job parameters 42 and 43), "
+           "job-identification (a value number), orientation (portrait or landscape), pages-per-sheet (1, 2, 4, "
+           "6, 9 or 16), reset-dc-before-page (a ResetDC before that page: a new device context and StartDoc "
+           "again with job id 0), page-drawing (each page's drawing calls, pages apart by \";\": TextOut, "
+           "StrokePath, FillPath, CopyBits, StretchBlt, QueryDeviceSupport or none), fit-to-paper (a3, a4 or "
+           "a5, then fit or a percent, then optionally top-left, centre or bottom-right), escape-inject and "
+           "escape-query (escapes sent through the escape hook; may repeat). In text values \\xNN is the byte "
+           "NN and \\\\ one backslash";
   }
   if (name == "--buffer-size") {
     return "hand the device stream to WritePrinter in buffers of at most N bytes (default 4096)";

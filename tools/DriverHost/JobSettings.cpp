@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <set>
 
 #include "complugins/devmode/QDevmode.h"
@@ -9,6 +10,8 @@
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/PersistentAttributes.h"
 #include "platform/AsciiText.h"
+#include "platform/HexBytes.h"
+#include "platform/LittleEndian.h"
 #include "platform/TextConversion.h"
 #include "tools/DriverHost/CoreDriverFunctions.h"
 #include "tools/DriverHost/HostError.h"
@@ -24,6 +27,14 @@ constexpr LONG VAL_JOB_TYPE_NORMAL = 7890;
 constexpr LONG VAL_JOB_TYPE_SECURE_PRINT = 7891;
 constexpr AttributeBytesFeatureId FEAT_PDL_ENCRYPTION = 1057;
 constexpr AttributeBytesFeatureId FEAT_JOB_PASSWORD = 960;
+constexpr AttributeBytesFeatureId FEAT_JOB_IDENTIFICATION = 931;
+constexpr AttributeBytesFeatureId FEAT_NUP = 215;
+// The N-up values of 1, 2, 4, 6, 9 and 16 pages per sheet, in order.
+constexpr unsigned PAGES_PER_SHEET[] = {1, 2, 4, 6, 9, 16};
+constexpr LONG VAL_NUP_FIRST = 7240;
+// The annotation's client job parameters: its text and its box.
+constexpr const char16_t* PARAMETER_ANNOTATION_TEXT = u"S42=";
+constexpr const char16_t* PARAMETER_ANNOTATION_BOX = u"B43=";
 
 std::u16string BaseName(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
@@ -184,6 +195,26 @@ HostEscape EscapeSetting(const std::string& key, const std::string& value, const
                          static_cast<WORD>(*numbers[2]), text);
 }
 
+// Five signed 32-bit numbers separated by white space, as 20 bytes, each
+// little-endian; none for anything else.
+std::optional<std::vector<BYTE>> BoxNumbers(const std::string& value) {
+  std::vector<BYTE> bytes;
+  size_t at = 0;
+  for (int index = 0; index < 5; ++index) {
+    while (at < value.size() && platform::ascii::IsSpace(value[at])) ++at;
+    const size_t start = at;
+    if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+    while (at < value.size() && platform::ascii::IsDigit(value[at])) ++at;
+    const std::string number = value.substr(start, at - start);
+    if (number.empty() || number.size() > 11 || !platform::ascii::IsDigit(number.back())) return std::nullopt;
+    const long long parsed = std::stoll(number);
+    if (parsed < -2147483648LL || parsed > 2147483647LL) return std::nullopt;
+    platform::AppendLittle32(bytes, static_cast<std::uint32_t>(static_cast<std::int32_t>(parsed)));
+  }
+  if (at != value.size()) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 JobSettings ReadJobSettings(const std::filesystem::path& file) {
@@ -260,6 +291,34 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
                         "fit-to-paper is a3, a4 or a5, the scale (fit or a percent from 1 to 1000) and "
                         "optionally top-left, centre or bottom-right");
       }
+    } else if (key == "annotation-text") {
+      const std::u16string text = platform::Utf8ToUtf16(Unescaped(value));
+      if (text.find(u';') != std::u16string::npos) throw HostError(where() + "annotation-text cannot hold \";\"");
+      settings.annotationText = text;
+    } else if (key == "annotation-box" || key == "annotation-box-bytes") {
+      if (settings.annotationBox) throw HostError(where() + "annotation-box and annotation-box-bytes are one setting");
+      if (key == "annotation-box") {
+        settings.annotationBox = BoxNumbers(value);
+      } else if (std::vector<BYTE> bytes; platform::ascii::DecodeHexBytes(std::string_view(value), bytes)) {
+        settings.annotationBox = std::move(bytes);
+      }
+      if (!settings.annotationBox) {
+        throw HostError(where() + (key == "annotation-box" ? "annotation-box is five signed 32-bit numbers"
+                                                           : "annotation-box-bytes is two hexadecimal digits a byte"));
+      }
+    } else if (key == "job-identification") {
+      const auto number = Number(value, 1, 2147483647);
+      if (!number) throw HostError(where() + "job-identification is a value number from 1 to 2147483647");
+      settings.jobIdentification = static_cast<LONG>(*number);
+    } else if (key == "pages-per-sheet") {
+      const auto pages = Number(value, 1, 16);
+      const auto* found = pages ? std::find(std::begin(PAGES_PER_SHEET), std::end(PAGES_PER_SHEET), *pages)
+                                : std::end(PAGES_PER_SHEET);
+      if (found == std::end(PAGES_PER_SHEET)) throw HostError(where() + "pages-per-sheet is 1, 2, 4, 6, 9 or 16");
+      settings.nup = VAL_NUP_FIRST + static_cast<LONG>(found - std::begin(PAGES_PER_SHEET));
+    } else if (key == "orientation") {
+      if (value != "portrait" && value != "landscape") throw HostError(where() + "orientation is portrait or landscape");
+      settings.orientation = value == "portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
     } else if (key == "application" || key == "document-name" || key == "owner" || key == "client-job-data") {
       const std::u16string converted = platform::Utf8ToUtf16(Unescaped(value));
       if (key == "application") settings.application = converted;
@@ -273,8 +332,29 @@ JobSettings ParseJobSettings(const std::string& text, const std::string& fileNam
   return settings;
 }
 
+std::u16string ClientJobParameterList(const JobSettings& settings) {
+  std::u16string list = settings.clientJobData;
+  const auto add = [&](const std::u16string& entry) {
+    if (!list.empty() && list.back() != u';') list += u';';
+    list += entry;
+  };
+  if (settings.annotationText) add(PARAMETER_ANNOTATION_TEXT + *settings.annotationText);
+  if (settings.annotationBox) {
+    std::u16string hex;
+    for (const BYTE byte : *settings.annotationBox) {
+      constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 0xF];
+    }
+    add(PARAMETER_ANNOTATION_BOX + hex);
+  }
+  return list;
+}
+
 std::vector<DevmodeItem> JobSettingItems(const JobSettings& settings) {
   AttributeBytesRawList job;
+  if (settings.jobIdentification) job.AddOptionValue(FEAT_JOB_IDENTIFICATION, *settings.jobIdentification);
+  if (settings.nup) job.AddOptionValue(FEAT_NUP, *settings.nup);
   job.AddOptionValue(FEAT_JOB_TYPE, settings.fSecurePrint ? VAL_JOB_TYPE_SECURE_PRINT : VAL_JOB_TYPE_NORMAL);
   job.AddBooleanValue(FEAT_PDL_ENCRYPTION, settings.fSecurePrint);
   if (!settings.passcode.empty()) job.AddStringValue(FEAT_JOB_PASSWORD, CQString(settings.passcode));

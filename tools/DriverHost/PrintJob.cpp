@@ -82,10 +82,11 @@ void SetSpoolerJobFacts(PrinterConnection& printer, StepReporter& report, DWORD 
     if (error != ERROR_SUCCESS) report.Failed("job owner", "not set: " + DescribeWin32Error(error));
     report.Passed("job owner", platform::Utf16ToUtf8(*settings.owner));
   }
-  if (!settings.clientJobData.empty()) {
-    const DWORD error = platform::SetClientJobData(printer.Handle(), jobId, settings.clientJobData);
+  const std::u16string parameters = ClientJobParameterList(settings);
+  if (!parameters.empty()) {
+    const DWORD error = platform::SetClientJobData(printer.Handle(), jobId, parameters);
     if (error != ERROR_SUCCESS) report.Failed("client job data", "not attached: " + DescribeWin32Error(error));
-    report.Passed("client job data", std::to_string(settings.clientJobData.size()) + " characters attached");
+    report.Passed("client job data", std::to_string(parameters.size()) + " characters attached");
   }
 }
 
@@ -129,6 +130,10 @@ PrintJobResult RunPrintJob(PluginSession& session, PrinterConnection& printer, S
   if (settings.duplex != 0) {
     devmode.Public()->dmDuplex = settings.duplex;
     devmode.Public()->dmFields |= DM_DUPLEX;
+  }
+  if (settings.orientation != 0) {
+    devmode.Public()->dmOrientation = settings.orientation;
+    devmode.Public()->dmFields |= DM_ORIENTATION;
   }
   platform::SetProgramFileName(settings.application);
   report.Passed("job settings", std::string(settings.fSecurePrint ? "secure print" : "normal job") + ", " +

@@ -215,7 +215,9 @@ BOOL OEMSendPage(SURFOBJ* pso) {
     // The last page on which something was drawn.
     state.SetItem(QOEMPDEV_ITEM_PAGE_COUNT, static_cast<DWORD>(state.m_dwPageNumber - state.m_dwPageCounterBase));
     if (state.m_pWatermark) state.m_pWatermark->CommandHandler_PSINJECT_SHOWPAGE(pdevobj, &state);
-    ProcessAnnotation(pdevobj, state);
+    // Neither the annotation's answer nor its status changes the page.
+    HRESULT annotationStatus = S_OK;
+    ProcessAnnotation(pdevobj, annotationStatus, state);
   });
   BOOL result = FALSE;
   const QelvoReportSite coreSite = HookSite(__LINE__, "OEMSendPage");

@@ -68,6 +68,49 @@ TEST_F(ClientJobDataReaderWriterTest, ValuesAreLookedUpByTypeAndId) {
   }
 }
 
+TEST_F(ClientJobDataReaderWriterTest, ByteBlocksAreReadFromTwoHexDigitsAByte) {
+  struct Case {
+    std::u16string list;
+    std::optional<std::string> bytes;  // what GetByteBufferFromParameterList gives for id 43
+  };
+  const Case cases[] = {
+      {u"B43=480000000100", std::string("\x48\0\0\0\x01\0", 6)},
+      {u"B43=00fFa0Ab", std::string("\x00\xff\xa0\xab", 4)},
+      {u"B43=01;B43=02", std::string("\x02")},
+      {u"S42=text;B43=7f;L44=1", std::string("\x7f")},
+      {u"B43=", std::string()},
+      {u"B43", std::string()},
+      {u"B43=123", std::nullopt},
+      {u"B43=0g", std::nullopt},
+      {u"B43= 01", std::nullopt},
+      {u"B43=01 ", std::nullopt},
+      // A character outside ASCII whose low byte is a digit.
+      {u"B43=\u0130\u0131", std::nullopt},
+      {u"b43=01", std::nullopt},
+      {u"S43=01", std::nullopt},
+      {u"B44=01", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    testsupport::SpooledTestJob job(kPrinter);
+    job.AttachClientJobData(c.list);
+    ClientJobDataReaderWriter reader(job.Printer(), job.Id());
+    const std::string name = CQString(c.list).ToUtf8();
+    ByteBuffer value;
+    value.setWithLpbyte(reinterpret_cast<const BYTE*>("untouched"), 9);
+    EXPECT_EQ(reader.GetByteBufferFromParameterList(43, value), c.bytes.has_value()) << name;
+    const std::string read(reinterpret_cast<const char*>(value.getLpbyte()), value.getDword());
+    EXPECT_EQ(read, c.bytes.value_or("untouched")) << name;
+  }
+  // A block is no text and no number of its id.
+  testsupport::SpooledTestJob job(kPrinter);
+  job.AttachClientJobData(u"B43=3132");
+  ClientJobDataReaderWriter reader(job.Printer(), job.Id());
+  CQString text;
+  LONG number = 0;
+  EXPECT_FALSE(reader.GetStringFromParameterList(43, text));
+  EXPECT_FALSE(reader.GetLongFromParameterList(43, number));
+}
+
 TEST_F(ClientJobDataReaderWriterTest, EntriesKeepTheirOrderAndNames) {
   const auto parameters = ClientJobDataReaderWriter::ParseParameterList(u"X7=1;L0=5;;S12;S-3=v");
   ASSERT_EQ(parameters.size(), 4u);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/DriverHostRun.h"
 #include "tests/support/GhostscriptJob.h"
+#include "tests/support/HostPrintedJob.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -55,7 +55,7 @@ class DriverHostFitToPageTest : public ::testing::Test {
 
   // The PostScript body of the document printed with the settings.
   std::string PrintedBody(const std::string& settings) {
-    const testsupport::DriverHostRun run =
+    const testsupport::HostPrintedJob run =
         testsupport::PrintWithDriverHost(m_machine, PRINTER, m_machine.Path("letter.ps"), settings);
     return testsupport::PostScriptBody(run.job);
   }
