@@ -123,9 +123,10 @@ TEST_F(JobFieldsTest, EmptyAccountingValuesAreNotSent) {
     const char* second;
     const char16_t* account;
     const char16_t* third;
+    bool fFirstStartsWithZero = false;  // B1 is the two bytes 0, 'x'
   } cases[] = {
       {"B1 empty", "", "QS1:second", u"A", u"S"},
-      {"B1 starts with a zero", "\0x", "QS1:second", u"A", u"S"},
+      {"B1 starts with a zero", "", "QS1:second", u"A", u"S", true},
       {"B2 empty", "QS1:first", "", u"A", u"S"},
       {"account empty", "QS1:first", "QS1:second", u"", u"S"},
       {"third empty", "QS1:first", "QS1:second", u"A", u""},
@@ -138,7 +139,7 @@ TEST_F(JobFieldsTest, EmptyAccountingValuesAreNotSent) {
     owner.sAccountId = c.account;
     owner.sThirdId = c.third;
     owner.oFirstProtected = std::string_view(c.first).empty() ? ByteBuffer() : AsciiBytes(c.first);
-    if (c.first[0] == 0 && c.first[1] == 'x') {
+    if (c.fFirstStartsWithZero) {
       owner.oFirstProtected.setWithLpbyte(reinterpret_cast<const BYTE*>("\0x"), 2);
     }
     owner.oSecondProtected = AsciiBytes(c.second);
