@@ -14,6 +14,7 @@
 #include "complugins/ticket/QpifBuildContext.h"
 #include "complugins/ticket/QpifFieldGroups.h"
 #include "complugins/ticket/QpifXmlExport.h"
+#include "complugins/ticket/SecretBuffers.h"
 #include "complugins/tracing/ModuleTiming.h"
 #include "outside/Brannel/ByteTextReplacement.h"
 #include "outside/Brannel/DeviceSettingsManager.h"
@@ -141,6 +142,11 @@ bool RenBase::GenerateQpif(HANDLE hPrinter, DEVMODEW* pDevmode, QOemPdev* pPdev,
                            .featureServices = *pFeatureServices};
   context.productId = productId;
   context.documentName = documentName;
+  // The owner's account texts and protected values are secrets: wiped when
+  // the builder leaves, on every path.
+  const qpif::WipedOnExit ownerSecrets(
+      {&context.ownerAttributes.sAccountId, &context.ownerAttributes.sThirdId},
+      {&context.ownerAttributes.oFirstProtected, &context.ownerAttributes.oSecondProtected});
 
   // 7.
   ApplyTraySelectionGroup(context);
