@@ -1,29 +1,15 @@
 #include "complugins/renps/hooks/AnnotationText.h"
 
+#include "complugins/streamtext/StreamTextGuards.h"
 #include "outside/Brannel/CodePageConversion.h"
 
 namespace annotation {
 
-namespace {
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
-
 std::string AnnotationTextBytes(std::u16string_view text, UINT codePage) {
-  std::string bytes;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // One character: a surrogate pair stays together.
-    const std::size_t units =
-        IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 1;
-    const std::string character = brannel::WideToMultiByte(text.substr(at, units), codePage);
-    if (bytes.size() + character.size() > TEXT_MAX_BYTES) break;
-    bytes += character;
-    at += units;
-  }
-  return bytes;
+  // Cut on whole characters (a surrogate pair stays together) first, then
+  // converted: no lead byte is left without its trail byte.
+  const CQString kept = streamtext::CutToCodePageBytes(CQString(text), TEXT_MAX_BYTES, codePage);
+  return brannel::WideToMultiByte(kept.View(), codePage);
 }
 
 std::string EscapePostScriptString(std::string_view bytes) {
