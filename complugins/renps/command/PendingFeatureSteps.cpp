@@ -4,7 +4,7 @@
 
 #include "complugins/module/ModuleInstance.h"
 #include "complugins/renps/fittopage/QelvoPsFitToNewPaperSize.h"
-#include "platform/Resources.h"
+#include "outside/Brannel/ResourceLoader.h"
 
 namespace pendingsteps {
 
@@ -13,16 +13,16 @@ void FitToNewPaperSize(IPrintOemDriverPS* pOEMHelp, PDEVOBJ pdevobj, QOemPdevPs&
 }
 
 ByteBuffer LoadFitToPageProcset() {
-  constexpr WORD FIT_TO_PAGE_PROCSET_ID = 107;
-  const HRSRC resource = FindResourceW(ghInstance, MAKEINTRESOURCEW(FIT_TO_PAGE_PROCSET_ID), u"PSPROC");
-  if (resource == nullptr) return ByteBuffer();
-  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(ghInstance, resource)));
-  const DWORD size = SizeofResource(ghInstance, resource);
-  if (bytes == nullptr) return ByteBuffer();
+  constexpr UINT FIT_TO_PAGE_PROCSET_ID = 107;
+  ByteBuffer procset;
+  if (!ResourceLoader(ghInstance).LoadCustomResource(FIT_TO_PAGE_PROCSET_ID, u"PSPROC", procset, false) ||
+      procset.isEmpty()) {
+    return ByteBuffer();
+  }
   // The text ends at its closing NUL.
-  const void* nul = std::memchr(bytes, '\0', size);
-  const DWORD length = nul == nullptr ? size : static_cast<DWORD>(static_cast<const BYTE*>(nul) - bytes);
-  return ByteBuffer(bytes, length);
+  const void* nul = std::memchr(procset.getLpbyte(), '\0', procset.getDword());
+  if (nul != nullptr) procset.resize(static_cast<DWORD>(static_cast<const BYTE*>(nul) - procset.getLpbyte()));
+  return procset;
 }
 
 void RefreshLanFaxPrinterFacts(LanFaxVerticalFeature&, HANDLE, ProductData*) {}
