@@ -28,7 +28,6 @@ constexpr LONG VAL_FIT_SCALE_100 = 7261;
 constexpr LONG VAL_MANUAL_SCALE = 7262;
 constexpr DWORD VAL_PORTRAIT = 5010;
 
-constexpr int UNIT_POINTS = 9;
 // Rounding to the nearest whole unit, an exact half going down.
 constexpr double ROUND_TO_NEAREST = 0.499999;
 // The largest sheet side the procedure set is asked to lay out: 200 inches.
@@ -106,8 +105,8 @@ void QelvoPsFitToNewPaperSize::Handle_PSINJECT_BEGINSETUP(IPrintOemDriverPS* pOE
   bool fSpecified = TargetPaper(job, width, length);
   const DWORD orientation = LayoutFeatureManager::GetOrientation(job, mapper);
   if (fSpecified) {
-    values.targetWidth = TargetSideInPoints(width.GetValue(UNIT_POINTS).GetDoubleValue());
-    values.targetLength = TargetSideInPoints(length.GetValue(UNIT_POINTS).GetDoubleValue());
+    values.targetWidth = TargetSideInPoints(width.GetValue(Dimension::UNITS_POINTS).GetDoubleValue());
+    values.targetLength = TargetSideInPoints(length.GetValue(Dimension::UNITS_POINTS).GetDoubleValue());
     if (values.targetWidth < 0 || values.targetLength < 0) {
       fSpecified = false;
       values.targetWidth = -1;

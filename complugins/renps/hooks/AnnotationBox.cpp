@@ -10,8 +10,6 @@ namespace annotation {
 
 namespace {
 
-constexpr int UNIT_INCHES = 0;
-constexpr int UNIT_POINTS = 9;
 constexpr double ROUND_TO_NEAREST = 0.499999;
 
 LONG Number32(const BYTE* bytes, int index) {
@@ -22,7 +20,7 @@ LONG Number32(const BYTE* bytes, int index) {
 std::optional<LONG> Points(LONG count, LONG divisor) {
   const double inches = static_cast<double>(count) / static_cast<double>(divisor);
   if (!(inches >= 0.0 && inches <= BOX_MAX_INCHES)) return std::nullopt;
-  return Dimension(inches, UNIT_INCHES).GetValue(UNIT_POINTS).GetLongValue(ROUND_TO_NEAREST);
+  return Dimension(inches, Dimension::UNITS_INCHES).GetValue(Dimension::UNITS_POINTS).GetLongValue(ROUND_TO_NEAREST);
 }
 
 }  // namespace

@@ -52,14 +52,10 @@ constexpr LONG PARAMETER_TEXT = 42;
 constexpr LONG PARAMETER_BOX = 43;
 
 constexpr DWORD MAPPING_ACCESS_MODE = 3;
-constexpr int UNIT_MILLIMETRES = 5;
-constexpr int UNIT_TENTHS_OF_MILLIMETRE = 6;
-constexpr int UNIT_MICROMETRES = 8;
-constexpr int UNIT_POINTS = 9;
 constexpr double ROUND_TO_NEAREST = 0.499999;
 
 LONG WholePoints(const Dimension& length) {
-  return length.GetValue(UNIT_POINTS).GetLongValue(ROUND_TO_NEAREST);
+  return length.GetValue(Dimension::UNITS_POINTS).GetLongValue(ROUND_TO_NEAREST);
 }
 
 // The spooler's page counts of the job; none when it cannot describe it.
@@ -86,9 +82,9 @@ void PaperSize(QDevmode& job, MsFeatureManager& mapper, Dimension& width, Dimens
     }
   }
   width = Dimension(static_cast<LONG>(mapper.GetMsIntegerFeatureValue(FEAT_MS_INTERNAL_PAPER_WIDTH)),
-                    UNIT_TENTHS_OF_MILLIMETRE);
+                    Dimension::UNITS_TENTHS_OF_MILLIMETER);
   length = Dimension(static_cast<LONG>(mapper.GetMsIntegerFeatureValue(FEAT_MS_INTERNAL_PAPER_LENGTH)),
-                     UNIT_TENTHS_OF_MILLIMETRE);
+                     Dimension::UNITS_TENTHS_OF_MILLIMETER);
 }
 
 }  // namespace
@@ -146,15 +142,15 @@ bool ProcessAnnotation(PDEVOBJ pdevobj, HRESULT& status, QOemPdevPs& state) {
   RECT margins{0, 0, 0, 0};
   const ProductData* pProduct = state.m_pProductData;
   if (fStandardMargins && pProduct != nullptr) {
-    const RECT paper{0, 0, width.GetValue(UNIT_MICROMETRES).GetLongValue(ROUND_TO_NEAREST),
-                     length.GetValue(UNIT_MICROMETRES).GetLongValue(ROUND_TO_NEAREST)};
+    const RECT paper{0, 0, width.GetValue(Dimension::UNITS_MICROMETERS).GetLongValue(ROUND_TO_NEAREST),
+                     length.GetValue(Dimension::UNITS_MICROMETERS).GetLongValue(ROUND_TO_NEAREST)};
     LayoutFeatureManager::GetMarginsForPaper(*pProduct, hPrinter, pdevobj->pPublicDM->dmPaperSize, paper, margins,
-                                             UNIT_POINTS);
+                                             Dimension::UNITS_POINTS);
   }
 
   annotation::AnnotationPlacement placement;
   placement.box = *box;
-  placement.lPad = WholePoints(Dimension(padMillimetres, UNIT_MILLIMETRES));
+  placement.lPad = WholePoints(Dimension(padMillimetres, Dimension::UNITS_MILLIMETERS));
   placement.fTurned = !fPortrait && (facts.eNup == annotation::NUP_1 || facts.fBooklet);
   if (placement.fTurned) {
     placement.llOriginX = static_cast<long long>(widthPoints) - margins.left;
@@ -170,8 +166,8 @@ bool ProcessAnnotation(PDEVOBJ pdevobj, HRESULT& status, QOemPdevPs& state) {
                                                                             false)
             : LayoutFeatureManager::IsInternalRotate180Needed(*pProduct, job, *mapper, state, hPrinter, false);
   }
-  placement.llHalfWidth = width.GetValue(UNIT_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
-  placement.llHalfLength = length.GetValue(UNIT_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
+  placement.llHalfWidth = width.GetValue(Dimension::UNITS_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
+  placement.llHalfLength = length.GetValue(Dimension::UNITS_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
 
   // The text in the system's ANSI code page, escaped after the conversion.
   const std::string textBytes = annotation::AnnotationTextBytes(text.View(), brannel::CP_ACP_VALUE);
