@@ -166,8 +166,8 @@ bool ProcessAnnotation(PDEVOBJ pdevobj, HRESULT& status, QOemPdevPs& state) {
                                                                             false)
             : LayoutFeatureManager::IsInternalRotate180Needed(*pProduct, job, *mapper, state, hPrinter, false);
   }
-  placement.llHalfWidth = width.GetValue(Dimension::UNITS_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
-  placement.llHalfLength = length.GetValue(Dimension::UNITS_POINTS).GetIntValue(ROUND_TO_NEAREST) / 2;
+  placement.llHalfWidth = widthPoints / 2;
+  placement.llHalfLength = lengthPoints / 2;
 
   // The text in the system's ANSI code page, escaped after the conversion.
   const std::string textBytes = annotation::AnnotationTextBytes(text.View(), brannel::CP_ACP_VALUE);
