@@ -14,7 +14,6 @@
 #include "complugins/features/LanFaxVerticalFeature.h"
 #include "complugins/layout/LayoutFeatureManager.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
-#include "outside/Brannel/PersistentAttributes.h"
 #include "outside/Brannel/ProductData.h"
 #include "platform/GdiEscapes.h"
 #include "tests/complugins/renps/hooks/HookTestJob.h"
@@ -100,9 +99,7 @@ class EscapeHookTest : public HookTestJob {
   // Stores the job's settings, enables the PDEV and gives it the core
   // driver's Escape (the recording core driver has none of its own).
   void Begin(const AttributeBytesRawList& settings = QuerySettings(), bool fCoreEscape = true) {
-    PersistentAttributes attributes;
-    attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), settings);
-    StoreDevmodeItem(DEVMODE_KEY_DATAMODEL_DATA, attributes.GetPersistentAttributesState());
+    StoreJobSettings(settings);
     ASSERT_TRUE(Enable(m_core));
     State().m_apfnCoreDriverFunctions[DDI_HOOK_ESCAPE] = fCoreEscape ? reinterpret_cast<PFN>(&CoreEscape) : nullptr;
     DRVENABLEDATA hooks{};

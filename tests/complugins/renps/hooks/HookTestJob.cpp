@@ -2,6 +2,7 @@
 
 #include "complugins/devmode/QDevmode.h"
 #include "outside/Brannel/DeviceSettingsManager.h"
+#include "outside/Brannel/PersistentAttributes.h"
 #include "platform/Spooler.h"
 
 namespace plugintest {
@@ -44,6 +45,12 @@ void HookTestJob::StoreDevmodeItem(WORD id, const ByteBuffer& value) {
   QDevmode writer(Devmode().Public());
   writer.StoreItem(id, value);
   ASSERT_TRUE(writer.GenerateBinary());
+}
+
+void HookTestJob::StoreJobSettings(const AttributeBytesRawList& settings) {
+  PersistentAttributes attributes;
+  attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), settings);
+  StoreDevmodeItem(DEVMODE_KEY_DATAMODEL_DATA, attributes.GetPersistentAttributesState());
 }
 
 void HookTestJob::SetDeviceSettings(const AttributeBytesRawList& settings) {

@@ -47,6 +47,9 @@ class HookTestJob : public ::testing::Test {
 
   // Stores an item in the job's devmode (before Enable, or between calls).
   void StoreDevmodeItem(WORD id, const ByteBuffer& value);
+  // Stores the job's document settings (the data model's list) in its
+  // devmode, as the user-interface library does.
+  void StoreJobSettings(const AttributeBytesRawList& settings);
   // Replaces the printer's device settings.
   void SetDeviceSettings(const AttributeBytesRawList& settings);
 

@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "complugins/devmode/QDevmode.h"
 #include "complugins/layout/LayoutFeatureManager.h"
 #include "outside/Brannel/AttributeBytesRawList.h"
 #include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/DriverLoadedContext.h"
-#include "outside/Brannel/PersistentAttributes.h"
 #include "platform/Devmode.h"
 #include "platform/Spooler.h"
 #include "platform/SpoolerClientJobData.h"
@@ -108,9 +106,7 @@ class ProcessAnnotationTest : public HookTestJob {
     AttributeBytesRawList effective;
     effective.AddCollection(210, media);
     list.AddCollection(477, effective);
-    PersistentAttributes attributes;
-    attributes.SetAttributeBytesListForNameSpace(PersistentAttributes::GetDataModelDocPropNameSpaceId(), list);
-    StoreDevmodeItem(DEVMODE_KEY_DATAMODEL_DATA, attributes.GetPersistentAttributesState());
+    StoreJobSettings(list);
     Devmode().Public()->dmOrientation = job.fLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     Devmode().Public()->dmFields |= DM_ORIENTATION;
   }
