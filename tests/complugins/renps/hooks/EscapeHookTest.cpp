@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "outside/Brannel/ProductData.h"
 #include "platform/GdiEscapes.h"
 #include "tests/complugins/renps/hooks/HookTestJob.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/ReportRecorder.h"
 
 namespace plugintest {
@@ -56,16 +56,12 @@ ULONG CoreEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, 
   return CORE_ANSWER;
 }
 
-Bytes Number(DWORD value) {
-  Bytes bytes(sizeof value);
-  std::memcpy(bytes.data(), &value, sizeof value);
-  return bytes;
-}
+// An escape's input of one or two 32-bit numbers.
+Bytes Number(DWORD value) { return testsupport::DwordBytes(value); }
 
 Bytes Numbers(DWORD first, DWORD second) {
-  Bytes bytes = Number(first);
-  const Bytes more = Number(second);
-  bytes.insert(bytes.end(), more.begin(), more.end());
+  Bytes bytes = testsupport::DwordBytes(first);
+  testsupport::AppendLittleEndian(bytes, second, sizeof second);
   return bytes;
 }
 
@@ -267,8 +263,7 @@ TEST_F(EscapeHookTest, EscapeSupportRefusesOnlyThePassthroughEscapesWhenPassthro
 
 Bytes Injection(WORD point, WORD page, const std::string& text, std::optional<DWORD> dataBytes = std::nullopt) {
   PSINJECTDATA head{dataBytes.value_or(static_cast<DWORD>(text.size())), point, page};
-  Bytes bytes(sizeof head);
-  std::memcpy(bytes.data(), &head, sizeof head);
+  Bytes bytes = testsupport::BytesOf(&head, sizeof head);
   bytes.insert(bytes.end(), text.begin(), text.end());
   return bytes;
 }
