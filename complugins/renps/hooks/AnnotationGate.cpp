@@ -3,13 +3,11 @@
 #include <cstdint>
 
 #include "complugins/booklet/BookletLayoutInfo.h"
+#include "complugins/devmode/PagesPerSheet.h"
 
 namespace annotation {
 
 namespace {
-
-// Pages per sheet of the N-up values 7241 to 7245.
-constexpr DWORD kPagesPerSheet[] = {2, 4, 6, 9, 16};
 
 bool OnePagePerSheet(const AnnotationPageFacts& facts) {
   const bool fFirstSheetOnly = facts.eJobIdentification == JOB_IDENTIFICATION_FIRST_SHEET;
@@ -43,7 +41,7 @@ bool IsAnnotationWanted(LONG eJobIdentification) {
 bool IsAnnotationPage(const AnnotationPageFacts& facts) {
   if (facts.eNup == NUP_UNSPECIFIED || facts.eNup == NUP_1) return OnePagePerSheet(facts);
   if (facts.eNup >= NUP_2 && facts.eNup <= NUP_16) {
-    return SeveralPagesPerSheet(facts, kPagesPerSheet[facts.eNup - NUP_2]);
+    return SeveralPagesPerSheet(facts, GetPagesPerSheet(static_cast<DWORD>(facts.eNup)));
   }
   return true;
 }
