@@ -23,10 +23,6 @@ constexpr AttributeBytesFeatureId FEAT_MEDIA_CUSTOM_SIZE = 164;
 constexpr AttributeBytesFeatureId FEAT_MEDIA_SIZE = 168;
 // The colour-change permission answers from the product, not the job.
 constexpr AttributeBytesFeatureId FEAT_ALLOW_COLOR_CHANGE = 776;
-// The imageable-area adjustment's type and buffer size (origin x, y and
-// area width, length: four signed 32-bit numbers).
-constexpr DWORD ADJUST_IMAGEABLE_ORIGIN_AREA = 8;
-constexpr DWORD IMAGEABLE_AREA_BYTES = 4 * sizeof(LONG);
 constexpr double PACKED_SIDE_MAX = 65535;
 
 // The 32-bit number at the start of the input; none when it is missing or
@@ -51,9 +47,10 @@ bool MediaCollection(QDevmode& job, DWORD collectionId, AttributeBytesIndexedLis
 // A side in tenths of a millimetre, rounded as the devmode's paper fields
 // are; none when it does not fit the 16 bits it is packed into.
 std::optional<DWORD> PackedSide(const Dimension& side) {
-  const double tenths = side.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER).GetDoubleValue();
-  if (!std::isfinite(tenths) || tenths < 0 || tenths > PACKED_SIDE_MAX + 1.0) return std::nullopt;
-  const int rounded = side.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER).GetIntValue(0.499999);
+  const Number tenths = side.GetValue(Dimension::UNITS_TENTHS_OF_MILLIMETER);
+  const double value = tenths.GetDoubleValue();
+  if (!std::isfinite(value) || value < 0 || value > PACKED_SIDE_MAX + 1.0) return std::nullopt;
+  const int rounded = tenths.GetIntValue(0.499999);
   if (rounded < 0 || rounded > PACKED_SIDE_MAX) return std::nullopt;
   return static_cast<DWORD>(rounded);
 }
@@ -81,14 +78,12 @@ ULONG PageSizeOption(QDevmode& job, DWORD collectionId) {
 }
 
 ULONG ImageableArea(PDEVOBJ pdevobj, QOemPdevPs& state, QDevmode& job, DWORD width, DWORD length) {
+  // The layout's imageable origin (x, y) and area (width, length).
   LONG area[4] = {0, 0, static_cast<LONG>(width), static_cast<LONG>(length)};
-  static_assert(sizeof area == IMAGEABLE_AREA_BYTES);
   BOOL fDone = FALSE;
   bool fFound = false;
-  // The adjustment of this type is the layout's imageable origin and area.
-  static_assert(ADJUST_IMAGEABLE_ORIGIN_AREA == 8);
   LayoutFeatureManager::Handle_GetPDEVAdjustment_PDEV_ADJUST_IMAGEABLE_ORIGIN_AREA_TYPE(
-      state.m_pProductData, job, pdevobj, area, IMAGEABLE_AREA_BYTES, &fDone, &fFound);
+      state.m_pProductData, job, pdevobj, area, sizeof area, &fDone, &fFound);
   return (static_cast<DWORD>(area[2]) & 0xFFFF) | (static_cast<DWORD>(area[3]) << 16);
 }
 
