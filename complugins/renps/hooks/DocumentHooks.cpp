@@ -50,10 +50,7 @@ constexpr const WCHAR* EXCEL_APPLICATION = u"excel.exe";
 // end of a redirected job.
 constexpr BYTE END_OF_JOB_BYTE = 0x04;
 
-void ReportMissingDevmode(const QelvoReportSite& site) {
-  QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, "pdevobj->pPublicDM",
-                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT, site, std::nullopt);
-}
+void ReportMissingDevmode(const QelvoReportSite& site) { ddihook::ReportHookAssertion("pdevobj->pPublicDM", site); }
 
 void WriteToDevice(PDEVOBJ pdevobj, QOemPdevPs& state, const char* text, DWORD cbText) {
   if (state.m_pOemDriverPS == nullptr) return;

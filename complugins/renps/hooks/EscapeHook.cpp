@@ -144,9 +144,7 @@ ULONG OEMEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
   QOemPdevPs& state = *pState;
   if (pdevobj->pPublicDM == nullptr) {
     // The job's settings read as empty; the escape is still answered.
-    QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, "pdevobj->pPublicDM",
-                                        QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT,
-                                        HookSite(__LINE__, "OEMEscape"), std::nullopt);
+    ddihook::ReportHookAssertion("pdevobj->pPublicDM", HookSite(__LINE__, "OEMEscape"));
   }
   ULONG answer = QLV_ESC_ANSWER_NOT_HANDLED;
   QelvoReports::RunGuarded(HookSite(__LINE__, "OEMEscape"),

@@ -4,26 +4,22 @@
 
 namespace ddihook {
 
-namespace {
-
-void ReportMissing(const char* expression, const QelvoReportSite& site) {
+void ReportHookAssertion(const char* expression, const QelvoReportSite& site, const std::optional<CQString>& message) {
   QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, expression,
-                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT, site, std::nullopt);
+                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT, site, message);
 }
-
-}  // namespace
 
 bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj, QOemPdevPs*& pState,
                      const char* surfaceExpression) {
   pdevobj = nullptr;
   pState = nullptr;
   if (pso == nullptr || pso->dhpdev == nullptr) {
-    ReportMissing(surfaceExpression, site);
+    ReportHookAssertion(surfaceExpression, site);
     return false;
   }
   PDEVOBJ found = static_cast<PDEVOBJ>(pso->dhpdev);
   if (found->pdevOEM == nullptr) {
-    ReportMissing("pdevobj->pdevOEM", site);
+    ReportHookAssertion("pdevobj->pdevOEM", site);
     return false;
   }
   pdevobj = found;
@@ -34,7 +30,7 @@ bool FindHookContext(SURFOBJ* pso, const QelvoReportSite& site, PDEVOBJ& pdevobj
 
 PFN SavedCoreFunction(const QOemPdevPs& state, DdiHookSlot slot, const QelvoReportSite& site) {
   PFN pfnCoreDriver = state.m_apfnCoreDriverFunctions[slot];
-  if (pfnCoreDriver == nullptr) ReportMissing("pfnCoreDriver", site);
+  if (pfnCoreDriver == nullptr) ReportHookAssertion("pfnCoreDriver", site);
   return pfnCoreDriver;
 }
 

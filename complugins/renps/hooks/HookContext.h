@@ -11,8 +11,11 @@
 // "complugins\renps\ddihook" and the hook.
 #pragma once
 
+#include <optional>
+
 #include "complugins/renps/hooks/DdiHookTable.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"
+#include "outside/Brannel/CQString.h"
 #include "outside/Brannel/QelvoReportSite.h"
 #include "platform/DeviceObject.h"
 #include "platform/PrinterDdi.h"
@@ -24,6 +27,11 @@ inline constexpr const char* REPORT_FILE = "complugins\\renps\\ddihook";
 
 // A report site of a hook: its line and its name ("OEMStartDoc").
 inline QelvoReportSite HookSite(int line, const char* hook) { return QelvoReportSite{REPORT_FILE, line, hook}; }
+
+// Reports a failed assertion of a hook: the expression that did not hold,
+// at the site, with an optional message.
+void ReportHookAssertion(const char* expression, const QelvoReportSite& site,
+                         const std::optional<CQString>& message = std::nullopt);
 
 // The surface's device context and state; false (reported) when the surface
 // has no device context or the device context has no state of the plug-in.

@@ -69,9 +69,7 @@ std::optional<std::string_view> ReadKeyword(std::string_view text) {
 }
 
 void ReportParseFailure(int line, const char* expression, const char16_t* message) {
-  QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, expression,
-                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT,
-                                      HookSite(line, "OEMEscape"), CQString(message));
+  ReportHookAssertion(expression, HookSite(line, "OEMEscape"), CQString(message));
 }
 
 std::optional<InjectedPageSize> CustomPageSize(std::string_view afterKeyword) {

@@ -182,10 +182,8 @@ bool ProcessAnnotation(PDEVOBJ pdevobj, HRESULT& status, QOemPdevPs& state) {
                                                                  static_cast<DWORD>(block.size()), &written);
   status = hResult;
   if (hResult != S_OK) {
-    QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Assert, "hResult == ((HRESULT)0L)",
-                                        QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT,
-                                        ddihook::HookSite(__LINE__, "ProcessAnnotation"),
-                                        CQString(u"DrvWriteSpoolBuf failed while writing annotation into job stream"));
+    ddihook::ReportHookAssertion("hResult == ((HRESULT)0L)", ddihook::HookSite(__LINE__, "ProcessAnnotation"),
+                                 CQString(u"DrvWriteSpoolBuf failed while writing annotation into job stream"));
   }
   return true;
 }
