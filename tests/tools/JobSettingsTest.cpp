@@ -16,6 +16,21 @@ namespace {
 
 using driverhost::ParseJobSettings;
 
+// A settings text that is refused, and a piece of the refusal's message.
+struct Refusal {
+  const char* text;
+  const char* expected;
+};
+
+void ExpectRefused(const Refusal& refusal) {
+  try {
+    ParseJobSettings(refusal.text, "job");
+    ADD_FAILURE() << "taken: " << refusal.text;
+  } catch (const driverhost::HostError& error) {
+    EXPECT_NE(std::string(error.what()).find(refusal.expected), std::string::npos) << error.what();
+  }
+}
+
 TEST(JobSettingsTest, TextValuesTakeByteEscapesAndKeepOtherBackslashes) {
   struct Case {
     const char* value;
@@ -65,11 +80,7 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   ASSERT_TRUE(fitted.has_value());
   EXPECT_EQ(std::make_tuple(fitted->widthMillimetres, fitted->percent, fitted->placement), std::make_tuple(148, 0, 0));
 
-  struct Case {
-    const char* text;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const Refusal refusals[] = {
       {"job-id = 4294967296\n", "job:1: job-id is a number"},
       {"page-drawing = TextOut; Escape\n", "job:1: page-drawing is a list"},
       {"page-drawing = TextOut;;FillPath\n", "job:1: page-drawing is a list"},
@@ -87,14 +98,7 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
       {"duplex = yes\n", "job:1: duplex is none, long-edge or short-edge"},
       {"owner = a\nowner = b\n", "job:2: \"owner\" is given more than once"},
   };
-  for (const Case& c : cases) {
-    try {
-      ParseJobSettings(c.text, "job");
-      ADD_FAILURE() << "taken: " << c.text;
-    } catch (const driverhost::HostError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
-    }
-  }
+  for (const Refusal& refusal : refusals) ExpectRefused(refusal);
 }
 
 TEST(JobSettingsTest, AnnotationParametersJoinTheClientJobData) {
@@ -125,10 +129,6 @@ TEST(JobSettingsTest, AnnotationParametersJoinTheClientJobData) {
   EXPECT_EQ(settings.orientation, DMORIENT_LANDSCAPE);
   EXPECT_EQ(ParseJobSettings("orientation = portrait\n", "job").orientation, DMORIENT_PORTRAIT);
 
-  struct Refusal {
-    const char* text;
-    const char* expected;
-  };
   const Refusal refusals[] = {
       {"annotation-text = a;S30=b\n", "job:1: annotation-text cannot hold"},
       {"annotation-box = 1 2 3 4\n", "job:1: annotation-box is five"},
@@ -144,14 +144,7 @@ TEST(JobSettingsTest, AnnotationParametersJoinTheClientJobData) {
       {"pages-per-sheet = 3\n", "job:1: pages-per-sheet is 1, 2, 4, 6, 9 or 16"},
       {"pages-per-sheet = 0\n", "job:1: pages-per-sheet is 1, 2, 4, 6, 9 or 16"},
   };
-  for (const Refusal& c : refusals) {
-    try {
-      ParseJobSettings(c.text, "job");
-      ADD_FAILURE() << "taken: " << c.text;
-    } catch (const driverhost::HostError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
-    }
-  }
+  for (const Refusal& refusal : refusals) ExpectRefused(refusal);
 }
 
 }  // namespace

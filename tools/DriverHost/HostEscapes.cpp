@@ -3,8 +3,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/AsciiText.h"
 #include "platform/GdiEscapes.h"
+#include "platform/HexBytes.h"
 
 namespace driverhost {
 
@@ -24,18 +24,6 @@ std::optional<unsigned long long> ReadNumber(const std::string& text, unsigned l
   const unsigned long long number = std::stoull(digits, nullptr, base);
   if (number > highest) return std::nullopt;
   return number;
-}
-
-std::optional<std::vector<BYTE>> ReadHexBytes(const std::string& text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::vector<BYTE> bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = platform::ascii::HexDigitValue(text[i]);
-    const int low = platform::ascii::HexDigitValue(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<BYTE>(high * 16 + low));
-  }
-  return bytes;
 }
 
 std::string Hex(ULONG value) {
@@ -63,8 +51,8 @@ std::optional<HostEscape> ParseQueryEscape(const std::string& value) {
   const auto size = ReadNumber(outputSize, HOST_ESCAPE_OUTPUT_MAX);
   std::optional<std::vector<BYTE>> bytes;
   if (input != "-") {
-    bytes = ReadHexBytes(input);
-    if (!bytes) return std::nullopt;
+    bytes.emplace();
+    if (!platform::ascii::DecodeHexBytes(std::string_view(input), *bytes)) return std::nullopt;
   }
   if (!page || !escape || !size) return std::nullopt;
   return HostEscape{static_cast<unsigned>(*page), static_cast<ULONG>(*escape), std::move(bytes),

@@ -73,6 +73,17 @@ std::string Unescaped(const std::string& value) {
   return bytes;
 }
 
+// The words of the text, apart by one blank or more.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  for (size_t at = 0; (at = text.find_first_not_of(' ', at)) != std::string_view::npos;) {
+    const size_t next = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, next - at));
+    at = next;
+  }
+  return words;
+}
+
 // The drawing calls of each page: pages apart by ";", calls by blanks;
 // none for a bad name.
 std::optional<std::vector<std::vector<ULONG>>> PageDrawing(const std::string& value) {
@@ -81,15 +92,12 @@ std::optional<std::vector<std::vector<ULONG>>> PageDrawing(const std::string& va
   for (;;) {
     const size_t end = std::min(value.find(';', start), value.size());
     std::vector<ULONG> calls;
-    const std::string page(platform::ascii::Trim(std::string_view(value).substr(start, end - start)));
+    const std::string_view page = platform::ascii::Trim(std::string_view(value).substr(start, end - start));
     if (page != "none") {
-      size_t at = 0;
-      while ((at = page.find_first_not_of(' ', at)) != std::string::npos) {
-        const size_t next = std::min(page.find(' ', at), page.size());
-        const std::optional<ULONG> index = DdiFunctionIndex(page.substr(at, next - at));
+      for (const std::string& name : Words(page)) {
+        const std::optional<ULONG> index = DdiFunctionIndex(name);
         if (!index || !IsPageDrawingFunction(*index)) return std::nullopt;
         calls.push_back(*index);
-        at = next;
       }
       if (calls.empty()) return std::nullopt;
     }
@@ -102,12 +110,7 @@ std::optional<std::vector<std::vector<ULONG>>> PageDrawing(const std::string& va
 // "a4 75 centre": the paper, the scale and the place; none for anything
 // else.
 std::optional<JobSettings::FitToPaper> FitToPaperValue(const std::string& value) {
-  std::vector<std::string> words;
-  for (size_t at = 0; (at = value.find_first_not_of(' ', at)) != std::string::npos;) {
-    const size_t next = std::min(value.find(' ', at), value.size());
-    words.push_back(value.substr(at, next - at));
-    at = next;
-  }
+  const std::vector<std::string> words = Words(value);
   if (words.size() < 2 || words.size() > 3) return std::nullopt;
   struct Paper {
     const char* name;

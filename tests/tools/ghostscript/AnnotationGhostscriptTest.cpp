@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/HexBytes.h"
 #include "tests/support/GhostscriptJob.h"
+#include "tests/support/GreyRaster.h"
 #include "tests/support/HostPrintedJob.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/SampleMachine.h"
@@ -45,44 +45,13 @@ constexpr const char* SHOW_AS_HEX =
     "/qlvhex { 16 2 string cvrs dup length 1 eq { (0) print } if print } bind def\n"
     "/show { (QLVSHOW ) print { qlvhex } forall (\\n) print } def\n";
 
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::string pixels;  // one grey byte a pixel, rows from the top
-};
-
-// A binary PGM image ("P5"); none when the bytes are not one.
-std::optional<Raster> ReadPgm(const std::string& bytes) {
-  std::istringstream in(bytes);
-  std::string magic;
-  in >> magic;
-  std::vector<int> numbers;
-  while (numbers.size() < 3 && in) {
-    in >> std::ws;
-    if (in.peek() == '#') {
-      std::string comment;
-      std::getline(in, comment);
-      continue;
-    }
-    int number = 0;
-    if (!(in >> number)) return std::nullopt;
-    numbers.push_back(number);
-  }
-  if (magic != "P5" || numbers.size() != 3 || numbers[2] != 255) return std::nullopt;
-  in.get();  // the one white-space byte before the pixels
-  Raster raster{numbers[0], numbers[1], {}};
-  raster.pixels = bytes.substr(static_cast<size_t>(in.tellg()));
-  if (raster.pixels.size() < static_cast<size_t>(raster.width) * raster.height) return std::nullopt;
-  return raster;
-}
-
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // pixels; right and bottom inclusive
   bool found = false;
 };
 
 // The bounding box of the white pixels.
-Box WhiteBox(const Raster& raster) {
+Box WhiteBox(const testsupport::GreyRaster& raster) {
   Box box{raster.width, raster.height, -1, -1, false};
   for (int y = 0; y < raster.height; ++y) {
     for (int x = 0; x < raster.width; ++x) {
@@ -186,9 +155,10 @@ TEST_F(AnnotationGhostscriptTest, WhiteBoxAtTheExpectedCornerOfAGreyPage) {
     const testsupport::GhostscriptRun run =
         testsupport::RunGhostscript(body, "pgmraw", {"-r72", "-sPAPERSIZE=letter", "-dFIXEDMEDIA"});
     ExpectNoError(run, c.name);
-    const auto raster = ReadPgm(run.output);
-    ASSERT_TRUE(raster.has_value()) << run.errors;
-    const Box box = WhiteBox(*raster);
+    const std::vector<testsupport::GreyRaster> rasters = testsupport::ReadGreyRasters(run.output);
+    ASSERT_FALSE(rasters.empty()) << run.errors;
+    const testsupport::GreyRaster& raster = rasters.front();
+    const Box box = WhiteBox(raster);
     ASSERT_TRUE(box.found) << "no white pixel on the page";
     // The whole box is white, and nothing else is.
     EXPECT_NEAR(box.right - box.left + 1, BOX_WIDTH, 1);
@@ -197,14 +167,14 @@ TEST_F(AnnotationGhostscriptTest, WhiteBoxAtTheExpectedCornerOfAGreyPage) {
       EXPECT_LT(box.left, CORNER_REACH);
       EXPECT_LT(box.top, CORNER_REACH);
     } else {
-      EXPECT_GT(box.right, raster->width - CORNER_REACH);
-      EXPECT_GT(box.bottom, raster->height - CORNER_REACH);
+      EXPECT_GT(box.right, raster.width - CORNER_REACH);
+      EXPECT_GT(box.bottom, raster.height - CORNER_REACH);
     }
     // Not at the very edge: inside the pad at least.
     EXPECT_GT(box.left, 0);
     EXPECT_GT(box.top, 0);
-    EXPECT_LT(box.right, raster->width - 1);
-    EXPECT_LT(box.bottom, raster->height - 1);
+    EXPECT_LT(box.right, raster.width - 1);
+    EXPECT_LT(box.bottom, raster.height - 1);
   }
 }
 

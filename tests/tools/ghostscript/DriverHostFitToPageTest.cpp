@@ -5,11 +5,12 @@
 // asks; the same document without fitting keeps its Letter pages.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/GhostscriptJob.h"
+#include "tests/support/GreyRaster.h"
 #include "tests/support/HostPrintedJob.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
@@ -25,23 +26,11 @@ constexpr const char* LETTER_DOCUMENT =
     "%%Page: 1 1\n%%BeginPageSetup\n%%EndPageSetup\n0 0 612 792 rectfill\nshowpage\n"
     "%%Page: 2 2\n%%BeginPageSetup\n%%EndPageSetup\n0 0 612 792 rectfill\nshowpage\n%%Trailer\n%%EOF\n";
 
-// The width and height of each page of a raster in Netpbm's binary grey
-// form (a "P5" line, comment lines, "width height", "255", the pixels),
-// pages one after another.
+// The width and height of each page of a grey raster.
 std::vector<std::pair<int, int>> RasterPageSizes(const std::string& raster) {
   std::vector<std::pair<int, int>> sizes;
-  size_t at = 0;
-  while (raster.compare(at, 3, "P5\n") == 0) {
-    at += 3;
-    while (at < raster.size() && raster[at] == '#') at = raster.find('\n', at) + 1;
-    int width = 0;
-    int height = 0;
-    int maximum = 0;
-    int consumed = 0;
-    if (at == 0 || std::sscanf(raster.c_str() + at, "%d %d %d%n", &width, &height, &maximum, &consumed) != 3) break;
-    sizes.emplace_back(width, height);
-    at += static_cast<size_t>(consumed) + 1 + static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (at > raster.size()) break;
+  for (const testsupport::GreyRaster& page : testsupport::ReadGreyRasters(raster)) {
+    sizes.emplace_back(page.width, page.height);
   }
   return sizes;
 }
