@@ -7,12 +7,16 @@
 #include "complugins/ticket/FinishingGroups.h"
 #include "complugins/ticket/FinishingSettings.h"
 #include "complugins/ticket/FinishingSheet.h"
+#include "complugins/ticket/QpifSettingAccess.h"
 #include "complugins/ticket/TicketAssertion.h"
 #include "complugins/ticket/ZFoldPositions.h"
 
 namespace ticket {
 
 namespace {
+
+using qpif::IsSupported;
+using qpif::OptionValue;
 
 constexpr int FAMILY_8432 = 8432;
 constexpr int FAMILY_8433 = 8433;
@@ -38,10 +42,6 @@ constexpr const WCHAR* MISPLACED_PUNCH_TEXT =
     u"Hole punch selection for portrait top or bottom should not be available for selection for Z Fold Half Sheet!\n"
     u"Only left and right options should be available. Commands for top or bottom should only be determined at "
     u"print time.";
-
-bool IsSupported(const FeatureServices& services, const SettingIdentifier& setting) {
-  return services.IsFeatureSupported(setting, true);
-}
 
 bool AsksForZFold(const ListOfValuesRef& finishings) {
   const unsigned int count = finishings.GetNumItems();

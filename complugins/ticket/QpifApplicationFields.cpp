@@ -12,7 +12,7 @@ namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FEAT_PDL_TYPE = 623;
 constexpr int FEAT_DRIVER_VERSION = 624;

@@ -60,7 +60,7 @@ void UnspecifyIfSupported(FeatureServices& services, const SettingIdentifier& se
 }
 
 bool SupportedAndUnspecified(FeatureServices& services, const SettingIdentifier& setting) {
-  return IsSupported(services, setting) && !services.GetFeature(setting).IsSpecified();
+  return IsSupported(services, setting) && !IsSpecified(services, setting);
 }
 
 // A stored job's name from item 60, unless the job already names it.
@@ -96,7 +96,7 @@ void CorrectFinisherList(FeatureServices& services, const SettingIdentifier& fin
 }
 
 bool SupportedAndSpecified(FeatureServices& services, const SettingIdentifier& setting) {
-  return IsSupported(services, setting) && services.GetFeature(setting).IsSpecified();
+  return IsSupported(services, setting) && IsSpecified(services, setting);
 }
 
 }  // namespace
