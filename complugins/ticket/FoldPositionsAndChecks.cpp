@@ -20,7 +20,6 @@ using qpif::OptionValue;
 
 constexpr int FAMILY_8432 = 8432;
 constexpr int FAMILY_8433 = 8433;
-constexpr int UNSPECIFIED = 5001;
 // Installed options (926): the fold sizes (1109), the folding unit (757).
 constexpr int FEAT_INSTALLED_OPTIONS = 926;
 constexpr int OPTION_FOLD_SIZES = 1109;
@@ -90,7 +89,7 @@ void ApplyFoldOptionCheck(FeatureServices& services, int controllerFamily) {
   if (!IsSupported(services, SettingIdentifier(FEAT_OFFERED_FOLD_OPTIONS))) return;
   const SettingIdentifier foldOption(FEAT_FOLD_COL, FEAT_FOLD_OPTION);
   const int value = OptionValue(services, foldOption);
-  if (value == UNSPECIFIED || controllerFamily != FAMILY_8433) return;
+  if (value == VAL_UNSPECIFIED || controllerFamily != FAMILY_8433) return;
   const ListOfValuesRef offered = services.GetListOfValues(SettingIdentifier(FEAT_OFFERED_FOLD_OPTIONS));
   const unsigned int count = offered.GetNumItems();
   for (unsigned int index = 0; index < count; ++index)

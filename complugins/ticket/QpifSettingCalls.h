@@ -40,7 +40,6 @@ inline constexpr int FEAT_ENCRYPTED_JOB_PASSWORD = 1068;
 inline constexpr int FEAT_ENCRYPTION_SALT = 1072;
 
 // Values.
-inline constexpr int VALUE_UNSPECIFIED = 5001;
 inline constexpr int VALUE_ON = 8795;
 inline constexpr int JOB_TYPE_SECURE_PRINT = 7891;
 inline constexpr int JOB_TYPE_FAX = 7894;

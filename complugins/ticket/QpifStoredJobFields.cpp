@@ -178,7 +178,7 @@ void ApplyJobIdKeyGroup(JobFieldsPass& pass) {
 void ApplyTrayRuleOfM140(JobFieldsPass& pass) {
   const SettingIdentifier tray(FEAT_MEDIA_COL, FEAT_MEDIA_SOURCE);
   if (pass.context.productId == u"M140" && OptionValue(pass.services, tray) == TRAY_AUTO_SELECT) {
-    SetOptionFirmly(pass.services, tray, VALUE_UNSPECIFIED);
+    SetOptionFirmly(pass.services, tray, VAL_UNSPECIFIED);
   }
 }
 
