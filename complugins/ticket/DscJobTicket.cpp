@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "complugins/streamtext/StreamTextGuards.h"
+#include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/Number.h"
 #include "outside/Coldra/FeatureServices.h"
@@ -22,6 +23,8 @@ struct ValueText {
 // A setting's line: the keyword prefix (colon and blank included).
 constexpr const char* BEGIN_LINE = "%QLVbegin: 001.0300\n";
 constexpr const char* END_LINE = "%QLVend\n";
+// The code page of the block's text.
+constexpr UINT CODE_PAGE_US_ASCII = 20127;
 
 constexpr ValueText PLEX_WORDS[] = {{5420, "simplex"}, {5421, "duplex"}, {5422, "duplex(tumble)"}};
 
@@ -67,21 +70,7 @@ const char* Find(const ValueText (&table)[N], int value) {
 // characters removed, then one "?" for each character outside ASCII (a
 // surrogate pair, or a lone surrogate, is one character).
 std::string AsciiText(const CQString& text) {
-  const std::u16string guarded = streamtext::DscCommentText(text).Str();
-  std::string ascii;
-  ascii.reserve(guarded.size());
-  for (std::size_t i = 0; i < guarded.size(); ++i) {
-    const char16_t unit = guarded[i];
-    if (unit < 0x80) {
-      ascii.push_back(static_cast<char>(unit));
-      continue;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < guarded.size() && guarded[i + 1] >= 0xDC00 &&
-        guarded[i + 1] <= 0xDFFF)
-      ++i;
-    ascii.push_back('?');
-  }
-  return ascii;
+  return brannel::WideToMultiByte(streamtext::DscCommentText(text).View(), CODE_PAGE_US_ASCII);
 }
 
 class Block {

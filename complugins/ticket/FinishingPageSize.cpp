@@ -3,6 +3,7 @@
 #include "complugins/layout/LayoutWholeNumbers.h"
 #include "complugins/ticket/FinishingGroups.h"
 #include "complugins/ticket/FinishingSettings.h"
+#include "complugins/ticket/QpifSettingAccess.h"
 #include "outside/Brannel/Dimension.h"
 
 namespace ticket {
@@ -34,13 +35,13 @@ FinishingSheetSize ApplyFinishingPageSize(FeatureServices& services, const DEVMO
       services.GetDimensionFeature(SettingIdentifier(FEAT_EFFECTIVE_COL, FEAT_MEDIA_COL, FEAT_MEDIA_SIZE, FEAT_WIDTH));
   const DimensionFeatureRef effectiveLength =
       services.GetDimensionFeature(SettingIdentifier(FEAT_EFFECTIVE_COL, FEAT_MEDIA_COL, FEAT_MEDIA_SIZE, FEAT_LENGTH));
-  if (OptionValue(services, SettingIdentifier(FEAT_EFFECTIVE_SIZE_SOURCE)) == EFFECTIVE_SIZE_GIVEN &&
+  if (qpif::OptionValue(services, SettingIdentifier(FEAT_EFFECTIVE_SIZE_SOURCE)) == EFFECTIVE_SIZE_GIVEN &&
       effectiveWidth.IsSpecified())
     return FinishingSheetSize{TenthsOfMillimetre(effectiveWidth), TenthsOfMillimetre(effectiveLength)};
 
   if (pPublicDevmode == nullptr) return FinishingSheetSize{};
   const FinishingSheetSize sheet{pPublicDevmode->dmPaperWidth, pPublicDevmode->dmPaperLength};
-  if (services.IsFeatureSupported(SettingIdentifier(FEAT_DEVMODE_PAPER_AS_CUSTOM_SIZE), true)) {
+  if (qpif::IsSupported(services, SettingIdentifier(FEAT_DEVMODE_PAPER_AS_CUSTOM_SIZE))) {
     services.GetFeature(SettingIdentifier(FEAT_MEDIA_COL, FEAT_MEDIA_SIZE)).SetIsSpecified(true, false);
     services.GetDimensionFeature(SettingIdentifier(FEAT_MEDIA_COL, FEAT_MEDIA_SIZE, FEAT_WIDTH))
         .SetValue(Dimension(sheet.width, Dimension::UNITS_TENTHS_OF_MILLIMETER), true, false);

@@ -1,5 +1,6 @@
 // Settings of the job's data model that the ticket's finishing groups read
-// and write, and the small reads they share.
+// and write, and the one write they share (the data-model calls are in
+// QpifSettingAccess.h).
 #pragma once
 
 #include "outside/Coldra/FeatureServices.h"
@@ -13,11 +14,6 @@ inline constexpr int FEAT_FINISHINGS = 144;
 inline constexpr int FEAT_FOLD_COL = 209;
 // The custom fold: its size is given with the fold selection.
 inline constexpr int FOLD_CUSTOM = 11181;
-
-// The value of an option; 5001 when it is unspecified or unsupported.
-inline int OptionValue(const FeatureServices& services, const SettingIdentifier& setting) {
-  return services.GetOptionFeature(setting).GetValue().GetValueEnum();
-}
 
 // Leaves the finishing selections unspecified.
 inline void UnspecifyFinishings(const FeatureServices& services) {

@@ -7,6 +7,7 @@
 #include "complugins/ticket/FinishingGroups.h"
 #include "complugins/ticket/FinishingSettings.h"
 #include "complugins/ticket/FinishingSheet.h"
+#include "complugins/ticket/QpifSettingAccess.h"
 #include "complugins/ticket/TicketAssertion.h"
 #include "complugins/ticket/ZFoldPositions.h"
 
@@ -14,9 +15,11 @@ namespace ticket {
 
 namespace {
 
+using qpif::IsSupported;
+using qpif::OptionValue;
+
 constexpr int FAMILY_8432 = 8432;
 constexpr int FAMILY_8433 = 8433;
-constexpr int UNSPECIFIED = 5001;
 // Installed options (926): the fold sizes (1109), the folding unit (757).
 constexpr int FEAT_INSTALLED_OPTIONS = 926;
 constexpr int OPTION_FOLD_SIZES = 1109;
@@ -38,10 +41,6 @@ constexpr const WCHAR* MISPLACED_PUNCH_TEXT =
     u"Hole punch selection for portrait top or bottom should not be available for selection for Z Fold Half Sheet!\n"
     u"Only left and right options should be available. Commands for top or bottom should only be determined at "
     u"print time.";
-
-bool IsSupported(const FeatureServices& services, const SettingIdentifier& setting) {
-  return services.IsFeatureSupported(setting, true);
-}
 
 bool AsksForZFold(const ListOfValuesRef& finishings) {
   const unsigned int count = finishings.GetNumItems();
@@ -90,7 +89,7 @@ void ApplyFoldOptionCheck(FeatureServices& services, int controllerFamily) {
   if (!IsSupported(services, SettingIdentifier(FEAT_OFFERED_FOLD_OPTIONS))) return;
   const SettingIdentifier foldOption(FEAT_FOLD_COL, FEAT_FOLD_OPTION);
   const int value = OptionValue(services, foldOption);
-  if (value == UNSPECIFIED || controllerFamily != FAMILY_8433) return;
+  if (value == VAL_UNSPECIFIED || controllerFamily != FAMILY_8433) return;
   const ListOfValuesRef offered = services.GetListOfValues(SettingIdentifier(FEAT_OFFERED_FOLD_OPTIONS));
   const unsigned int count = offered.GetNumItems();
   for (unsigned int index = 0; index < count; ++index)

@@ -3,6 +3,7 @@
 // over from every other finishing selection.
 #include "complugins/job/RenBase.h"
 #include "complugins/ticket/FinishingSettings.h"
+#include "complugins/ticket/QpifSettingAccess.h"
 #include "outside/Brannel/Dimension.h"
 
 namespace {
@@ -27,9 +28,9 @@ void CopyDimension(FeatureServices& services, const SettingIdentifier& from, con
 void CopyDimensionPairFrom(FeatureServices& services, const SettingIdentifier& selection) {
   SettingIdentifier kind = selection;
   kind.PushFeature(FEAT_FOLD_KIND);
-  const int selected = ticket::OptionValue(services, kind);
+  const int selected = qpif::OptionValue(services, kind);
   const int current =
-      ticket::OptionValue(services, SettingIdentifier(ticket::FEAT_FOLD_COL, FEAT_FOLD_SIZE, FEAT_FOLD_KIND));
+      qpif::OptionValue(services, SettingIdentifier(ticket::FEAT_FOLD_COL, FEAT_FOLD_SIZE, FEAT_FOLD_KIND));
   if (selected == ticket::FOLD_CUSTOM && services.GetOptionFeature(kind).IsSpecified()) {
     SettingIdentifier width = selection;
     width.PushFeature(FEAT_SELECTION_WIDTH);

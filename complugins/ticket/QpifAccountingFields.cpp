@@ -45,9 +45,9 @@ constexpr AccountingRow ACCOUNTING_ROWS[] = {
     {7626, ACCOUNT | USER | FIRST_BYTES, 0, VALUE_ON},
     {7627, ACCOUNT | USER | FIRST_BYTES | THIRD | SECOND_BYTES, 0, VALUE_ON},
     {7628, ACCOUNT | USER | FIRST_BYTES | THIRD | SECOND_BYTES, 0, VALUE_ON},
-    {7629, ACCOUNT | USER | THIRD | SECOND_BYTES, FIRST_BYTES, VALUE_UNSPECIFIED},
+    {7629, ACCOUNT | USER | THIRD | SECOND_BYTES, FIRST_BYTES, VAL_UNSPECIFIED},
     {7630, USER | FIRST_BYTES | THIRD | SECOND_BYTES, ACCOUNT, VALUE_ON},
-    {7631, THIRD | SECOND_BYTES, USER | ACCOUNT | FIRST_BYTES, VALUE_UNSPECIFIED},
+    {7631, THIRD | SECOND_BYTES, USER | ACCOUNT | FIRST_BYTES, VAL_UNSPECIFIED},
 };
 
 constexpr int ACCOUNTING_BY_SUB_TYPE = 7621;
@@ -117,11 +117,11 @@ void ApplyAccountingGroup(JobFieldsPass& pass) {
 
   // Whatever the type: nothing empty is sent.
   if (IsSupported(services, SettingIdentifier(FEAT_SECOND_PROTECTED)) && IsEmptyAsText(owner.oSecondProtected)) {
-    SetOptionFirmly(services, SettingIdentifier(FEAT_SECOND_PROTECTED_SWITCH), VALUE_UNSPECIFIED);
+    SetOptionFirmly(services, SettingIdentifier(FEAT_SECOND_PROTECTED_SWITCH), VAL_UNSPECIFIED);
     Unspecify(services, SettingIdentifier(FEAT_SECOND_PROTECTED));
   }
   if (IsSupported(services, SettingIdentifier(FEAT_FIRST_PROTECTED)) && IsEmptyAsText(owner.oFirstProtected)) {
-    SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), VALUE_UNSPECIFIED);
+    SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), VAL_UNSPECIFIED);
     Unspecify(services, SettingIdentifier(FEAT_FIRST_PROTECTED));
   }
   if (IsSupported(services, SettingIdentifier(FEAT_ACCOUNT_ID)) && owner.sAccountId.IsEmpty()) {
@@ -137,7 +137,7 @@ void ApplyAccountingGroup(JobFieldsPass& pass) {
       pass.context.deviceCollection926.GetOptionValue(DEVICE_FAX_ACCOUNTING_RULE) == FAX_ACCOUNTING_RULE_USER_ONLY &&
       OptionValue(services, SettingIdentifier(FEAT_JOB_TYPE)) == JOB_TYPE_FAX) {
     Unspecify(services, SettingIdentifier(FEAT_ACCOUNT_USER_ID));
-    SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), VALUE_UNSPECIFIED);
+    SetOptionFirmly(services, SettingIdentifier(FEAT_FIRST_PROTECTED_SWITCH), VAL_UNSPECIFIED);
     Unspecify(services, SettingIdentifier(FEAT_FIRST_PROTECTED));
   }
 }

@@ -3,16 +3,15 @@
 // the driver's version text (624).
 #include "complugins/ticket/QpifOutputFieldGroups.h"
 #include "complugins/ticket/QpifSettingAccess.h"
-#include "outside/Brannel/DebugMessageCategories.h"
+#include "complugins/ticket/TicketAssertion.h"
 #include "outside/Brannel/ProductData.h"
-#include "outside/Brannel/QelvoAssert.h"
 #include "outside/Brannel/QelvoUtilities.h"
 
 namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FEAT_PDL_TYPE = 623;
 constexpr int FEAT_DRIVER_VERSION = 624;
@@ -27,14 +26,6 @@ constexpr int VAL_PDL_PCL3 = 8829;
 constexpr int VAL_PDL_PDF = 8830;
 constexpr int VAL_PDL_XPS = 8831;
 
-// The ticket builder's reports name the builder and its source.
-constexpr QelvoReportSite BUILDER_SITE{"complugins\\RenBase", __LINE__, "RenBase::GenerateQpif"};
-
-void ReportUnreachable(const CQString& message) {
-  QelvoReports::ReportFailedAssertion(QelvoReports::AssertionForm::Unreachable, "unreachable code",
-                                      QELVO_MODULE_CATEGORY | DebugMessageCategory::ASSERT, BUILDER_SITE, message);
-}
-
 }  // namespace
 
 int PdlTypeValue(ULONGLONG pdlType, ULONGLONG colorBits) {
@@ -44,16 +35,18 @@ int PdlTypeValue(ULONGLONG pdlType, ULONGLONG colorBits) {
     case PDL_PCL6:
       if (colorBits == COLOR_BITS_COLOR) return VAL_PDL_PCL6_COLOR;
       if (colorBits != COLOR_BITS_MONO) {
-        ReportUnreachable(QelvoUtilities::SafeFormatString(u"Unknown Color Mode supplied to GenerateQpif(): 0x%x, %ld",
-                                                           static_cast<DWORD>(colorBits), static_cast<LONG>(colorBits)));
+        ticket::ReportTicketUnreachable(
+            __LINE__, QelvoUtilities::SafeFormatString(u"Unknown Color Mode supplied to GenerateQpif(): 0x%x, %ld",
+                                                       static_cast<DWORD>(colorBits), static_cast<LONG>(colorBits)));
       }
       return VAL_PDL_PCL6_MONO;
     case PDL_PCL3: return VAL_PDL_PCL3;
     case PDL_PDF: return VAL_PDL_PDF;
     case PDL_XPS: return VAL_PDL_XPS;
     default:
-      ReportUnreachable(QelvoUtilities::SafeFormatString(u"Unknown PDL type supplied to GenerateQpif(): 0x%x, %ld",
-                                                         static_cast<DWORD>(pdlType), static_cast<LONG>(pdlType)));
+      ticket::ReportTicketUnreachable(
+          __LINE__, QelvoUtilities::SafeFormatString(u"Unknown PDL type supplied to GenerateQpif(): 0x%x, %ld",
+                                                     static_cast<DWORD>(pdlType), static_cast<LONG>(pdlType)));
       return VAL_PDL_POSTSCRIPT;
   }
 }

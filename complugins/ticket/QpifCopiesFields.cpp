@@ -11,7 +11,7 @@ namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FAMILY_TICKET_COLLATION = 8433;
 constexpr int FEAT_JOB_TYPE = 36;
@@ -52,7 +52,7 @@ bool SeparatorSheetsOnTicketDevice(const OutputFieldInputs& in) {
 void ApplyCopies(const OutputFieldInputs& in) {
   const FeatureServices& services = *in.pServices;
   const SettingIdentifier copies(FEAT_COPIES);
-  const int source = ValueOf(services, SettingIdentifier(FEAT_COPIES_SOURCE));
+  const int source = OptionValue(services, SettingIdentifier(FEAT_COPIES_SOURCE));
   if ((source == VAL_UNSPECIFIED || source == VAL_COPIES_FROM_DEVMODE) && in.pDevmode != nullptr)
     services.GetIntegerFeature(copies).SetValue(in.pDevmode->dmCopies, true, false);
 
@@ -61,7 +61,8 @@ void ApplyCopies(const OutputFieldInputs& in) {
                                in.pDeviceOptions->GetOptionValue(FEAT_DRIVER_COLLATION_MODE) == VAL_DEVICE_COLLATES;
   // A booklet the driver collates reaches the device as one copy.
   if ((in.pdlType & PDL_POSTSCRIPT) != 0 && !fDeviceCollates && fBooklet && in.pProduct != nullptr &&
-      in.pProduct->IsModelRequireDriverCollation() && ValueOf(services, SettingIdentifier(FEAT_JOB_TYPE)) == VAL_NORMAL_JOB)
+      in.pProduct->IsModelRequireDriverCollation() &&
+      OptionValue(services, SettingIdentifier(FEAT_JOB_TYPE)) == VAL_NORMAL_JOB)
     services.GetIntegerFeature(copies).SetValue(1, true, false);
 }
 
@@ -82,12 +83,12 @@ int CollationValue(const OutputFieldInputs& in, int jobType, int collationSource
 
 void ApplyCopiesAndCollation(const OutputFieldInputs& in, OutputFieldResults& out) {
   const FeatureServices& services = *in.pServices;
-  if (!SeparatorSheetsOnTicketDevice(in) && ValueOf(services, SettingIdentifier(FEAT_JOB_TYPE)) != VAL_FAX_JOB)
+  if (!SeparatorSheetsOnTicketDevice(in) && OptionValue(services, SettingIdentifier(FEAT_JOB_TYPE)) != VAL_FAX_JOB)
     ApplyCopies(in);
 
-  out.jobType = ValueOf(services, SettingIdentifier(FEAT_JOB_TYPE));
-  const int collationSource = ValueOf(services, SettingIdentifier(FEAT_COLLATION_SOURCE));
-  const int collation = ValueOf(services, SettingIdentifier(FEAT_COLLATION));
+  out.jobType = OptionValue(services, SettingIdentifier(FEAT_JOB_TYPE));
+  const int collationSource = OptionValue(services, SettingIdentifier(FEAT_COLLATION_SOURCE));
+  const int collation = OptionValue(services, SettingIdentifier(FEAT_COLLATION));
   const bool fBooklet = BooleanOf(services, SettingIdentifier(FEAT_BOOKLET));
   const int value = CollationValue(in, out.jobType, collationSource, collation, fBooklet);
   if (value != 0) SetOption(services, SettingIdentifier(FEAT_COLLATION), value);
@@ -104,8 +105,8 @@ void ApplyResolutionAndSampleConversion(const OutputFieldInputs& in, const Outpu
   int copies = 0;
   const bool fOneCopy =
       services.GetIntegerFeature(SettingIdentifier(FEAT_COPIES)).GetValue(copies, QUIET_IF_UNSUPPORTED) && copies == 1;
-  if (out.jobType != VAL_SAMPLE_JOB || ValueOf(services, SettingIdentifier(FEAT_SAMPLE_RULE)) != VAL_SAMPLE_BECOMES_NORMAL ||
-      !fOneCopy)
+  if (out.jobType != VAL_SAMPLE_JOB ||
+      OptionValue(services, SettingIdentifier(FEAT_SAMPLE_RULE)) != VAL_SAMPLE_BECOMES_NORMAL || !fOneCopy)
     return;
   // A sample of one copy is the job itself: printed at once, nothing stored.
   SetOption(services, SettingIdentifier(FEAT_JOB_TYPE), VAL_NORMAL_JOB);

@@ -15,14 +15,13 @@ namespace {
 
 // The devmode's option for dual and multiple staples on small sheets.
 constexpr AttributeBytesFeatureId DEVMODE_OPTION_STAPLE_EDGE = 840;
-constexpr int UNSPECIFIED = 5001;
 
 }  // namespace
 
 void ApplyFinishingGroups(QpifBuildContext& context) {
   FeatureServices& services = context.featureServices;
   const ProductData* pProduct = context.pProductData;
-  const int family = pProduct != nullptr ? pProduct->GetControllerFamily() : UNSPECIFIED;
+  const int family = pProduct != nullptr ? pProduct->GetControllerFamily() : VAL_UNSPECIFIED;
 
   ticket::FinishingJobFacts facts;
   facts.sheet = ticket::ApplyFinishingPageSize(services, context.pDevmode);
@@ -31,7 +30,7 @@ void ApplyFinishingGroups(QpifBuildContext& context) {
   facts.option840 = context.devmode.GetOptionValueFromAttributeBytes(DEVMODE_OPTION_STAPLE_EDGE);
   facts.sides = context.pValueMapper != nullptr
                     ? static_cast<int>(context.pValueMapper->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_SIDES_IMAGED))
-                    : UNSPECIFIED;
+                    : VAL_UNSPECIFIED;
 
   ticket::ApplyStapleAndPunchPositions(services, pProduct, facts);
   ticket::ApplyZFoldPositions(services, family, facts);

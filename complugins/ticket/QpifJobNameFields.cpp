@@ -46,7 +46,7 @@ int AddressKindValue(int version) {
     case CIPAddress::IPVER_6:
       return 10098;
     default:
-      return VALUE_UNSPECIFIED;
+      return VAL_UNSPECIFIED;
   }
 }
 

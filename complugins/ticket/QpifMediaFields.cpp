@@ -11,7 +11,7 @@ namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FEAT_EFFECTIVE_MEDIA = 477;
 constexpr int FEAT_MEDIA_COL = 210;
@@ -61,7 +61,7 @@ void TranslateListItems(const FeatureServices& services, int list) {
 void ApplyMediaTypeTranslation(const OutputFieldInputs& in) {
   if (!IsProduct(in, {u"M123", u"M128"})) return;
   const FeatureServices& services = *in.pServices;
-  const int scope = ValueOf(services, SettingIdentifier(FEAT_MEDIA_TYPE_SCOPE));
+  const int scope = OptionValue(services, SettingIdentifier(FEAT_MEDIA_TYPE_SCOPE));
   if (scope == VAL_SCOPE_FIRST || scope == VAL_SCOPE_BOTH || scope == VAL_SCOPE_ALL)
     TranslateMediaType(services.GetOptionFeature(SettingIdentifier(FEAT_FIRST_MEDIA, FEAT_MEDIA_COL, FEAT_MEDIA_TYPE)));
   if (scope == VAL_SCOPE_SECOND || scope == VAL_SCOPE_BOTH || scope == VAL_SCOPE_ALL)
@@ -73,8 +73,9 @@ void ApplyMediaTypeTranslation(const OutputFieldInputs& in) {
 void ApplySeparatorMediaSize(const OutputFieldInputs& in) {
   const FeatureServices& services = *in.pServices;
   if (!IsSupported(services, SettingIdentifier(FEAT_SEPARATOR_SHEETS)) ||
-      ValueOf(services, SettingIdentifier(FEAT_SEPARATOR_SHEETS, FEAT_SEPARATOR_KIND)) != VAL_SEPARATOR_OWN_MEDIA ||
-      ValueOf(services, SettingIdentifier(FEAT_SEPARATOR_SHEETS, FEAT_SEPARATOR_MEDIA, FEAT_MEDIA_COL, FEAT_PAGE_SIZE)) !=
+      OptionValue(services, SettingIdentifier(FEAT_SEPARATOR_SHEETS, FEAT_SEPARATOR_KIND)) != VAL_SEPARATOR_OWN_MEDIA ||
+      OptionValue(services,
+                  SettingIdentifier(FEAT_SEPARATOR_SHEETS, FEAT_SEPARATOR_MEDIA, FEAT_MEDIA_COL, FEAT_PAGE_SIZE)) !=
           VAL_UNSPECIFIED)
     return;
   // Separator sheets of no named size take the job's own paper.
@@ -99,7 +100,7 @@ void ApplyMediaValueCopy(const OutputFieldInputs& in) {
   const FeatureServices& services = *in.pServices;
   const SettingIdentifier target(FEAT_MEDIA_COL, FEAT_MEDIA_VALUE);
   if (!IsSpecified(services, target))
-    SetOption(services, target, ValueOf(services, SettingIdentifier(FEAT_MEDIA_COL, FEAT_MEDIA_VALUE_SOURCE)));
+    SetOption(services, target, OptionValue(services, SettingIdentifier(FEAT_MEDIA_COL, FEAT_MEDIA_VALUE_SOURCE)));
 }
 
 }  // namespace qpifoutput

@@ -8,7 +8,7 @@ namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FAMILY_PRODUCTION = 8432;
 constexpr int FAMILY_TICKET_COLOR_DEFAULT = 8433;
@@ -60,7 +60,7 @@ void ApplyOutputFormat(const OutputFieldInputs& in) {
 void ApplyColorDefault(const OutputFieldInputs& in) {
   if (FamilyOf(in) != FAMILY_TICKET_COLOR_DEFAULT || !in.pProduct->IsColorCapable()) return;
   const SettingIdentifier colorDefault(FEAT_COLOR_DEFAULTS, FEAT_COLOR_DEFAULT);
-  if (!IsSpecified(*in.pServices, colorDefault) && ValueOf(*in.pServices, colorDefault) == VAL_UNSPECIFIED)
+  if (!IsSpecified(*in.pServices, colorDefault) && OptionValue(*in.pServices, colorDefault) == VAL_UNSPECIFIED)
     SetOption(*in.pServices, colorDefault, VAL_COLOR_DEFAULT_ON);
 }
 

@@ -13,7 +13,7 @@ namespace qpifoutput {
 
 namespace {
 
-using namespace qpifsettings;
+using namespace qpif;
 
 constexpr int FEAT_SIDES = 46;
 constexpr int FEAT_JOB_TICKET = 209;
@@ -50,7 +50,7 @@ void ApplyOrientationAndFeed(const OutputFieldInputs& in, OutputFieldResults& ou
   int nup = VAL_ONE_UP;
   bool fBooklet = false;
   if (in.pMapper->IsMsFeatureSupported(FEAT_MS_ADV_PRINTING_FEATURES) || (in.pdlType & (PDL_PCL5 | PDL_PCL6)) == 0) {
-    nup = ValueOf(services, SettingIdentifier(FEAT_NUP));
+    nup = OptionValue(services, SettingIdentifier(FEAT_NUP));
     fBooklet = BooleanOf(services, SettingIdentifier(FEAT_BOOKLET));
   }
   const ULONGLONG paper = LayoutFeatureManager::GetPaperSizeFromAttributeBytes(*in.pDevmodeBag, *in.pMapper);
@@ -74,7 +74,8 @@ void ApplyOrientationAndFeed(const OutputFieldInputs& in, OutputFieldResults& ou
   const SettingIdentifier correction(FEAT_FEED_CORRECTION);
   if (IsSupported(services, correction) && services.GetListOfFeatures(correction).IsSpecified() &&
       out.fShortEdgeFeed &&
-      ValueOf(services, SettingIdentifier(FEAT_FEED_CORRECTION, FEAT_FEED_CORRECTION_MODE)) != VAL_NO_FEED_CORRECTION)
+      OptionValue(services, SettingIdentifier(FEAT_FEED_CORRECTION, FEAT_FEED_CORRECTION_MODE)) !=
+          VAL_NO_FEED_CORRECTION)
     SetOption(services, deviceOrientation, fPortrait ? VAL_DEVICE_LANDSCAPE : VAL_DEVICE_PORTRAIT);
 }
 
@@ -82,7 +83,7 @@ void ApplySides(const OutputFieldInputs& in) {
   if (in.pMapper == nullptr) return;
   const FeatureServices& services = *in.pServices;
   const int devmodeSides = static_cast<int>(in.pMapper->GetMsOptionFeatureValue(FEAT_MS_INTERNAL_SIDES_IMAGED));
-  const int sides = ValueOf(services, SettingIdentifier(FEAT_SIDES));
+  const int sides = OptionValue(services, SettingIdentifier(FEAT_SIDES));
   if (devmodeSides != sides && devmodeSides != 0 && sides != VAL_UNSPECIFIED)
     SetOption(services, SettingIdentifier(FEAT_SIDES), devmodeSides);
 }
@@ -91,7 +92,7 @@ void ApplyFoldDimensions(const OutputFieldInputs& in) {
   const FeatureServices& services = *in.pServices;
   const SettingIdentifier mode(FEAT_JOB_TICKET, FEAT_FOLD, FEAT_FOLD_MODE);
   if (!IsSupported(services, SettingIdentifier(FEAT_JOB_TICKET, FEAT_FOLD)) || !IsSpecified(services, mode)) return;
-  const int value = ValueOf(services, mode);
+  const int value = OptionValue(services, mode);
   if (value == VAL_FOLD_SINGLE_SIZE) {
     for (int size : {FEAT_FOLD_FIRST_SIZE, FEAT_FOLD_SECOND_SIZE, FEAT_FOLD_FOURTH_SIZE})
       Unspecify(services, SettingIdentifier(FEAT_JOB_TICKET, FEAT_FOLD, size));

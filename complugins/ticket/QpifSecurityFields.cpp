@@ -79,8 +79,8 @@ void SetJobPassword(JobFieldsPass& pass, PDLEncryption& encryption, bool fFullHe
     return;
   }
   Q_TRACE(DebugMessageCategory::INFO, u"job-password encryption using aes-256-cbc failed");
-  SetOption(pass.services, SettingIdentifier(FEAT_SECURE_PASSCODE_SWITCH), VALUE_UNSPECIFIED);
-  SetOption(pass.services, Encryption(FEAT_ENCRYPTION_SWITCH), VALUE_UNSPECIFIED);
+  SetOption(pass.services, SettingIdentifier(FEAT_SECURE_PASSCODE_SWITCH), VAL_UNSPECIFIED);
+  SetOption(pass.services, Encryption(FEAT_ENCRYPTION_SWITCH), VAL_UNSPECIFIED);
   pass.context.pdev.m_fPdlEncryptionEnabled = 0;
   encryption.SetEnabled(false);
 }
@@ -106,7 +106,7 @@ void ApplyJobTypeGroup(JobFieldsPass& pass) {
   bool fFound = false;
   const LONG everyJobSecure =
       pass.context.pDeviceSettings == nullptr
-          ? VALUE_UNSPECIFIED
+          ? VAL_UNSPECIFIED
           : pass.context.pDeviceSettings->GetOptionValueFromAttributeBytes(DEVICE_EVERY_JOB_SECURE, &fFound);
   if (!fFound || everyJobSecure != EVERY_JOB_SECURE) return;
   pass.jobType = JOB_TYPE_SECURE_PRINT;
@@ -137,7 +137,7 @@ bool ApplyPdlEncryptionGroup(JobFieldsPass& pass) {
     }
     pdev.m_fPdlEncryptionEnabled = fOn ? 1 : 0;
     pdev.GetPdlEncryptionState()->SetEnabled(fOn);
-    SetOption(services, Encryption(FEAT_ENCRYPTION_SWITCH), fOn ? ENCRYPTION_ON : VALUE_UNSPECIFIED);
+    SetOption(services, Encryption(FEAT_ENCRYPTION_SWITCH), fOn ? ENCRYPTION_ON : VAL_UNSPECIFIED);
   }
 
   if (pass.jobType != JOB_TYPE_SECURE_PRINT && !(fPolicySupported && pass.jobType != JOB_TYPE_FAX)) return false;
@@ -145,8 +145,8 @@ bool ApplyPdlEncryptionGroup(JobFieldsPass& pass) {
 
   const bool fFullHeaders = FullHeadersWanted();
   if (!fFullHeaders) {
-    SetOption(services, Encryption(FEAT_ENCRYPTION_SWITCH), VALUE_UNSPECIFIED);
-    SetOption(services, Encryption(FEAT_ENCRYPTION_FIELD_1071), VALUE_UNSPECIFIED);
+    SetOption(services, Encryption(FEAT_ENCRYPTION_SWITCH), VAL_UNSPECIFIED);
+    SetOption(services, Encryption(FEAT_ENCRYPTION_FIELD_1071), VAL_UNSPECIFIED);
     Unspecify(services, Encryption(FEAT_ENCRYPTION_FIELD_1070));
   }
   SetJobPassword(pass, *pdev.GetPdlEncryptionState(), fFullHeaders);

@@ -1,21 +1,13 @@
-// The data-model calls the ticket's field groups make on the job's current
-// settings, each named for what it does, and the feature and value numbers
-// of the job, user, accounting and security fields.
+// The feature and value numbers of the ticket's job, user, accounting and
+// security fields, and the stored job's settings they share:
 //
-//   IsSupported    the device has the setting (capabilities checked)
-//   SetOption      an option set and specified, not locked
-//   SetOptionFirmly an option set, specified and locked
-//   Unspecify      the setting marked unspecified and unlocked
-//   OptionValue    an option's value; 5001 when unspecified or unsupported
 //   StoredJobSetting (202, 203, member); IsStoredJobType 7895, 7898, 7900
-//   GetString/GetBytes  whether the setting gives a value, quietly for an
-//                  unsupported one
+//
+// The data-model calls themselves are in QpifSettingAccess.h.
 #pragma once
 
-#include "outside/Brannel/ByteBuffer.h"
-#include "outside/Brannel/CQString.h"
-#include "outside/Coldra/FeatureServices.h"
-#include "platform/WinTypes.h"
+#include "complugins/ticket/QpifSettingAccess.h"
+#include "outside/Coldra/SettingIdentifier.h"
 
 namespace qpif {
 
@@ -48,7 +40,6 @@ inline constexpr int FEAT_ENCRYPTED_JOB_PASSWORD = 1068;
 inline constexpr int FEAT_ENCRYPTION_SALT = 1072;
 
 // Values.
-inline constexpr int VALUE_UNSPECIFIED = 5001;
 inline constexpr int VALUE_ON = 8795;
 inline constexpr int JOB_TYPE_SECURE_PRINT = 7891;
 inline constexpr int JOB_TYPE_FAX = 7894;
@@ -65,36 +56,6 @@ inline SettingIdentifier StoredJobSetting(int member) {
 // The job types of jobs the device keeps.
 inline bool IsStoredJobType(int jobType) {
   return jobType == JOB_TYPE_STORED || jobType == JOB_TYPE_SAVED || jobType == JOB_TYPE_STORED_WITH_NAME;
-}
-
-inline bool IsSupported(const FeatureServices& services, const SettingIdentifier& setting) {
-  return services.IsFeatureSupported(setting, true);
-}
-
-inline bool SetOption(const FeatureServices& services, const SettingIdentifier& setting, int value) {
-  return services.GetOptionFeature(setting).SetValue(ValueId(value), true, false);
-}
-
-inline bool SetOptionFirmly(const FeatureServices& services, const SettingIdentifier& setting, int value) {
-  return services.GetOptionFeature(setting).SetValue(ValueId(value), true, true);
-}
-
-inline bool Unspecify(const FeatureServices& services, const SettingIdentifier& setting) {
-  return services.GetFeature(setting).SetIsSpecified(false, false);
-}
-
-inline int OptionValue(const FeatureServices& services, const SettingIdentifier& setting) {
-  ValueId value;
-  if (!services.GetOptionFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED)) return VALUE_UNSPECIFIED;
-  return value.GetValueEnum();
-}
-
-inline bool GetString(const FeatureServices& services, const SettingIdentifier& setting, CQString& value) {
-  return services.GetStringFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED);
-}
-
-inline bool GetBytes(const FeatureServices& services, const SettingIdentifier& setting, ByteBuffer& value) {
-  return services.GetBytesFeature(setting).GetValue(value, QUIET_IF_UNSUPPORTED);
 }
 
 }  // namespace qpif

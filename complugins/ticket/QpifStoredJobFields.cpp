@@ -60,7 +60,7 @@ void UnspecifyIfSupported(FeatureServices& services, const SettingIdentifier& se
 }
 
 bool SupportedAndUnspecified(FeatureServices& services, const SettingIdentifier& setting) {
-  return IsSupported(services, setting) && !services.GetFeature(setting).IsSpecified();
+  return IsSupported(services, setting) && !IsSpecified(services, setting);
 }
 
 // A stored job's name from item 60, unless the job already names it.
@@ -96,7 +96,7 @@ void CorrectFinisherList(FeatureServices& services, const SettingIdentifier& fin
 }
 
 bool SupportedAndSpecified(FeatureServices& services, const SettingIdentifier& setting) {
-  return IsSupported(services, setting) && services.GetFeature(setting).IsSpecified();
+  return IsSupported(services, setting) && IsSpecified(services, setting);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ void ApplyJobIdKeyGroup(JobFieldsPass& pass) {
 void ApplyTrayRuleOfM140(JobFieldsPass& pass) {
   const SettingIdentifier tray(FEAT_MEDIA_COL, FEAT_MEDIA_SOURCE);
   if (pass.context.productId == u"M140" && OptionValue(pass.services, tray) == TRAY_AUTO_SELECT) {
-    SetOptionFirmly(pass.services, tray, VALUE_UNSPECIFIED);
+    SetOptionFirmly(pass.services, tray, VAL_UNSPECIFIED);
   }
 }
 

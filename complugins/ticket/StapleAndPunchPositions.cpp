@@ -13,7 +13,6 @@ namespace ticket {
 
 namespace {
 
-constexpr int UNSPECIFIED = 5001;
 
 bool IsStapleValue(int value) {
   switch (value) {
@@ -44,7 +43,7 @@ std::optional<int> StapleForWord(std::u16string_view word, int value, int option
   const bool corner = value == 11257;
   const bool dual = value == 11260;
   if (word == u"BOTTOMLEFT") {
-    if (option840 == UNSPECIFIED) return corner ? 11257 : 6254;
+    if (option840 == VAL_UNSPECIFIED) return corner ? 11257 : 6254;
     return corner ? 11258 : 6255;
   }
   if (word == u"TOPLEFT") return corner ? 11257 : 6254;
@@ -65,7 +64,7 @@ int PunchForWord(std::u16string_view word) {
   if (word == u"LEFT") return 6266;
   if (word == u"TOP") return 6267;
   if (word == u"BOTTOM") return 6268;
-  return UNSPECIFIED;
+  return VAL_UNSPECIFIED;
 }
 
 }  // namespace
