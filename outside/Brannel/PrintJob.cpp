@@ -5,6 +5,7 @@
 #include "outside/Brannel/Crc32.h"
 #include "outside/Brannel/Printer.h"
 #include "outside/Brannel/QelvoAssert.h"
+#include "platform/LittleEndian.h"
 
 PrintJob::PrintJob(HANDLE hPrinter, DWORD jobId) : m_hPrinter(hPrinter), m_jobId(jobId) {}
 
@@ -41,10 +42,7 @@ CQString PrintJob::GetLumbraPrintJobIDkey(HANDLE hPrinter, DWORD jobId, const CQ
   keyed.append(userName.View());
   std::vector<BYTE> bytes;
   bytes.reserve(keyed.size() * 2);
-  for (char16_t unit : keyed) {
-    bytes.push_back(static_cast<BYTE>(unit & 0xFF));
-    bytes.push_back(static_cast<BYTE>(unit >> 8));
-  }
+  for (char16_t unit : keyed) platform::AppendLittle16(bytes, unit);
   const DWORD crc = Crc32::GetCrc(bytes.data(), static_cast<DWORD>(bytes.size()));
   CQString key;
   key.Format(u"%u-%08X", jobId, crc);

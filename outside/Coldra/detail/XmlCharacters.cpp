@@ -1,5 +1,7 @@
 #include "outside/Coldra/detail/XmlCharacters.h"
 
+#include <algorithm>
+
 #include "platform/TextConversion.h"
 
 namespace coldra::detail {
@@ -9,6 +11,9 @@ namespace {
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+constexpr bool IsKeywordCharacter(char16_t c) {
+  return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.';
+}
 
 }  // namespace
 
@@ -31,11 +36,12 @@ std::string XmlTextFromUtf16(std::u16string_view text) {
   return platform::Utf16ToUtf8(kept);
 }
 
+bool IsXmlKeyword(std::u16string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsKeywordCharacter);
+}
+
 bool IsXmlElementName(std::u16string_view text) {
-  if (text.empty() || !(IsAsciiLetter(text.front()) || text.front() == u'_')) return false;
-  for (char16_t c : text)
-    if (!(IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')) return false;
-  return true;
+  return IsXmlKeyword(text) && (IsAsciiLetter(text.front()) || text.front() == u'_');
 }
 
 }  // namespace coldra::detail

@@ -19,8 +19,12 @@ constexpr bool IsXmlCharacter(char32_t c) {
 // The UTF-16 text as UTF-8 without the characters XML 1.0 does not allow.
 std::string XmlTextFromUtf16(std::u16string_view text);
 
-// Whether the text may be an element name of the ticket: ASCII letters,
-// digits, "-", "_" and ".", starting with a letter or "_".
+// Whether a value name may be read by the device as a keyword: one or more
+// ASCII letters, digits, "-", "_" and ".".
+bool IsXmlKeyword(std::u16string_view text);
+
+// Whether the text may be an element name of the ticket: a keyword that
+// starts with a letter or "_".
 bool IsXmlElementName(std::u16string_view text);
 
 }  // namespace coldra::detail

@@ -19,17 +19,6 @@ constexpr const char* TICKET_VERSION = "1.0";
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// A value name the device may read as a keyword: ASCII letters, digits,
-// "-", "_" and ".".
-bool IsKeyword(std::u16string_view name) {
-  if (name.empty()) return false;
-  for (char16_t c : name)
-    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-          c == u'_' || c == u'.'))
-      return false;
-  return true;
-}
-
 std::string Decimal(long long value) { return std::to_string(value); }
 
 std::string HexBytes(const std::vector<BYTE>& bytes) {
@@ -126,7 +115,7 @@ class TicketWriter {
       // the element's name.
       const int value = std::get<int>(node.value);
       const std::u16string name = NameRegistry::Instance().ValueName(value);
-      Attribute("syntax", IsKeyword(name) ? "keyword" : "name");
+      Attribute("syntax", IsXmlKeyword(name) ? "keyword" : "name");
       Type("option");
       Attribute("feature", Decimal(definition.id));
       Attribute("value", Decimal(value));

@@ -4,20 +4,19 @@
 
 #include <string>
 
+#include "tests/support/ByteBuilders.h"
+
 namespace {
 
 using QelvoUtilities::ReplaceAllOccurrencesOfAnsiStringAndAppendToByteBuffer;
 using QelvoUtilities::TextUnitWidth;
-
-ByteBuffer Utf8(const std::string& text) {
-  return ByteBuffer(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
-}
+using testsupport::TextBuffer;
 
 // The text as UTF-16LE code units, each ASCII character one unit.
 ByteBuffer Utf16(const std::string& text) {
   std::string bytes;
   for (const char c : text) bytes += std::string{c, '\0'};
-  return Utf8(bytes);
+  return TextBuffer(bytes);
 }
 
 TEST(ByteTextReplacement, ReplacesEveryOccurrenceInTheTextsOwnEncoding) {
@@ -36,11 +35,11 @@ TEST(ByteTextReplacement, ReplacesEveryOccurrenceInTheTextsOwnEncoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ByteBuffer out = Utf8("prefix|");
-    EXPECT_EQ(ReplaceAllOccurrencesOfAnsiStringAndAppendToByteBuffer(Utf8(c.source), "syntax=\"keyword\"",
+    ByteBuffer out = TextBuffer("prefix|");
+    EXPECT_EQ(ReplaceAllOccurrencesOfAnsiStringAndAppendToByteBuffer(TextBuffer(c.source), "syntax=\"keyword\"",
                                                                        "syntax=\"name\"", out),
               c.count);
-    EXPECT_EQ(out, Utf8("prefix|" + c.expected));
+    EXPECT_EQ(out, TextBuffer("prefix|" + c.expected));
     ByteBuffer wide;
     EXPECT_EQ(ReplaceAllOccurrencesOfAnsiStringAndAppendToByteBuffer(Utf16(c.source), "syntax=\"keyword\"",
                                                                        "syntax=\"name\"", wide, TextUnitWidth::Utf16),

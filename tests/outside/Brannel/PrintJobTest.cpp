@@ -4,12 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "outside/Brannel/Crc32.h"
-
 #include "outside/Brannel/DriverLoadedContext.h"
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "outside/Brannel/User.h"
@@ -96,28 +90,15 @@ TEST(UserPrincipalName, IsTheSettingOrNothing) {
   EXPECT_TRUE(User::GetUserPrincipalName().IsEmpty());
 }
 
-}  // namespace
-
-namespace {
-
 // The client job id key: the job id, then the CRC-32 of printer name, a
 // 16-bit zero and user name; none for job id 0.
 TEST_F(PrintJobTest, TheClientJobIdKeyNamesJobPrinterAndUser) {
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
   const CQString key = PrintJob::GetLumbraPrintJobIDkey(printer, 42, CQString(u"ann"));
-  // CRC-32 of "Job Record Printer" NUL "ann" as UTF-16LE, worked out apart.
-  std::u16string keyed(kPrinter);
-  keyed.push_back(u'\0');
-  keyed.append(u"ann");
-  std::vector<BYTE> bytes;
-  for (char16_t unit : keyed) {
-    bytes.push_back(static_cast<BYTE>(unit & 0xFF));
-    bytes.push_back(static_cast<BYTE>(unit >> 8));
-  }
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "42-%08X", static_cast<unsigned>(Crc32::GetCrc(bytes.data(), bytes.size())));
-  EXPECT_EQ(key.ToUtf8(), expected);
+  // The CRC-32 of "Job Record Printer" NUL "ann" as UTF-16LE, worked out
+  // apart with zlib's crc32.
+  EXPECT_EQ(key.ToUtf8(), "42-53835509");
 
   EXPECT_NE(PrintJob::GetLumbraPrintJobIDkey(printer, 42, CQString(u"bob")), key) << "another user";
   EXPECT_NE(PrintJob::GetLumbraPrintJobIDkey(printer, 41, CQString(u"ann")), key) << "another job";

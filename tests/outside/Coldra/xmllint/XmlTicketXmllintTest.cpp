@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "outside/Brannel/ByteTextReplacement.h"
 #include "outside/Coldra/AttributeTranslatorForXml.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
@@ -22,6 +23,10 @@ struct Name {
   std::u16string text;
   std::string readBack;  // UTF-8
 };
+
+std::string Bytes(const ByteBuffer& buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.size());
+}
 
 std::string XpathString(const std::string& file, const std::string& xpath) {
   const testsupport::ToolRun run = testsupport::RunTool("xmllint", {"--xpath", "string(" + xpath + ")", file});
@@ -49,7 +54,7 @@ TEST(XmlTicketXmllintTest, TicketsValidateAndGiveTheirNamesBack) {
       ByteBuffer ticket;
       ASSERT_TRUE(services.GetQpifTranslator(set)->ExportToBuffer(ticket, encoding, true));
       const std::string file = "ticket-" + std::to_string(set) + "-" + std::to_string(encoding) + ".xml";
-      folder.WriteFile(file, std::string(reinterpret_cast<const char*>(ticket.bytes().data()), ticket.size()));
+      folder.WriteFile(file, Bytes(ticket));
       const std::string path = folder.Path(file).string();
 
       const testsupport::ToolRun valid = testsupport::RunTool("xmllint", {"--noout", "--schema", JOB_TICKET_SCHEMA, path});
@@ -59,17 +64,6 @@ TEST(XmlTicketXmllintTest, TicketsValidateAndGiveTheirNamesBack) {
       EXPECT_EQ(XpathString(path, "/job-ticket/media-col/media-type/@syntax"), "keyword");
     }
   }
-}
-
-// The text in the ticket's own encoding: as is (1), or UTF-16LE (2).
-std::string Encoded(const std::string& ascii, int encoding) {
-  if (encoding == 1) return ascii;
-  std::string units;
-  for (char c : ascii) {
-    units.push_back(c);
-    units.push_back('\0');
-  }
-  return units;
 }
 
 TEST(XmlTicketXmllintTest, TheMediaTypePatchFindsItsTextInBothEncodings) {
@@ -83,16 +77,12 @@ TEST(XmlTicketXmllintTest, TheMediaTypePatchFindsItsTextInBothEncodings) {
     DataModelManager model(coldratest::TicketModel());
     ByteBuffer ticket;
     ASSERT_TRUE(model.GetFeatureServices().GetQpifTranslator(218)->ExportToBuffer(ticket, encoding, true));
-    std::string bytes(reinterpret_cast<const char*>(ticket.bytes().data()), ticket.size());
-    const std::string from = Encoded("media-type syntax=\"keyword\"", encoding);
-    const std::string to = Encoded("media-type syntax=\"name\"", encoding);
-    std::size_t replaced = 0;
-    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
-      bytes.replace(at, from.size(), to);
-      ++replaced;
-    }
-    EXPECT_EQ(replaced, 1u);
-    folder.WriteFile("patched.xml", bytes);
+    ByteBuffer patched;
+    EXPECT_EQ(QelvoUtilities::ReplaceAllOccurrencesOfAnsiStringAndAppendToByteBuffer(
+                  ticket, "media-type syntax=\"keyword\"", "media-type syntax=\"name\"", patched,
+                  encoding == 1 ? QelvoUtilities::TextUnitWidth::Byte : QelvoUtilities::TextUnitWidth::Utf16),
+              1u);
+    folder.WriteFile("patched.xml", Bytes(patched));
     const std::string path = folder.Path("patched.xml").string();
     const testsupport::ToolRun valid = testsupport::RunTool("xmllint", {"--noout", "--schema", JOB_TICKET_SCHEMA, path});
     EXPECT_TRUE(valid.Succeeded()) << valid.Transcript();
@@ -107,7 +97,7 @@ TEST(XmlTicketXmllintTest, TheSchemaRefusesWhatTheTicketMustNotHold) {
   DataModelManager model(coldratest::TicketModel());
   ByteBuffer ticket;
   ASSERT_TRUE(model.GetFeatureServices().GetQpifTranslator(218)->ExportToBuffer(ticket, 1, true));
-  const std::string good(reinterpret_cast<const char*>(ticket.bytes().data()), ticket.size());
+  const std::string good = Bytes(ticket);
   struct Edit {
     const char* from;
     const char* to;
