@@ -74,11 +74,13 @@ TEST(JobSettingsTest, TheDocumentJobsNumbersAndTheirRanges) {
   EXPECT_FALSE(ParseJobSettings("", "job").fitToPaper.has_value());
   const auto fit = ParseJobSettings("fit-to-paper = a3  1000 bottom-right\n", "job").fitToPaper;
   ASSERT_TRUE(fit.has_value());
-  EXPECT_EQ(std::make_tuple(fit->widthMillimetres, fit->lengthMillimetres, fit->percent, fit->placement),
-            std::make_tuple(297, 420, 1000, 2));
+  EXPECT_EQ(
+      std::make_tuple(fit->widthMillimetres, fit->lengthMillimetres, fit->paperValue, fit->percent, fit->placement),
+      std::make_tuple(297, 420, 6437, 1000, 2));
   const auto fitted = ParseJobSettings("fit-to-paper = a5 fit\n", "job").fitToPaper;
   ASSERT_TRUE(fitted.has_value());
-  EXPECT_EQ(std::make_tuple(fitted->widthMillimetres, fitted->percent, fitted->placement), std::make_tuple(148, 0, 0));
+  EXPECT_EQ(std::make_tuple(fitted->widthMillimetres, fitted->paperValue, fitted->percent, fitted->placement),
+            std::make_tuple(148, 6438, 0, 0));
 
   const Refusal refusals[] = {
       {"job-id = 4294967296\n", "job:1: job-id is a number"},

@@ -116,12 +116,13 @@ std::optional<JobSettings::FitToPaper> FitToPaperValue(const std::string& value)
     const char* name;
     int width;
     int length;
+    LONG value;
   };
-  constexpr Paper PAPERS[] = {{"a3", 297, 420}, {"a4", 210, 297}, {"a5", 148, 210}};
+  constexpr Paper PAPERS[] = {{"a3", 297, 420, 6437}, {"a4", 210, 297, 6436}, {"a5", 148, 210, 6438}};
   const auto paper =
       std::find_if(std::begin(PAPERS), std::end(PAPERS), [&](const Paper& p) { return words[0] == p.name; });
   if (paper == std::end(PAPERS)) return std::nullopt;
-  JobSettings::FitToPaper fit{paper->width, paper->length, 0, 0};
+  JobSettings::FitToPaper fit{paper->width, paper->length, paper->value, 0, 0};
   if (words[1] != "fit") {
     const auto percent = Number(words[1], 1, 1000);
     if (!percent) return std::nullopt;
@@ -136,13 +137,15 @@ std::optional<JobSettings::FitToPaper> FitToPaperValue(const std::string& value)
   return fit;
 }
 
-// The data-model settings of a job fitted to another paper: that paper's
-// size as the output paper of the job's effective media, and the fit mode
-// with its scale and place.
+// The data-model settings of a job fitted to another paper: that paper as
+// the output paper of the job's effective media (its page size, which says
+// that an output paper is chosen, and its size, which the fit reads), and
+// the fit mode with its scale and place.
 void AddFitToPaperSettings(const JobSettings::FitToPaper& fit, AttributeBytesRawList& job) {
   constexpr AttributeBytesFeatureId FEAT_SCALE_PERCENT = 160;
   constexpr AttributeBytesFeatureId FEAT_FIT_PLACEMENT = 161;
   constexpr AttributeBytesFeatureId FEAT_MEDIA_SIZE = 164;
+  constexpr AttributeBytesFeatureId FEAT_PAGE_SIZE = 168;
   constexpr AttributeBytesFeatureId FEAT_MEDIA_COL = 210;
   constexpr AttributeBytesFeatureId FEAT_FIT_MODE = 219;
   constexpr AttributeBytesFeatureId FEAT_EFFECTIVE_COL = 477;
@@ -155,6 +158,7 @@ void AddFitToPaperSettings(const JobSettings::FitToPaper& fit, AttributeBytesRaw
   constexpr LONG PLACES[] = {0, 7467, 7465};
 
   AttributeBytesRawList media;
+  media.AddOptionValue(FEAT_PAGE_SIZE, fit.paperValue);
   media.AddPaperSizeValues(FEAT_MEDIA_SIZE, Dimension(fit.widthMillimetres, UNIT_MILLIMETRES),
                            Dimension(fit.lengthMillimetres, UNIT_MILLIMETRES));
   AttributeBytesRawList effective;

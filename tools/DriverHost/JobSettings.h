@@ -110,6 +110,7 @@ struct JobSettings {
   struct FitToPaper {
     int widthMillimetres = 0;
     int lengthMillimetres = 0;
+    LONG paperValue = 0;  // the paper's data-model page size (feature 168)
     int percent = 0;  // 0: fit into the paper
     int placement = 0;  // 0 top left, 1 centre, 2 bottom right
   };

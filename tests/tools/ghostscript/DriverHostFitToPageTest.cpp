@@ -64,6 +64,10 @@ TEST_F(DriverHostFitToPageTest, ALetterDocumentFittedToA4RendersA4PagesWithItsFr
       {"fit-to-paper = a4 75 centre\n", {595, 842}, {68, 124, 527, 718}},
       {"fit-to-paper = a4 75\n", {595, 842}, {0, 248, 459, 842}},
       {"fit-to-paper = a4 75 bottom-right\n", {595, 842}, {136, 0, 595, 594}},
+      // Unscaled: the Letter frame keeps its size, cut by the narrower sheet.
+      {"fit-to-paper = a4 100 centre\n", {595, 842}, {0, 25, 595, 817}},
+      {"fit-to-paper = a4 100\n", {595, 842}, {0, 50, 595, 842}},
+      {"fit-to-paper = a4 100 bottom-right\n", {595, 842}, {0, 0, 595, 792}},
       // Not fitted: the document's own pages.
       {"", {612, 792}, {0, 0, 612, 792}},
   };
