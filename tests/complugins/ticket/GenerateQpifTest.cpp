@@ -1,8 +1,9 @@
-// The ticket builder's frame: its gates and what ran before each, the
-// choice between the DSC and the XML form, the feature set and encoding of
-// the XML ticket, the media-type patch of two products, the services'
-// reinitialisation and the LAN fax object, and a model without a
-// translator; then the test stand-in.
+// The ticket builder's frame on a whole job: its gates and what ran before
+// each, a wrapper without its workflow library object, the choice between
+// the DSC and the XML form, the feature set and encoding of the XML ticket,
+// the media-type patch of two products, the services' reinitialisation and
+// the LAN fax object, and a model without a translator; then the test
+// stand-in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "complugins/job/RenBase.h"
 #include "complugins/pdev/QOemPdev.h"
 #include "complugins/ticket/QpifXmlExport.h"
+#include "outside/Brannel/QelvoExceptionTypes.h"
 #include "platform/TextConversion.h"
 #include "tests/complugins/ticket/TicketBuilderJob.h"
 #include "tests/support/ReportRecorder.h"
@@ -102,6 +104,20 @@ TEST(TicketBuilderFrame, EachGateStopsTheBuildAfterWhatComesBeforeIt) {
     EXPECT_FALSE(FieldGroupsRan(job));
     EXPECT_FALSE(job.ServicesReinitialised());
   }
+}
+
+// The accounting type is asked of the wrapper's workflow library object;
+// a wrapper that holds none throws, and the exception leaves the builder
+// before any field group ran.
+TEST(TicketBuilderFrame, AWrapperWithoutAWorkflowObjectThrowsOutOfTheBuilder) {
+  TicketBuilderJob job;
+  job.UseWrapperWithoutWorkflow();
+  EXPECT_THROW(job.Build(), ExceptionWorkflowObjectNotInitialized);
+  EXPECT_TRUE(job.Ticket().isEmpty());
+  EXPECT_TRUE(ColourResolved(job));
+  EXPECT_FALSE(FieldGroupsRan(job));
+  EXPECT_EQ(job.CountedInBuild(COUNTER_SETTINGS_DONE), 0u);
+  EXPECT_FALSE(job.ServicesReinitialised());
 }
 
 TEST(TicketBuilderFrame, AJobThatMayCarryATicketRunsEveryPhase) {

@@ -34,7 +34,9 @@ constexpr DWORD COUNTERS[] = {62, 63};
 }  // namespace
 
 TestRenderingModel::TestRenderingModel(HANDLE hPrinter, DataModelManager* pModel) : m_pModel(pModel) {
-  if (!InitializeWorkflowIfNotAlreadyInitialized(hPrinter)) throw std::runtime_error("no workflow library object");
+  if (hPrinter != nullptr && !InitializeWorkflowIfNotAlreadyInitialized(hPrinter)) {
+    throw std::runtime_error("no workflow library object");
+  }
 }
 
 FeatureServices* TestRenderingModel::GetFeatureServices() {
@@ -73,7 +75,7 @@ TicketBuilderJob::~TicketBuilderJob() {
   // emptied.
   m_base.Lend(nullptr);
   m_wrapper.reset();
-  m_wrapperWithoutModel.reset();
+  m_otherWrapper.reset();
   m_services.reset();
   for (DWORD type = 1; type <= 3; ++type) SetWorkflowModuleHandle(type, nullptr);
   ghInstance = nullptr;
@@ -82,8 +84,13 @@ TicketBuilderJob::~TicketBuilderJob() {
 }
 
 void TicketBuilderJob::UseWrapperWithoutModel() {
-  m_wrapperWithoutModel = std::make_unique<TestRenderingModel>(m_hPrinter, nullptr);
-  m_base.Lend(m_wrapperWithoutModel.get());
+  m_otherWrapper = std::make_unique<TestRenderingModel>(m_hPrinter, nullptr);
+  m_base.Lend(m_otherWrapper.get());
+}
+
+void TicketBuilderJob::UseWrapperWithoutWorkflow() {
+  m_otherWrapper = std::make_unique<TestRenderingModel>(nullptr, m_model.get());
+  m_base.Lend(m_otherWrapper.get());
 }
 
 void TicketBuilderJob::UseNoWrapper() { m_base.Lend(nullptr); }

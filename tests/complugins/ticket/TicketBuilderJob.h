@@ -28,8 +28,8 @@
 namespace tickettest {
 
 // The validation's wrapper over a model that stays the test's; it holds
-// the printer's workflow library object. A wrapper without a model gives
-// no settings.
+// the printer's workflow library object (none when no printer is given). A
+// wrapper without a model gives no settings.
 class TestRenderingModel final : public WorkflowWrapperWithRenderingDataModel, private RenderingDataModelHolder {
  public:
   TestRenderingModel(HANDLE hPrinter, DataModelManager* pModel);
@@ -79,8 +79,9 @@ class TicketBuilderJob {
   FeatureServices& Model() { return m_model->GetFeatureServices(); }
   DataModelManager& ModelManager() { return *m_model; }
   // The wrapper the validation left: the model's (default), one without a
-  // model, or none.
+  // model, the model's without a workflow library object, or none.
   void UseWrapperWithoutModel();
+  void UseWrapperWithoutWorkflow();
   void UseNoWrapper();
   // The printer's installed option 546 (in device collection 926).
   void SetDeviceTicketForm(LONG value);
@@ -110,7 +111,7 @@ class TicketBuilderJob {
   HANDLE m_hPrinter = nullptr;
   std::unique_ptr<DataModelManager> m_model;
   std::unique_ptr<TestRenderingModel> m_wrapper;
-  std::unique_ptr<TestRenderingModel> m_wrapperWithoutModel;
+  std::unique_ptr<TestRenderingModel> m_otherWrapper;
   BuilderRenBase m_base;
   devmodetest::TestDevmode m_devmode{devmodetest::CoreLayout::PostScript};
   QOemPdev m_pdev;
