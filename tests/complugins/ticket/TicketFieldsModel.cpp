@@ -154,10 +154,20 @@ constexpr char MODEL_TAIL[] = R"json(
   }
 })json";
 
+constexpr char TICKET_SETS[] = R"json(
+    ],
+    "ticketFeatureSets": [
+      { "set": 218, "settings": [36, 43, 45, 210, 197, 198, 236, 673] },
+      { "set": 228, "settings": [36, 43, 210] }
+    ]
+  }
+})json";
+
 }  // namespace
 
-std::unique_ptr<DataModelManager> MakeTicketModel(std::initializer_list<int> unsupported) {
-  std::string text = std::string(MODEL_HEAD) + DependentColorFeatures() + MODEL_TAIL;
+std::unique_ptr<DataModelManager> MakeTicketModel(std::initializer_list<int> unsupported, bool fTicketSets) {
+  std::string text = std::string(MODEL_HEAD) + DependentColorFeatures();
+  text += fTicketSets ? TICKET_SETS : MODEL_TAIL;
   for (int feature : unsupported) {
     const std::string declared = "{ \"id\": " + std::to_string(feature) + ", \"name\"";
     const size_t at = text.find(declared);

@@ -14,8 +14,12 @@
 namespace tickettest {
 
 // The model; the top-level features listed are declared as not supported
-// by the device.
-std::unique_ptr<DataModelManager> MakeTicketModel(std::initializer_list<int> unsupported = {});
+// by the device. With fTicketSets it lists the XML ticket's feature sets,
+// 218 for print jobs and 228 for fax jobs (without, the model gives no
+// ticket translator); both hold the job type, the copies and the media
+// (the job's own and the first and second media).
+std::unique_ptr<DataModelManager> MakeTicketModel(std::initializer_list<int> unsupported = {},
+                                                  bool fTicketSets = false);
 
 struct ProductFacts {
   int family = 8431;
