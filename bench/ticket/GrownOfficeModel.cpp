@@ -251,16 +251,16 @@ json WithDscTicketForm(json model, const std::string& modelName) {
   json& productData = model.at("productData");
   productData["modelName"] = modelName;
   productData.erase("deviceModelNames");
+  const json dscForm = {{"id", FEATURE_TICKET_FORM}, {"option", TICKET_FORM_DSC}};
   json& settings = model["deviceSettings"];
   if (!settings.is_array()) settings = json::array();
   for (json& entry : settings) {
     if (entry.at("id") == FEATURE_INSTALLED_OPTIONS) {
-      entry.at("collection").push_back({{"id", FEATURE_TICKET_FORM}, {"option", TICKET_FORM_DSC}});
+      entry.at("collection").push_back(dscForm);
       return model;
     }
   }
-  settings.push_back(
-      {{"id", FEATURE_INSTALLED_OPTIONS}, {"collection", json::array({{{"id", FEATURE_TICKET_FORM}, {"option", TICKET_FORM_DSC}}})}});
+  settings.push_back({{"id", FEATURE_INSTALLED_OPTIONS}, {"collection", json::array({dscForm})}});
   return model;
 }
 

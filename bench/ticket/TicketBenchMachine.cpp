@@ -54,18 +54,18 @@ const char* const BUILT_MODULES[] = {"WorkflowTestPluginStandIn.dll", "Ostrel.dl
 // default (a staple and a punch).
 ByteBuffer MakeJobDevmode(const ModelGrowth& growth) {
   AttributeBytesRawList settings;
-  settings.AddBooleanValue(286, true);
-  settings.AddOptionValue(36, 7890);
-  settings.AddIntegerValue(43, 3);
-  settings.AddOptionValue(45, 5410);
-  settings.AddOptionValue(46, 5421);
-  settings.AddOptionValue(52, 5473);
+  settings.AddBooleanValue(286, true);  // the job may carry a ticket
+  settings.AddOptionValue(36, 7890);    // job type: normal print
+  settings.AddIntegerValue(43, 3);      // copies
+  settings.AddOptionValue(45, 5410);    // collated
+  settings.AddOptionValue(46, 5421);    // two-sided, long edge
+  settings.AddOptionValue(52, 5473);    // normal quality
   settings.AddStringValue(78, CQString(u"Quarterly figures for the regional offices"));
-  settings.AddBooleanValue(247, true);
+  settings.AddBooleanValue(247, true);  // colour
   AttributeBytesRawList media;
-  media.AddOptionValue(168, 6436);
-  media.AddOptionValue(175, 6800);
-  media.AddOptionValue(193, 7123);
+  media.AddOptionValue(168, 6436);  // A4
+  media.AddOptionValue(175, 6800);  // plain
+  media.AddOptionValue(193, 7123);  // tray 2
   settings.AddCollection(210, media);
   for (int option = 0; option < growth.extraOptions; option += 3) {
     settings.AddOptionValue(static_cast<AttributeBytesFeatureId>(FIRST_EXTRA_OPTION + option),
@@ -114,12 +114,14 @@ TicketBenchMachine::TicketBenchMachine(const ModelGrowth& growth) {
   const fs::path driverFolder = platform::PrinterDriverFilesFolder();
   for (const char* module : BUILT_MODULES) testsupport::InstallBuiltModule(module, driverFolder);
 
-  const nlohmann::json sample = nlohmann::json::parse(testsupport::ReadWholeFile(testsupport::SampleDriverFile(SAMPLE_MODEL)));
+  const nlohmann::json sample =
+      nlohmann::json::parse(testsupport::ReadWholeFile(testsupport::SampleDriverFile(SAMPLE_MODEL)));
   const nlohmann::json grown =
       GrowOfficeModel(sample, nlohmann::json::parse(tickettest::JOB_FIELDS_MODEL), growth);
   m_modelFeatures = static_cast<int>(grown.at("dataModel").at("features").size());
   testsupport::WriteWholeFile(driverFolder / SAMPLE_MODEL, grown.dump(1));
-  testsupport::WriteWholeFile(driverFolder / DSC_MODEL_FILE, WithDscTicketForm(grown, platform::Utf16ToUtf8(DSC_MODEL_NAME)).dump(1));
+  testsupport::WriteWholeFile(driverFolder / DSC_MODEL_FILE,
+                              WithDscTicketForm(grown, platform::Utf16ToUtf8(DSC_MODEL_NAME)).dump(1));
   fs::copy_file(testsupport::SampleDriverFile(SAMPLE_MARGINS), driverFolder / SAMPLE_MARGINS);
 
   m_hPluginStandIn = LoadLibraryExW(
