@@ -4,7 +4,7 @@
 // allocations per run.
 #include <benchmark/benchmark.h>
 
-#include "bench/plugin/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "complugins/devmode/MsFeatureManager.h"
 #include "complugins/devmode/QDevmode.h"
 #include "tests/complugins/devmode/DevmodeFixture.h"

@@ -3,7 +3,7 @@
 // same core function. Each benchmark fails when an iteration allocates.
 #include <benchmark/benchmark.h>
 
-#include "bench/plugin/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "complugins/renps/hooks/DdiHooks.h"
 #include "complugins/renps/jpeg/PSJpeg.h"
 #include "complugins/renps/pdev/QOemPdevPs.h"

@@ -3,7 +3,7 @@
 // benchmark fails when an iteration allocates.
 #include <benchmark/benchmark.h>
 
-#include "bench/plugin/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "complugins/tracing/ModuleTiming.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bench/plugin/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
