@@ -3,12 +3,14 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "complugins/streamtext/StreamTextGuards.h"
 #include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/Dimension.h"
 #include "outside/Brannel/Number.h"
 #include "outside/Coldra/FeatureServices.h"
+#include "outside/Coldra/ListOfValuesRef.h"
 
 namespace ticket {
 
@@ -33,6 +35,7 @@ constexpr ValueText EDGE_STITCHING[] = {
     {6257, "RightSingleLandscape"}, {6258, "DualLandscape"}, {6259, "DualPortrait"},
     {6260, "RightDualLandscape"}, {6261, "RightDualPortrait"}};
 constexpr ValueText BINDING[] = {{6275, "left"}, {6276, "right"}};
+constexpr int FEAT_FINISHINGS = 144;
 constexpr int FINISHING_BOOKLET = 6252;
 
 constexpr ValueText COLLATION[] = {{5410, "collated"}, {5411, "uncollated"}};
@@ -171,20 +174,38 @@ class Block {
     if (Option(SettingIdentifier(208, 145)) != VAL_UNSPECIFIED) {
       Line("%QLVrequirements: ", "slipSheeting");
     } else {
-      const int finishing = Option(SettingIdentifier(144));
-      if (finishing == VAL_UNSPECIFIED) {
-        // Neither: the three lines still follow, with their empty forms.
-      } else if (finishing == FINISHING_BOOKLET) {
-        booklet = "True";
-      } else if (const char* stitching = Find(EDGE_STITCHING, finishing)) {
-        edgeStitching = stitching;
-      } else if (const char* side = Find(BINDING, finishing)) {
-        binding = side;
+      // Each selection fills its own text; the first one for a text keeps
+      // it. With none, the three lines still follow in their empty forms.
+      for (const int finishing : FinishingSelections()) {
+        if (finishing == FINISHING_BOOKLET) {
+          if (booklet.empty()) booklet = "True";
+        } else if (const char* stitching = Find(EDGE_STITCHING, finishing)) {
+          if (edgeStitching.empty()) edgeStitching = stitching;
+        } else if (const char* side = Find(BINDING, finishing)) {
+          if (binding.empty()) binding = side;
+        }
       }
     }
     Line("%QLVbinding: ", binding.empty() ? "None" : binding);
     Line("%QLVedgeStitching: ", edgeStitching.empty() ? "None" : edgeStitching);
     Line("%QLVbookletMaker: ", booklet.empty() ? "False" : booklet);
+  }
+
+  // The finishing selections: the items of the list of values when the
+  // model holds finishing as a list (a staple and a punch together), or the
+  // one option of a model that holds a single finishing value.
+  std::vector<int> FinishingSelections() const {
+    const SettingIdentifier setting(FEAT_FINISHINGS);
+    std::vector<int> values;
+    if (m_services.GetFeature(setting).GetKind() == FEATURE_KIND_LIST_OF_VALUES) {
+      const ListOfValuesRef list = m_services.GetListOfValues(setting);
+      if (!list.IsSpecified()) return values;
+      for (unsigned int i = 0; i < list.GetNumItems(); ++i)
+        values.push_back(list.GetOptionFeature(i).GetValue().GetValueEnum());
+    } else {
+      values.push_back(Option(setting));
+    }
+    return values;
   }
 
   void PaperType() {

@@ -17,12 +17,14 @@
 #include "outside/Brannel/Dimension.h"
 #include "outside/Coldra/DataModelManager.h"
 #include "outside/Coldra/FeatureServices.h"
+#include "outside/Coldra/ListOfValuesRef.h"
+#include "tests/support/ReportRecorder.h"
 
 namespace {
 
-// An option feature whose values are named "<name>-<value>".
-std::string Option(int id, const std::string& name, std::initializer_list<std::pair<int, int>> ranges) {
-  std::string json = "{ \"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"kind\": \"option\", \"values\": [";
+// The values of an option, named "<name>-<value>".
+std::string Values(const std::string& name, std::initializer_list<std::pair<int, int>> ranges) {
+  std::string json = "\"values\": [";
   bool first = true;
   for (auto [low, high] : ranges)
     for (int value = low; value <= high; ++value) {
@@ -30,7 +32,12 @@ std::string Option(int id, const std::string& name, std::initializer_list<std::p
               std::to_string(value) + "\" }";
       first = false;
     }
-  return json + "] }";
+  return json + "]";
+}
+// An option feature.
+std::string Option(int id, const std::string& name, std::initializer_list<std::pair<int, int>> ranges) {
+  return "{ \"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"kind\": \"option\", " +
+         Values(name, ranges) + " }";
 }
 std::string Plain(int id, const std::string& name, const char* kind) {
   return "{ \"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"kind\": \"" + kind + "\" }";
@@ -42,8 +49,9 @@ std::string Collection(int id, const std::string& name, const std::vector<std::s
   return json + "] }";
 }
 
-// Every setting the block reads, none with a default.
-std::string DscModelText() {
+// Every setting the block reads, none with a default. The finishing is one
+// option, or a list of options as the device models hold it.
+std::string DscModelText(bool fFinishingList = false) {
   const std::vector<std::string> features = {
       Plain(78, "job-name", "string"),
       Plain(82, "sender-name", "string"),
@@ -55,7 +63,9 @@ std::string DscModelText() {
       Option(46, "plex", {{5420, 5423}}),
       Collection(209, "output-bin-col", {Option(146, "bypass", {{6300, 6301}})}),
       Collection(208, "slip-sheet-col", {Option(145, "slip-sheet", {{6320, 6321}})}),
-      Option(144, "finishing", {{6250, 6277}}),
+      fFinishingList ? R"({ "id": 144, "name": "finishings", "kind": "list-of-values", "item": { "kind": "option", )" +
+                           Values("finishing", {{6250, 6277}}) + " } }"
+                     : Option(144, "finishing", {{6250, 6277}}),
       Option(45, "collation", {{5410, 5412}}),
       Option(88, "rotation", {{5600, 5604}}),
       Plain(95, "x-shift", "dimension"),
@@ -256,6 +266,37 @@ TEST_F(DscJobTicketTest, TheFinishingGroupTakesBypassThenSlipSheetingThenFinishi
     // The group stands between the signature line and the end line.
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end() - 1), test.group);
+  }
+}
+
+// Models that hold the finishing as a list: each selection fills its own
+// text, the first for a text keeps it, and an unspecified list gives the
+// empty forms; the list is read as a list, so nothing is reported.
+TEST(DscJobTicketFinishingList, EachSelectionFillsItsTextAndTheFirstKeepsIt) {
+  struct Case {
+    std::vector<int> selections;
+    bool fSpecified;
+    std::vector<std::string> group;
+  };
+  const Case cases[] = {
+      {{}, true, {"%QLVbinding: None", "%QLVedgeStitching: None", "%QLVbookletMaker: False"}},
+      {{6259, 6271}, true, {"%QLVbinding: None", "%QLVedgeStitching: DualPortrait", "%QLVbookletMaker: False"}},
+      {{6271, 6252, 6275}, true, {"%QLVbinding: left", "%QLVedgeStitching: None", "%QLVbookletMaker: True"}},
+      {{6254, 6258, 6276, 6275}, true,
+       {"%QLVbinding: right", "%QLVedgeStitching: SinglePortrait", "%QLVbookletMaker: False"}},
+      {{6254, 6252}, false, {"%QLVbinding: None", "%QLVedgeStitching: None", "%QLVbookletMaker: False"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.selections) + (test.fSpecified ? "" : " unspecified"));
+    testsupport::ReportRecorder reports;
+    DataModelManager model(DataModelDefinition::LoadFromText(DscModelText(true), u"dsc-list-model"));
+    ListOfValuesRef list = model.GetFeatureServices().GetListOfValues(SettingIdentifier(144));
+    for (int value : test.selections) ASSERT_TRUE(list.CreateOptionFeature().SetValue(ValueId(value), true, false));
+    list.SetIsSpecified(test.fSpecified, false);
+    const std::vector<std::string> lines = LinesOf(ticket::MakeDscJobTicket(model.GetFeatureServices()));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end() - 1), test.group);
+    EXPECT_TRUE(reports.Assertions().empty());
   }
 }
 
