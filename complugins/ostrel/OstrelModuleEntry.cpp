@@ -1,10 +1,8 @@
 // Ostrel's own module handle: the workflow library loader that the model's
 // holder runs finds the printer's workflow library in the folder of the
 // module it runs in (ghInstance), which for this library is Ostrel itself.
-// Once it is set, the data-model library may be bound (DllDelayLoader.h).
 #include "complugins/module/ModuleInstance.h"
 #include "platform/Modules.h"
-#include "utilitiesstaticlib/DllDelayLoader.h"
 
 namespace {
 
@@ -14,7 +12,6 @@ struct ModuleEntry {
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&ghInstance), &self);
     ghInstance = self;
-    SafeToDelayLoadNow();
   }
 } g_moduleEntry;
 

@@ -34,16 +34,8 @@ HostPrintedJob PrintWithDriverHost(const TempMachineDirectory& machine, const st
 }
 
 size_t JobTicketLength(const std::string& job) {
-  const std::string start = "<?xml";
-  std::string end = "</job-ticket>\n";
-  if (job.rfind("\xFF\xFE", 0) == 0) {
-    // UTF-16LE: each ASCII character of the marker is followed by a zero.
-    std::string wide;
-    for (const char c : end) wide += std::string{c, '\0'};
-    end = wide;
-  } else if (job.rfind(start, 0) != 0) {
-    return 0;
-  }
+  const std::string end = "</job-ticket>\n";
+  if (job.rfind("<?xml", 0) != 0) return 0;
   const size_t at = job.find(end);
   return at == std::string::npos ? 0 : at + end.size();
 }

@@ -25,8 +25,8 @@ HostPrintedJob PrintWithDriverHost(const TempMachineDirectory& machine, const st
                                    const std::vector<std::string>& extraEnvironment = {});
 
 // The length of the XML job ticket that starts the job file, from its XML
-// declaration (in UTF-16LE: from its byte-order mark) to the line end after
-// "</job-ticket>"; 0 when the file does not start with one.
+// declaration to the line end after "</job-ticket>"; 0 when the file does
+// not start with one.
 size_t JobTicketLength(const std::string& job);
 
 // The job file's PostScript body: from its first "%!PS" line to the UEL

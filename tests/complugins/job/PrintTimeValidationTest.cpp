@@ -76,9 +76,6 @@ class PrintTimeValidation : public ::testing::Test {
  protected:
   PrintTimeValidation() {
     testsupport::InstallBuiltModule("WorkflowTestPluginStandIn.dll", platform::PrinterDriverFilesFolder());
-    // The data-model library beside it, as the driver installs it: the
-    // library binds it from its own folder on first use.
-    testsupport::InstallBuiltModule("Coldra.dll", platform::PrinterDriverFilesFolder());
     fs::copy_file(testsupport::SampleDriverFile("QelvoColourOffice4500.qmodel.json"),
                   platform::PrinterDriverFilesFolder() / "QelvoColourOffice4500.qmodel.json");
     m_hPluginStandIn =

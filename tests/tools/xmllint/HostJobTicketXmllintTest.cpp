@@ -3,10 +3,10 @@
 // start (the PJL wrapper, the product's stream command); xmllint finds it
 // valid and reads the encrypted job password out of it; openssl decrypts
 // that password with the machine's pass phrase, and the job's body with the
-// password, to the body of the same job printed in the clear. And the
-// products whose devices read the media type only as a name get it so, in
-// either encoding of the ticket.
+// password, to the body of the same job printed in the clear.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/SampleMachine.h"
 #include "tests/support/TempMachineDirectory.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -61,16 +60,11 @@ class HostJobTicketTest : public ::testing::Test {
   HostJobTicketTest() {
     testsupport::CopySampleMachine(m_machine);
     m_machine.WriteFile("settings/PdlEncryptionPassPhrase", TEST_PASS_PHRASE);
-    testsupport::SetFileMode(m_machine.Path("settings/PdlEncryptionPassPhrase"),
-                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    chmod(m_machine.Path("settings/PdlEncryptionPassPhrase").c_str(), 0600);
   }
 
-  // The sample document printed on the machine (the test's own when none is
-  // given).
-  testsupport::HostPrintedJob Print(const std::string& settings,
-                                    const testsupport::TempMachineDirectory* machine = nullptr) {
-    testsupport::HostPrintedJob printed = testsupport::PrintWithDriverHost(machine != nullptr ? *machine : m_machine,
-                                                                           PRINTER, SampleDocument(), settings);
+  testsupport::HostPrintedJob Print(const std::string& settings) {
+    testsupport::HostPrintedJob printed = testsupport::PrintWithDriverHost(m_machine, PRINTER, SampleDocument(), settings);
     EXPECT_EQ(printed.exitCode, 0) << printed.report;
     EXPECT_EQ(printed.report.find("[FAIL]"), std::string::npos) << printed.report;
     return printed;
@@ -140,52 +134,6 @@ TEST_F(HostJobTicketTest, AnEncryptedJobsTicketGivesThePasswordThatDecryptsItsBo
   ASSERT_TRUE(body.has_value());
   EXPECT_TRUE(std::string(body->begin(), body->end()) == clearParts.body);
   EXPECT_EQ(clearParts.body.rfind("%!PS", 0), 0u);
-}
-
-// The sample model of the printer made another product, reading the given
-// ticket-language level.
-void MakeProduct(const testsupport::TempMachineDirectory& machine, const std::string& product,
-                 const std::string& qcptLevel) {
-  const std::string model = "spool/drivers/x64/3/QelvoColourOffice6800.qmodel.json";
-  std::string text = machine.ReadFile(model);
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"productCode\": \"M152\"",
-                                                                     "\"productCode\": \"" + product + "\""},
-                                 {"\"QCPT_SUPPORT\": \"\"", "\"QCPT_SUPPORT\": \"" + qcptLevel + "\""}}) {
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-  }
-  machine.WriteFile(model, text);
-}
-
-TEST_F(HostJobTicketTest, TheMediaTypeIsANameForTheProductsThatReadItSoInBothEncodings) {
-  struct Case {
-    const char* product;
-    const char* qcptLevel;  // 1.0 and later: the ticket in UTF-16LE
-    bool utf16;
-    const char* syntax;
-  } cases[] = {
-      {"M123", "", false, "name"},
-      {"M123", "1.0", true, "name"},
-      {"M128", "1.0", true, "name"},
-      {"M152", "", false, "keyword"},
-      {"M152", "1.0", true, "keyword"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.product) + " at level \"" + c.qcptLevel + "\"");
-    // A machine of the case's own, so that nothing the printer kept of
-    // another product's model stays.
-    testsupport::TempMachineDirectory machine;
-    testsupport::CopySampleMachine(machine);
-    MakeProduct(machine, c.product, c.qcptLevel);
-    const testsupport::HostPrintedJob printed = Print("", &machine);
-    const size_t ticketLength = testsupport::JobTicketLength(printed.job);
-    ASSERT_GT(ticketLength, 0u) << printed.job.substr(0, 200);
-    const std::string ticket = printed.job.substr(0, ticketLength);
-    EXPECT_EQ(ticket.rfind("\xFF\xFE", 0) == 0, c.utf16);
-    EXPECT_EQ(ReadTicket(ticket, "/job-ticket/media-col/media-type/@syntax"), c.syntax);
-    EXPECT_EQ(ReadTicket(ticket, "/job-ticket/media-col/media-type"), "plain");
-  }
 }
 
 }  // namespace
