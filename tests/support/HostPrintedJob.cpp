@@ -33,6 +33,13 @@ HostPrintedJob PrintWithDriverHost(const TempMachineDirectory& machine, const st
   return result;
 }
 
+size_t JobTicketLength(const std::string& job) {
+  const std::string end = "</job-ticket>\n";
+  if (job.rfind("<?xml", 0) != 0) return 0;
+  const size_t at = job.find(end);
+  return at == std::string::npos ? 0 : at + end.size();
+}
+
 std::string PostScriptBody(const std::string& job) {
   size_t start = job.rfind("%!PS", 0) == 0 ? 0 : job.find("\n%!PS");
   if (start == std::string::npos) return {};

@@ -24,6 +24,11 @@ HostPrintedJob PrintWithDriverHost(const TempMachineDirectory& machine, const st
                                    const std::filesystem::path& document, const std::string& settings,
                                    const std::vector<std::string>& extraEnvironment = {});
 
+// The length of the XML job ticket that starts the job file, from its XML
+// declaration to the line end after "</job-ticket>"; 0 when the file does
+// not start with one.
+size_t JobTicketLength(const std::string& job);
+
 // The job file's PostScript body: from its first "%!PS" line to the UEL
 // after it, or to the end; empty when there is no "%!PS" line.
 std::string PostScriptBody(const std::string& job);

@@ -66,9 +66,13 @@ TEST_F(DriverHostGhostscriptTest, EachJobsPostScriptBodyRendersOnePagePerPageDri
   for (const Case& c : cases) {
     const std::string job = Print(c.settings);
     ASSERT_FALSE(job.empty()) << c.name;
-    // The plug-in wraps the job of this printer's family in PJL: one job
-    // from the first UEL to the EOJ between the last two.
-    EXPECT_EQ(job.rfind(std::string(UEL) + "@PJL JOB NAME = \"", 0), 0u) << c.name;
+    // The job ticket comes first; after it, the plug-in wraps the job of
+    // this printer's family in PJL: one job from the first UEL to the EOJ
+    // between the last two.
+    const size_t ticketLength = testsupport::JobTicketLength(job);
+    EXPECT_GT(ticketLength, 0u) << c.name << "\n" << job.substr(0, 200);
+    const std::string jobLine = std::string(UEL) + "@PJL JOB NAME = \"";
+    EXPECT_EQ(job.compare(ticketLength, jobLine.size(), jobLine), 0) << c.name;
     EXPECT_TRUE(job.ends_with(std::string(UEL) + "@PJL EOJ\n" + UEL)) << c.name;
     // Every escape in the stream starts a UEL: no name put one into a line.
     for (size_t at = job.find('\x1b'); at != std::string::npos; at = job.find('\x1b', at + 1)) {

@@ -27,6 +27,9 @@ constexpr LONG VAL_JOB_TYPE_NORMAL = 7890;
 constexpr LONG VAL_JOB_TYPE_SECURE_PRINT = 7891;
 constexpr AttributeBytesFeatureId FEAT_PDL_ENCRYPTION = 1057;
 constexpr AttributeBytesFeatureId FEAT_JOB_PASSWORD = 960;
+// The switch that lets the job carry its job ticket at the start of its
+// stream; the host's jobs always ask for one.
+constexpr AttributeBytesFeatureId FEAT_JOB_TICKET_ALLOWED = 286;
 constexpr AttributeBytesFeatureId FEAT_JOB_IDENTIFICATION = 931;
 constexpr AttributeBytesFeatureId FEAT_NUP = 215;
 // The N-up values of 1, 2, 4, 6, 9 and 16 pages per sheet, in order.
@@ -364,6 +367,7 @@ std::vector<DevmodeItem> JobSettingItems(const JobSettings& settings) {
   if (settings.nup) job.AddOptionValue(FEAT_NUP, *settings.nup);
   job.AddOptionValue(FEAT_JOB_TYPE, settings.fSecurePrint ? VAL_JOB_TYPE_SECURE_PRINT : VAL_JOB_TYPE_NORMAL);
   job.AddBooleanValue(FEAT_PDL_ENCRYPTION, settings.fSecurePrint);
+  job.AddBooleanValue(FEAT_JOB_TICKET_ALLOWED, true);
   if (!settings.passcode.empty()) job.AddStringValue(FEAT_JOB_PASSWORD, CQString(settings.passcode));
   if (settings.fitToPaper) AddFitToPaperSettings(*settings.fitToPaper, job);
   PersistentAttributes attributes;

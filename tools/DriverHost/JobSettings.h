@@ -135,7 +135,8 @@ std::u16string ClientJobParameterList(const JobSettings& settings);
 
 // The private-block items that carry the settings as the user-interface
 // library stores them: the job's data-model settings (job type, body
-// encryption, passcode) and the calling application's name.
+// encryption, passcode, and the switch that lets the job carry its job
+// ticket, always on) and the calling application's name.
 std::vector<DevmodeItem> JobSettingItems(const JobSettings& settings);
 
 }  // namespace driverhost
