@@ -13,6 +13,7 @@
 #include "complugins/job/RenBase.h"
 #include "complugins/pdev/QOemPdev.h"
 #include "complugins/ticket/QpifXmlExport.h"
+#include "outside/Brannel/CodePageConversion.h"
 #include "outside/Brannel/QelvoExceptionTypes.h"
 #include "platform/TextConversion.h"
 #include "tests/complugins/ticket/TicketBuilderJob.h"
@@ -50,12 +51,7 @@ std::string TicketText(const std::string& bytes) {
 // Text in the ticket's encoding.
 std::string Encoded(std::string_view text, int encoding) {
   if (encoding != QPIF_ENCODING_UTF16LE) return std::string(text);
-  std::string bytes;
-  for (char16_t unit : platform::Utf8ToUtf16(text)) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
+  return brannel::Utf16LeBytes(platform::Utf8ToUtf16(text));
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
